@@ -1,0 +1,27 @@
+# Warnings and sanitizers shared by every target of the project.
+function(hg_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(HG_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(HG_SANITIZE)
+  add_compile_options(-fsanitize=${HG_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${HG_SANITIZE})
+endif()
+
+# One test executable per folder under tests/: every .cpp of the folder.
+function(hg_add_test_folder name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} test_common GTest::gtest_main GTest::gmock)
+  hg_target_options(${name}_tests)
+  gtest_discover_tests(${name}_tests
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${name}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
