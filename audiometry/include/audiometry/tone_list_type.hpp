@@ -1,0 +1,15 @@
+// Kind of tone list. Declared here, ahead of the tone list class, because the
+// session-log values need it; ORVAudioToneList re-exports it as its nested
+// type (`using ToneListType = detail::ToneListType;`).
+#pragma once
+
+#include <string>
+
+namespace ORVHearingHelpers::detail {
+
+enum class ToneListType : int { StaticRandomList = 0, DynamicList = 1 };
+
+/// The member's name, or the decimal number of a value without a name.
+[[nodiscard]] std::string to_string(ToneListType type);
+
+}  // namespace ORVHearingHelpers::detail
