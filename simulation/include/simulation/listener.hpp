@@ -1,0 +1,39 @@
+// A simulated child answering tones: draws responses, reaction times and
+// stray touches from a ListenerProfile with its own seeded generator, so that
+// a seed gives the same child on every run and platform.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "audiometry/random.hpp"
+#include "simulation/listener_profile.hpp"
+
+namespace simulation {
+
+class Listener {
+ public:
+  Listener(ListenerProfile profile, uint64_t seed);
+
+  /// The reaction time in ms to a tone, or nothing when the child does not respond
+  /// (not heard, a lapse, or away from the game).
+  [[nodiscard]] std::optional<double> RespondToTone(ORVHearingHelpers::EarSide ear, int freqHz,
+                                                    int levelDb);
+  /// Moments, in ms from the interval's start, of touches made with no tone during
+  /// an interval of `durationMs`; none while away.
+  [[nodiscard]] std::vector<double> StrayTouches(double durationMs);
+
+  [[nodiscard]] const ListenerProfile& Profile() const { return profile_; }
+  [[nodiscard]] bool IsAway() const { return awayTonesLeft_ > 0; }
+
+ private:
+  double Uniform() { return random_.NextDouble(); }
+  double StandardNormal();
+
+  ListenerProfile profile_;
+  ORVUtilities::Random random_;
+  int awayTonesLeft_ = 0;
+};
+
+}  // namespace simulation

@@ -1,0 +1,46 @@
+// A simulated listener: true thresholds per ear and frequency and the way the
+// child responds (psychometric function, false alarms, reaction times, and
+// stretches of not responding at all).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audiometry/ear_side.hpp"
+#include "simulation/psychometric_function.hpp"
+
+namespace simulation {
+
+struct ListenerProfile {
+  std::string name;
+  /// True thresholds in dB HL by frequency in Hz.
+  std::map<int, double> left;
+  std::map<int, double> right;
+  PsychometricFunction response;
+  /// Touches with no tone, per minute of play.
+  double falseAlarmsPerMinute = 0.0;
+  /// Log-normal reaction time: median and the standard deviation of its logarithm.
+  double reactionMedianMs = 600.0;
+  double reactionLogSigma = 0.35;
+  /// Chance, before each tone, of getting up and walking away for `walkAwayTones` tones.
+  double walkAwayChancePerTone = 0.0;
+  int walkAwayTones = 0;
+
+  /// The true threshold of an ear at a frequency; between listed frequencies it is
+  /// interpolated linearly, outside them the nearest one holds.
+  [[nodiscard]] double Threshold(ORVHearingHelpers::EarSide ear, int freqHz) const;
+};
+
+/// The named profiles: "normal", "mild", "moderate", "one-sided", "high-frequency",
+/// "noisy", "gives-up".
+[[nodiscard]] std::vector<std::string> ProfileNames();
+[[nodiscard]] std::optional<ListenerProfile> ProfileByName(const std::string& name);
+
+/// A profile of normal responses with thresholds given as "L500=10,R500=35,...";
+/// an ear's frequencies left out take the nearest given one. Throws
+/// std::invalid_argument naming the bad item.
+[[nodiscard]] ListenerProfile ProfileFromThresholds(const std::string& spec);
+
+}  // namespace simulation

@@ -1,0 +1,117 @@
+#include "simulation/listener_profile.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+namespace simulation {
+namespace {
+
+using ORVHearingHelpers::EarSide;
+
+constexpr int kFrequencies[] = {500, 1000, 2000, 3000, 4000, 6000, 8000};
+
+std::map<int, double> Flat(double level) {
+  std::map<int, double> thresholds;
+  for (int f : kFrequencies) thresholds[f] = level;
+  return thresholds;
+}
+
+ListenerProfile Named(std::string name, std::map<int, double> left, std::map<int, double> right) {
+  ListenerProfile p;
+  p.name = std::move(name);
+  p.left = std::move(left);
+  p.right = std::move(right);
+  return p;
+}
+
+std::vector<ListenerProfile> AllProfiles() {
+  std::vector<ListenerProfile> all;
+  all.push_back(Named("normal", Flat(5), Flat(5)));
+  all.push_back(Named("mild", Flat(32), Flat(32)));
+  all.push_back(Named("moderate", Flat(50), Flat(50)));
+  all.push_back(Named("one-sided", Flat(5), Flat(55)));
+  const std::map<int, double> sloping = {{500, 5},   {1000, 5},  {2000, 15}, {3000, 30},
+                                         {4000, 45}, {6000, 55}, {8000, 60}};
+  all.push_back(Named("high-frequency", sloping, sloping));
+  ListenerProfile noisy = Named("noisy", Flat(10), Flat(10));
+  noisy.falseAlarmsPerMinute = 6.0;
+  noisy.response.slopePercentPerDb = 4.0;
+  noisy.response.ceiling = 0.9;
+  noisy.reactionLogSigma = 0.6;
+  all.push_back(noisy);
+  ListenerProfile givesUp = Named("gives-up", Flat(5), Flat(5));
+  givesUp.walkAwayChancePerTone = 0.01;
+  givesUp.walkAwayTones = 12;
+  all.push_back(givesUp);
+  return all;
+}
+
+double Interpolated(const std::map<int, double>& thresholds, int freqHz) {
+  if (thresholds.empty()) return 0.0;
+  const auto upper = thresholds.lower_bound(freqHz);
+  if (upper == thresholds.end()) return std::prev(upper)->second;
+  if (upper->first == freqHz || upper == thresholds.begin()) return upper->second;
+  const auto lower = std::prev(upper);
+  const double t = static_cast<double>(freqHz - lower->first) / (upper->first - lower->first);
+  return lower->second + t * (upper->second - lower->second);
+}
+
+}  // namespace
+
+double ListenerProfile::Threshold(EarSide ear, int freqHz) const {
+  return Interpolated(ear == EarSide::Left ? left : right, freqHz);
+}
+
+std::vector<std::string> ProfileNames() {
+  std::vector<std::string> names;
+  for (const auto& p : AllProfiles()) names.push_back(p.name);
+  return names;
+}
+
+std::optional<ListenerProfile> ProfileByName(const std::string& name) {
+  for (auto& p : AllProfiles()) {
+    if (p.name == name) return p;
+  }
+  return std::nullopt;
+}
+
+ListenerProfile ProfileFromThresholds(const std::string& spec) {
+  ListenerProfile p;
+  p.name = "custom";
+  size_t start = 0;
+  while (start <= spec.size()) {
+    const size_t end = std::min(spec.find(',', start), spec.size());
+    const std::string item = spec.substr(start, end - start);
+    start = end + 1;
+    if (item.empty()) {
+      if (end == spec.size()) break;
+      continue;
+    }
+    const size_t eq = item.find('=');
+    const char ear =
+        item.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+    if (eq == std::string::npos || eq < 2 || (ear != 'L' && ear != 'R')) {
+      throw std::invalid_argument("threshold '" + item +
+                                  "' is not of the form L500=20 or R4000=35");
+    }
+    try {
+      size_t used = 0;
+      const int freq = std::stoi(item.substr(1, eq - 1), &used);
+      if (used != eq - 1 || freq <= 0) throw std::invalid_argument(item);
+      const std::string levelText = item.substr(eq + 1);
+      const double level = std::stod(levelText, &used);
+      if (used != levelText.size() || !std::isfinite(level)) throw std::invalid_argument(item);
+      (ear == 'L' ? p.left : p.right)[freq] = level;
+    } catch (const std::logic_error&) {
+      throw std::invalid_argument("threshold '" + item +
+                                  "' is not of the form L500=20 or R4000=35");
+    }
+  }
+  if (p.left.empty() || p.right.empty()) {
+    throw std::invalid_argument("thresholds need at least one value for each ear (L... and R...)");
+  }
+  return p;
+}
+
+}  // namespace simulation
