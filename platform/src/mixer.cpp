@@ -1,0 +1,284 @@
+#include "platform/mixer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/audio_gain.hpp"
+#include "platform/console.hpp"
+#include "platform/pan_law.hpp"
+
+namespace platform {
+
+MixerConfig DefaultMixerConfig() {
+  MixerConfig config;
+  config.sampleRate = 48000;
+  config.maxBlockFrames = 1024;
+  config.maxVoices = 64;
+  config.gainRampSeconds = 0.005;
+  config.masterGroup = "Master";
+  config.masterParameter = "masterVol";
+  config.groups = {
+      {"VO", "voVol"},
+      {"SFX", "sfxVol"},
+      {"AmbientSFX", "ambientSfxVol"},
+      {"Music", "musicVol"},
+  };
+  return config;
+}
+
+Mixer::Mixer(MixerConfig config) : config_(std::move(config)) {
+  // A config that cannot render is a programming error of the backend;
+  // repair it to the defaults rather than divide by zero on the audio thread.
+  const MixerConfig defaults = DefaultMixerConfig();
+  if (config_.sampleRate <= 0) config_.sampleRate = defaults.sampleRate;
+  if (config_.maxBlockFrames == 0) config_.maxBlockFrames = defaults.maxBlockFrames;
+  if (config_.maxVoices == 0) config_.maxVoices = defaults.maxVoices;
+  if (!(config_.gainRampSeconds >= 0.0)) config_.gainRampSeconds = 0.0;
+  voices_.resize(config_.maxVoices);
+  buses_.resize(config_.groups.size() + 1);
+  scratch_.assign(buses_.size() * config_.maxBlockFrames * 2, 0.0f);
+  sources_.reserve(64);
+}
+
+Mixer::~Mixer() = default;
+
+std::size_t Mixer::RampFrames() const {
+  return static_cast<std::size_t>(std::llround(config_.gainRampSeconds * config_.sampleRate));
+}
+
+std::size_t Mixer::BusIndex(const std::string& group) const {
+  if (group.empty() || group == config_.masterGroup) return MasterBus();
+  for (std::size_t i = 0; i < config_.groups.size(); ++i) {
+    if (config_.groups[i].name == group) return i;
+  }
+  return kNoVoice;
+}
+
+bool Mixer::HasGroup(const std::string& group) const { return !group.empty() && BusIndex(group) != kNoVoice; }
+
+bool Mixer::SetFloat(const std::string& name, float db) {
+  if (std::isnan(db)) {
+    Console::LogWarning("Mixer: parameter \"" + name + "\" refused a value that is not a number");
+    return false;
+  }
+  if (db < kMinGainDb || db > kMaxGainDb) {
+    Console::LogWarning("Mixer: parameter \"" + name + "\" clamped " + std::to_string(db) + " dB to [" +
+                        std::to_string(kMinGainDb) + ", " + std::to_string(kMaxGainDb) + "] dB");
+    db = std::clamp(db, kMinGainDb, kMaxGainDb);
+  }
+  Bus* bus = nullptr;
+  if (name == config_.masterParameter) {
+    bus = &master_;
+  } else {
+    for (std::size_t i = 0; i < config_.groups.size(); ++i) {
+      if (config_.groups[i].parameter == name) bus = &buses_[i];
+    }
+  }
+  if (bus == nullptr) {
+    Console::LogWarning("Mixer: no exposed parameter \"" + name + "\"");
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  bus->db = db;
+  bus->gain.SetTarget(DbToLinear(db), RampFrames());
+  return true;
+}
+
+bool Mixer::GetFloat(const std::string& name, float& db) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (name == config_.masterParameter) {
+    db = master_.db;
+    return true;
+  }
+  for (std::size_t i = 0; i < config_.groups.size(); ++i) {
+    if (config_.groups[i].parameter == name) {
+      db = buses_[i].db;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::size_t Mixer::ActiveVoices() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<std::size_t>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+}
+
+AudioRenderCallback Mixer::RenderCallback() {
+  return [this](float* stereo, std::size_t frames) { Render(stereo, frames); };
+}
+
+// --- source and voice bookkeeping (mutex_ held) ---------------------------
+
+std::size_t Mixer::AddSource(std::size_t bus) {
+  for (std::size_t i = 0; i < sources_.size(); ++i) {
+    if (!sources_[i].used) {
+      sources_[i] = SourceSlot{};
+      sources_[i].used = true;
+      sources_[i].bus = bus;
+      return i;
+    }
+  }
+  sources_.push_back(SourceSlot{});
+  sources_.back().used = true;
+  sources_.back().bus = bus;
+  return sources_.size() - 1;
+}
+
+void Mixer::RemoveSource(std::size_t source) {
+  StopVoices(source, false);
+  sources_[source].used = false;
+}
+
+std::size_t Mixer::StartVoice(std::size_t source, std::shared_ptr<const AudioClip> clip, float scale, bool main) {
+  // Clips of finished voices are let go here, on the main thread.
+  for (Voice& v : voices_) {
+    if (!v.active && v.keep) {
+      v.keep.reset();
+      v.clip = nullptr;
+    }
+  }
+  SourceSlot& slot = sources_[source];
+  std::size_t index = kNoVoice;
+  if (main && slot.mainVoice != kNoVoice) {
+    const Voice& current = voices_[slot.mainVoice];
+    if (current.active && current.main && current.source == source) index = slot.mainVoice;
+  }
+  if (index == kNoVoice) {
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+      if (!voices_[i].active) {
+        index = i;
+        break;
+      }
+    }
+  }
+  if (index == kNoVoice) return kNoVoice;
+  Voice& voice = voices_[index];
+  voice.active = true;
+  voice.source = source;
+  voice.clip = clip.get();
+  voice.keep = std::move(clip);
+  voice.position = 0.0;
+  voice.scale = scale;
+  voice.main = main;
+  if (main) slot.mainVoice = index;
+  return index;
+}
+
+void Mixer::StopVoices(std::size_t source, bool mainOnly) {
+  for (Voice& v : voices_) {
+    if (v.active && v.source == source && (v.main || !mainOnly)) v.active = false;
+  }
+  sources_[source].mainVoice = kNoVoice;
+}
+
+bool Mixer::SourcePlaying(std::size_t source) const {
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [source](const Voice& v) { return v.active && v.source == source; });
+}
+
+// --- rendering --------------------------------------------------------------
+
+void Mixer::Render(float* stereo, std::size_t frames) noexcept {
+  if (stereo == nullptr || frames == 0) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::size_t done = 0;
+  while (done < frames) {
+    const std::size_t n = std::min(frames - done, config_.maxBlockFrames);
+    RenderBlock(stereo + 2 * done, n);
+    done += n;
+  }
+}
+
+void Mixer::RenderBlock(float* stereo, std::size_t frames) {
+  const std::size_t stride = config_.maxBlockFrames * 2;
+  for (std::size_t b = 0; b < buses_.size(); ++b) {
+    std::fill_n(scratch_.begin() + static_cast<std::ptrdiff_t>(b * stride), frames * 2, 0.0f);
+  }
+  for (Voice& voice : voices_) {
+    if (voice.active) RenderVoice(voice, scratch_.data() + sources_[voice.source].bus * stride, frames);
+  }
+  for (SourceSlot& source : sources_) {
+    if (source.used) source.volume.Advance(frames);
+  }
+
+  std::fill_n(stereo, frames * 2, 0.0f);
+  for (std::size_t b = 0; b < buses_.size(); ++b) {
+    const float* bus = scratch_.data() + b * stride;
+    const GainRamp& gain = buses_[b].gain;
+    if (!gain.IsRamping()) {
+      const float g = gain.Target();
+      for (std::size_t i = 0; i < frames * 2; ++i) stereo[i] += bus[i] * g;
+    } else {
+      for (std::size_t i = 0; i < frames; ++i) {
+        const float g = gain.ValueAt(i);
+        stereo[2 * i] += bus[2 * i] * g;
+        stereo[2 * i + 1] += bus[2 * i + 1] * g;
+      }
+    }
+    buses_[b].gain.Advance(frames);
+  }
+  for (std::size_t i = 0; i < frames; ++i) {
+    const float g = master_.gain.ValueAt(i);
+    stereo[2 * i] = std::clamp(stereo[2 * i] * g, -1.0f, 1.0f);
+    stereo[2 * i + 1] = std::clamp(stereo[2 * i + 1] * g, -1.0f, 1.0f);
+  }
+  master_.gain.Advance(frames);
+}
+
+void Mixer::RenderVoice(Voice& voice, float* bus, std::size_t frames) {
+  const AudioClip& clip = *voice.clip;
+  const SourceSlot& source = sources_[voice.source];
+  const float* x = clip.Samples().data();
+  const std::size_t n = clip.Frames();
+  const bool stereoClip = clip.Channels() == 2;
+  const bool loop = voice.main && source.loop;
+  const StereoGains pan = PanGains(source.pan);
+  const double rate = static_cast<double>(source.pitch) * clip.SampleRate() / config_.sampleRate;
+  const auto end = static_cast<double>(n);
+  if (n == 0) {
+    voice.active = false;
+    return;
+  }
+
+  double pos = voice.position;
+  for (std::size_t i = 0; i < frames; ++i) {
+    if (pos >= end) {
+      if (!loop) {
+        voice.active = false;
+        break;
+      }
+      pos = std::fmod(pos, end);
+    }
+    const auto i0 = static_cast<std::size_t>(pos);
+    const auto frac = static_cast<float>(pos - static_cast<double>(i0));
+    std::size_t i1 = i0 + 1;
+    // Past the last frame a loop continues from its first; a clip that ends
+    // fades to silence.
+    const bool past = i1 >= n;
+    if (past && loop) i1 = 0;
+    float left;
+    float right;
+    if (stereoClip) {
+      const float l0 = x[2 * i0];
+      const float r0 = x[2 * i0 + 1];
+      const float l1 = past && !loop ? 0.0f : x[2 * i1];
+      const float r1 = past && !loop ? 0.0f : x[2 * i1 + 1];
+      left = l0 + (l1 - l0) * frac;
+      right = r0 + (r1 - r0) * frac;
+    } else {
+      const float s0 = x[i0];
+      const float s1 = past && !loop ? 0.0f : x[i1];
+      left = right = s0 + (s1 - s0) * frac;
+    }
+    const float g = source.volume.ValueAt(i) * voice.scale;
+    bus[2 * i] += left * g * pan.left;
+    bus[2 * i + 1] += right * g * pan.right;
+    pos += rate;
+  }
+  voice.position = pos;
+}
+
+}  // namespace platform
