@@ -3,6 +3,7 @@
 
 #include "audiometry/ambient_noise_category.hpp"
 #include "audiometry/array_bounds.hpp"
+#include "audiometry/audio_tone.hpp"
 #include "audiometry/clock.hpp"
 #include "audiometry/date_time.hpp"
 #include "audiometry/date_time_format.hpp"
@@ -25,4 +26,5 @@
 #include "audiometry/string_ext.hpp"
 #include "audiometry/thread_safe_random.hpp"
 #include "audiometry/time_span.hpp"
+#include "audiometry/tone_list.hpp"
 #include "audiometry/tone_list_type.hpp"
