@@ -1,13 +1,16 @@
 // Everything of the hearing-test library in one include.
 #pragma once
 
+#include "audiometry/ambient_noise.hpp"
 #include "audiometry/ambient_noise_category.hpp"
 #include "audiometry/array_bounds.hpp"
 #include "audiometry/audio_tone.hpp"
+#include "audiometry/audiogram.hpp"
 #include "audiometry/clock.hpp"
 #include "audiometry/date_time.hpp"
 #include "audiometry/date_time_format.hpp"
 #include "audiometry/ear_side.hpp"
+#include "audiometry/freq_left_right_thresholds.hpp"
 #include "audiometry/guid.hpp"
 #include "audiometry/hearing_loss_category.hpp"
 #include "audiometry/json.hpp"
@@ -23,6 +26,7 @@
 #include "audiometry/orv_value.hpp"
 #include "audiometry/property_name.hpp"
 #include "audiometry/random.hpp"
+#include "audiometry/results.hpp"
 #include "audiometry/string_ext.hpp"
 #include "audiometry/thread_safe_random.hpp"
 #include "audiometry/time_span.hpp"

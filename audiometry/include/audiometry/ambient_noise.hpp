@@ -1,0 +1,45 @@
+// The record of one ambient-noise measurement made with the device's
+// microphone: settings in force, sub-sample loudness values and the category
+// they fall in. The engine only defines the record and its one-line text; the
+// noise meter that fills it lives above the library.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "audiometry/ambient_noise_category.hpp"
+#include "audiometry/date_time.hpp"
+
+namespace ORVHearingHelpers {
+
+class AmbientNoise {
+ public:
+  /// One line, no line breaks. Floats print with the fewest digits that read
+  /// back as the same float ("0.5", "1", "100000"; "1e-05" and "1e+15" in
+  /// scientific form below 1e-4 and from 1e15), with a point as decimal
+  /// separator whatever the process locale; booleans as "True"/"False".
+  /// CreationDateTime prints in a fixed culture-neutral general form of its
+  /// own wall time, "MM/dd/yyyy HH:mm:ss" (e.g. "10/08/2019 14:23:05").
+  [[nodiscard]] std::string ToString() const;
+
+  int Version = 1;
+  ORVUtilities::DateTime CreationDateTime;
+  bool bEnabled = false;
+  std::string MicName;
+  int MicMinFreq = 0;
+  int MicMaxFreq = 0;
+  int SampleRate = 0;
+  float MicWarnSetting = 0.0f;
+  float MicTooLoudSetting = 0.0f;
+  float TimeBetweenSubSamplesInSeconds = 0.0f;
+  float DurationOfSubSamplesInSeconds = 0.0f;
+  bool ShowAsNumber = false;
+  float TimeBetweenDisplayUpdates = 0.0f;
+  int subSampleLength = 0;
+  int curPointerRMSList = 0;
+  float avgRMS = 0.0f;
+  std::vector<float> RMSList;
+  AmbientNoiseCategory AmbientNoiseCat = AmbientNoiseCategory::NA;
+};
+
+}  // namespace ORVHearingHelpers
