@@ -1,0 +1,84 @@
+// Shared by the save-file store tests: a fresh folder per test, whole-file
+// access behind the store's back, and a typed load chosen by a value's type.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/store.hpp"
+#include "platform/store_record.hpp"
+
+namespace store_testing {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hg_store_XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+}
+
+/// Loads `path` as the type that `like` holds.
+inline platform::StoreValue LoadLike(const platform::SaveStore& store, const std::string& path,
+                                     const platform::StoreValue& like) {
+  return std::visit(
+      [&](const auto& typed) -> platform::StoreValue {
+        using T = std::decay_t<decltype(typed)>;
+        return store.Load<T>(path);
+      },
+      like);
+}
+
+inline platform::StoreValue LoadLike(const platform::StoreSnapshot& snapshot,
+                                     const std::string& tag, const platform::StoreValue& like) {
+  return std::visit(
+      [&](const auto& typed) -> platform::StoreValue {
+        using T = std::decay_t<decltype(typed)>;
+        return snapshot.Load<T>(tag);
+      },
+      like);
+}
+
+/// A value as its record shows it, shortened, for failure messages.
+inline std::string Describe(const platform::StoreValue& value) {
+  std::string text = platform::EncodeStoreRecord("t", value);
+  const std::size_t start = text.find("\"value\":");
+  text = text.substr(start, text.size() - start - 2);
+  return text.size() > 120 ? text.substr(0, 120) + "..." : text;
+}
+
+inline void SaveValue(platform::SaveStore& store, const std::string& path,
+                      const platform::StoreValue& value) {
+  std::visit([&](const auto& typed) { store.Save(path, typed); }, value);
+}
+
+}  // namespace store_testing
