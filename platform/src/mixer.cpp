@@ -278,6 +278,9 @@ void Mixer::RenderVoice(Voice& voice, float* bus, std::size_t frames) {
     bus[2 * i + 1] += right * g * pan.right;
     pos += rate;
   }
+  // Ends with its last frame, so IsPlaying turns false as soon as the clip
+  // has been rendered whole.
+  if (!loop && pos >= end) voice.active = false;
   voice.position = pos;
 }
 
