@@ -1,0 +1,79 @@
+#include "audiometry/compute_audio_thresholds.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "audiometry/audio_tone.hpp"
+#include "audiometry/orv_strings.hpp"
+#include "audiometry/results.hpp"
+#include "audiometry/string_ext.hpp"
+#include "audiometry/tone_list_static.hpp"
+
+namespace ORVHearingHelpersStatic {
+
+using ORVHearingHelpers::EarSide;
+using ORVHearingHelpers::ORVAudioTone;
+
+ComputeAudioThresholds::ComputeAudioThresholds(ORVAudioToneListStatic& ToneList)
+    : m_ToneList(ToneList) {}
+
+bool ComputeAudioThresholds::Init(std::string& msg) {
+  msg.clear();
+  m_lintThresholdLevelVal.clear();
+  auto& freqs = m_ToneList.FreqList;
+  auto& levels = m_ToneList.SoundLevelList;
+
+  bool sufficient = !freqs.empty() && levels.size() >= 2 && m_ToneList.ScoreSession();
+  if (sufficient) {
+    const auto& scores = *m_ToneList.m_dScore;
+    sufficient = scores.size() == freqs.size() * levels.size() * 2;
+    // The count alone would let a stray key stand in for a missing one; every
+    // key that the thresholds read must be there.
+    constexpr std::array<EarSide, 2> ears{EarSide::Left, EarSide::Right};
+    for (EarSide ear : ears) {
+      for (int freq : freqs) {
+        for (int level : levels) {
+          if (!sufficient) break;
+          sufficient = scores.count(ORVAudioTone::Key(ear, freq, level)) == 1;
+        }
+      }
+    }
+  }
+  if (!sufficient) {
+    msg = ORVUtilities::StringExt::Wrap(ORVHearingHelpers::ORVStrings::insufficientData, 34, "");
+    return false;
+  }
+
+  std::sort(freqs.begin(), freqs.end());
+  std::sort(levels.begin(), levels.end());
+  const int n = static_cast<int>(levels.size());
+  const int step = (levels.back() - levels.front()) / (n - 1);
+  const int half = step / 2;
+  m_lintThresholdLevelVal.reserve(levels.size() + 1);
+  m_lintThresholdLevelVal.push_back(levels.front() - half);
+  for (int level : levels) m_lintThresholdLevelVal.push_back(level + half);
+  return true;
+}
+
+std::vector<int> ComputeAudioThresholds::ComputeThresholdOfHearing(EarSide es) const {
+  std::vector<int> thresholds;
+  thresholds.reserve(m_ToneList.FreqList.size());
+  for (int freq : m_ToneList.FreqList) thresholds.push_back(ComputeThresholdOfHearing(es, freq));
+  return thresholds;
+}
+
+int ComputeAudioThresholds::ComputeThresholdOfHearing(EarSide es, int freq) const {
+  const auto& levels = m_ToneList.SoundLevelList;
+  if (!m_ToneList.m_dScore || m_lintThresholdLevelVal.size() != levels.size() + 1) {
+    return ORVHearingHelpers::ORVResults::NoThreshold;
+  }
+  const auto& scores = *m_ToneList.m_dScore;
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    const auto it = scores.find(ORVAudioTone::Key(es, freq, levels[k]));
+    if (it == scores.end()) continue;  // not presented: it cannot pass
+    if (it->second.Pass() == ToneScore::TonePass::Yes) return m_lintThresholdLevelVal[k];
+  }
+  return m_lintThresholdLevelVal.back();
+}
+
+}  // namespace ORVHearingHelpersStatic
