@@ -1,9 +1,14 @@
-// Test fixture: holds ORVUtilities::Clock at a fixed instant, optionally
-// stepping forward on every read, and gives the system clock back when it
-// goes out of scope. Logs stamped with "now" become reproducible.
+// Test fixtures for time: FixedClock holds ORVUtilities::Clock at a fixed
+// instant, optionally stepping forward on every read, and gives the system
+// clock back when it goes out of scope, so logs stamped with "now" are
+// reproducible. ScopedTimeZone runs a block in another local time zone.
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "audiometry/clock.hpp"
 #include "audiometry/date_time.hpp"
@@ -44,6 +49,32 @@ class FixedClock {
     ORVUtilities::TimeSpan step;
   };
   std::shared_ptr<State> state_;
+};
+
+/// Switches the process to the time zone `tz` (a TZ value such as
+/// "Asia/Kolkata") and restores the previous setting when it goes out of scope,
+/// so one test binary can check local-time texts in several zones.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const std::string& tz) {
+    if (const char* old = std::getenv("TZ")) previous_ = old;
+    ::setenv("TZ", tz.c_str(), 1);
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    if (previous_) {
+      ::setenv("TZ", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
 };
 
 }  // namespace testing_support
