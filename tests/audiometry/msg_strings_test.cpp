@@ -1,0 +1,100 @@
+// The library's message texts: every key has an English text that meets the
+// report's needs, and a culture selects a language with English as fallback.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audiometry/msg_strings.hpp"
+#include "audiometry/orv_strings.hpp"
+#include "audiometry/string_ext.hpp"
+
+namespace {
+
+using AudiometryLibrary::Properties::MissingTextError;
+using AudiometryLibrary::Properties::MsgStrings;
+
+const std::vector<std::string> kKeys = {"ReportHeaderTitle",
+                                        "ReportHeaderUnderscore",
+                                        "LabelID",
+                                        "LabelAge",
+                                        "LabelGender",
+                                        "NA",
+                                        "PureToneAverageHeader",
+                                        "PureToneAverageUnderscore",
+                                        "Left",
+                                        "Right",
+                                        "Err",
+                                        "PlotAudiogramTitle",
+                                        "KeyHeader",
+                                        "KeyUnderscore",
+                                        "DisclaimerMsg",
+                                        "InsufficientDataMsg",
+                                        "InsureAccuracyLowVolumeMsg",
+                                        "MonauralHearingLossMsg",
+                                        "NormativeAgeAdjustedResult",
+                                        "TooManyTonesMissedMsg"};
+
+class MsgStringsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { MsgStrings::SetCulture(std::nullopt); }
+};
+
+TEST_F(MsgStringsTest, EveryKeyHasAnEnglishTextAndNoOthersExist) {
+  std::vector<std::string> keys = MsgStrings::Keys();
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::string> expected = kKeys;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(keys, expected);
+  for (const auto& key : kKeys) EXPECT_FALSE(MsgStrings::GetString(key).empty()) << key;
+}
+
+TEST_F(MsgStringsTest, TextsFitTheReport) {
+  EXPECT_EQ(MsgStrings::NA(), "NA");
+  EXPECT_LE(ORVUtilities::StringExt::CharCount(MsgStrings::Err()), 4u);
+  EXPECT_LE(ORVUtilities::StringExt::CharCount(MsgStrings::KeyHeader()), 6u);
+  EXPECT_LE(ORVUtilities::StringExt::CharCount(MsgStrings::PlotAudiogramTitle()), 19u);
+  EXPECT_LE(ORVUtilities::StringExt::CharCount(MsgStrings::Left()), 12u);
+  EXPECT_LE(ORVUtilities::StringExt::CharCount(MsgStrings::Right()), 12u);
+  // The label runs straight into the value, so it carries its own separator.
+  EXPECT_EQ(MsgStrings::LabelGender().back(), ' ');
+  // Underlines as long as what they underline.
+  EXPECT_EQ(MsgStrings::ReportHeaderUnderscore().size(), MsgStrings::ReportHeaderTitle().size());
+  EXPECT_EQ(MsgStrings::PureToneAverageUnderscore().size(),
+            MsgStrings::PureToneAverageHeader().size());
+  // Whole messages are single paragraphs for Wrap: no line breaks of their own.
+  for (const auto& text :
+       {MsgStrings::DisclaimerMsg(), MsgStrings::InsufficientDataMsg(),
+        MsgStrings::InsureAccuracyLowVolumeMsg(), MsgStrings::MonauralHearingLossMsg(),
+        MsgStrings::NormativeAgeAdjustedResult(), MsgStrings::TooManyTonesMissedMsg()}) {
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    EXPECT_EQ(text.find("  "), std::string::npos) << text;
+  }
+}
+
+TEST_F(MsgStringsTest, UnknownCulturesFallBackToEnglish) {
+  const std::string english = MsgStrings::DisclaimerMsg();
+  for (const char* culture : {"xx", "xx-YY", "", "en-GB", "EN"}) {
+    MsgStrings::SetCulture(std::string(culture));
+    EXPECT_EQ(MsgStrings::DisclaimerMsg(), english) << culture;
+  }
+  EXPECT_EQ(MsgStrings::Culture(), std::optional<std::string>("EN"));
+  EXPECT_EQ(MsgStrings::AvailableCultures().front(), "en");
+}
+
+TEST_F(MsgStringsTest, UnknownKeyIsAnError) {
+  EXPECT_THROW((void)MsgStrings::GetString("NoSuchKey"), MissingTextError);
+}
+
+TEST_F(MsgStringsTest, FixedMessagesComeFromTheTable) {
+  using ORVHearingHelpers::ORVStrings;
+  EXPECT_EQ(ORVStrings::insureAccuracyLowVolume, MsgStrings::InsureAccuracyLowVolumeMsg());
+  EXPECT_EQ(ORVStrings::disclaimer, MsgStrings::DisclaimerMsg());
+  EXPECT_EQ(ORVStrings::normativeAgeAdjustedResult, MsgStrings::NormativeAgeAdjustedResult());
+  EXPECT_EQ(ORVStrings::tooManyTonesMissed, MsgStrings::TooManyTonesMissedMsg());
+  EXPECT_EQ(ORVStrings::insufficientData, MsgStrings::InsufficientDataMsg());
+  EXPECT_EQ(ORVStrings::monauralHearingLoss, MsgStrings::MonauralHearingLossMsg());
+}
+
+}  // namespace
