@@ -102,21 +102,21 @@ std::string ORVAudioTone::Key() const {
 }
 
 std::string ORVAudioTone::Key(EarSide ear, int freqHz, int levelDB) {
-  std::string key;
+  char letter = 'E';
   switch (static_cast<int>(ear)) {
     case 1:
-      key = "L";
+      letter = 'L';
       break;
     case 2:
-      key = "R";
+      letter = 'R';
       break;
     case 0:
-      key = "B";
+      letter = 'B';
       break;
     default:
-      key = "E";
       break;
   }
+  std::string key(1, letter);
   AppendPadded(key, freqHz, 8);
   AppendPadded(key, levelDB, 4);
   return key;

@@ -1,0 +1,93 @@
+// hearing-demo: runs a short scripted session on a base tone list under a
+// fixed clock and prints what happened and the session log. Two rounds of six
+// tones: in the first the child answers the louder tones, in the second the
+// child has wandered off, so the round check fails.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "audiometry/audio_tone.hpp"
+#include "audiometry/clock.hpp"
+#include "audiometry/date_time.hpp"
+#include "audiometry/guid.hpp"
+#include "audiometry/tone_list.hpp"
+
+namespace {
+
+using ORVHearingHelpers::EarSide;
+using ORVHearingHelpers::ORVAudioTone;
+using ORVHearingHelpers::ORVAudioToneList;
+using ORVUtilities::Clock;
+using ORVUtilities::DateTime;
+using ORVUtilities::DateTimeKind;
+
+// The demo's time moves only when the script says so, so every run prints the same log.
+DateTime g_now = DateTime::FromParts(2019, 10, 8, 21, 23, 5, 0, DateTimeKind::Utc);
+
+void Wait(double milliseconds) {
+  g_now = g_now.AddMilliseconds(milliseconds);
+}
+
+// The tones a planned list would hand out: each ear, frequency and level once.
+void PlanTones(ORVAudioToneList& list) {
+  int duration = 600;
+  for (int freq : list.FreqList) {
+    for (int level : list.SoundLevelList) {
+      for (EarSide ear : list.EarList) {
+        list.ListOfTones.push_back(
+            std::make_shared<ORVAudioTone>(ear, freq, level, duration, 2000 + duration));
+        duration = duration % 1400 + 137;
+      }
+    }
+  }
+}
+
+void PlayRound(ORVAudioToneList& list, int round, bool childIsThere) {
+  list.InitTonesForRound(round);
+  for (int i = list.FirstToneOfCurrentRound; i < list.FirstToneOfNextRound; ++i) {
+    const auto tone = list.GetNextToneForRound(list.ListOfTones[static_cast<std::size_t>(i)]);
+    Wait(400);  // the bugs fly out, then the tone sounds
+    const DateTime start = DateTime::Now();
+    list.LogTonePlay(tone, start);
+    if (childIsThere && tone->LevelDB >= 50) {
+      Wait(480);
+      // The base list only logs a touch; the tone played last keeps it.
+      list.LogTouch(DateTime::Now());
+      tone->LogTouch(DateTime::Now());
+      Wait(tone->ToneDurationMS + tone->TimeToNextToneMS - 480);
+    } else {
+      Wait(tone->ToneDurationMS + tone->TimeToNextToneMS);
+    }
+  }
+  std::string msg;
+  const bool valid = list.ValidateRound(round, msg);
+  std::printf("Round %d: %s\n%s", round + 1, valid ? "valid" : "not valid", msg.c_str());
+}
+
+}  // namespace
+
+int main() {
+  Clock::Set([] { return g_now; });
+  ORVUtilities::Guid::SetSource(
+      [] { return *ORVUtilities::Guid::Parse("5f0c3a2e-7d41-4b8e-9a6c-2e1f0d9b8a77"); });
+
+  ORVAudioToneList list;
+  list.SetMetaData("demo-001", 8, "F", ORVUtilities::Guid::Empty(), "demo device", "GenericPhone",
+                   "GenericHeadphones");
+  list.FreqList = {1000, 2000, 4000};
+  list.SoundLevelList = {30, 50};
+  list.NumTimesForEachFreqLevelPair = 1;
+  list.NumRounds = 2;
+  PlanTones(list);
+  list.InitSession();
+
+  Wait(1200);
+  list.LogTouch(DateTime::Now());  // an eager tap before the first tone
+  PlayRound(list, 0, true);
+  PlayRound(list, 1, false);
+
+  std::printf("\nTones:\n%s\n%s\n", list.ToString().c_str(), list.SessionLog().c_str());
+  Clock::Reset();
+  ORVUtilities::Guid::ResetSource();
+  return 0;
+}
