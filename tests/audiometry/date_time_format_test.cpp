@@ -4,7 +4,7 @@
 
 #include "audiometry/date_time.hpp"
 #include "audiometry/date_time_format.hpp"
-#include "time_zone_scope.hpp"
+#include "common/fixed_clock.hpp"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(DateTimeFormatTest, RoundTripFormShowsTheLocalOffset) {
   };
   const DateTime utc = DateTime::FromParts(2019, 10, 8, 21, 23, 5, 1234567, DateTimeKind::Utc);
   for (const auto& c : cases) {
-    audiometry_test::ScopedTimeZone zone(c.tz);
+    testing_support::ScopedTimeZone zone(c.tz);
     EXPECT_EQ(FormatRoundTripDateTime(utc.ToLocalTime()), c.out) << c.tz;
   }
 }
@@ -38,7 +38,7 @@ TEST(DateTimeFormatTest, RoundTripFormOfUtcAndUnspecifiedValues) {
 }
 
 TEST(DateTimeFormatTest, CompactUtcForm) {
-  audiometry_test::ScopedTimeZone zone("America/Los_Angeles");
+  testing_support::ScopedTimeZone zone("America/Los_Angeles");
   const DateTime local = DateTime::FromParts(2019, 10, 8, 14, 23, 5, 0, DateTimeKind::Local);
   EXPECT_EQ(FormatUtcDateTime(local), "2019-10-08T21:23:05Z");
   EXPECT_EQ(FormatUtcDateTime(local.AddTicks(100000)), "2019-10-08T21:23:05.01Z");

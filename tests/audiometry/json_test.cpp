@@ -11,7 +11,7 @@
 #include "audiometry/date_time_format.hpp"
 #include "audiometry/guid.hpp"
 #include "audiometry/json.hpp"
-#include "time_zone_scope.hpp"
+#include "common/fixed_clock.hpp"
 
 namespace {
 
@@ -88,11 +88,11 @@ TEST(JsonWriterTest, DateTimesAreUtcWithoutTrailingFractionZeros) {
 
 TEST(JsonWriterTest, LocalDateTimesAreWrittenInUtc) {
   for (const char* tz : {"UTC", "Asia/Kolkata", "America/Los_Angeles"}) {
-    audiometry_test::ScopedTimeZone zone(tz);
+    testing_support::ScopedTimeZone zone(tz);
     const DateTime local = Utc(2019, 10, 8, 21, 23, 5, 1234567).ToLocalTime();
     EXPECT_EQ(JsonValue(local).ToString(), R"("2019-10-08T21:23:05.1234567Z")") << tz;
   }
-  audiometry_test::ScopedTimeZone zone("Asia/Kolkata");
+  testing_support::ScopedTimeZone zone("Asia/Kolkata");
   // Unspecified counts as local: 05:30 wall time in Kolkata is midnight UTC.
   const DateTime wall = DateTime::FromParts(2020, 1, 1, 5, 30, 0, 0, DateTimeKind::Unspecified);
   EXPECT_EQ(FormatUtcDateTime(wall), "2020-01-01T00:00:00Z");

@@ -14,8 +14,8 @@
 #include "audiometry/orv_object.hpp"
 #include "audiometry/orv_value.hpp"
 #include "audiometry/property_name.hpp"
+#include "common/fixed_clock.hpp"
 #include "common/golden.hpp"
-#include "time_zone_scope.hpp"
 
 namespace {
 
@@ -185,7 +185,7 @@ class LogFixture : public ::testing::Test {
 };
 
 TEST_F(LogFixture, EntryHasItsFourKeysInOrderAndVersion2) {
-  audiometry_test::ScopedTimeZone zone("Asia/Kolkata");
+  testing_support::ScopedTimeZone zone("Asia/Kolkata");
   const ORVLogItem item(LogItemName::LogTouch, ORVValue(Utc(21, 23, 5, 1234567).ToLocalTime()));
   EXPECT_EQ(
       item.ToString(),
