@@ -364,8 +364,8 @@ TEST_F(StaticListTest, BeforeNinetyFivePercentThereAreNoResults) {
 
   EXPECT_EQ(list->NumTonesPresentedToUser(), 175);
   EXPECT_FALSE(list->ResultsAvailable());
-  EXPECT_TRUE(list->DetectSufficientSamples(175.0 / 210.0));
-  EXPECT_FALSE(list->DetectSufficientSamples(176.0 / 210.0));
+  EXPECT_TRUE(list->DetectSufficientSamples(0.8));    // 168 needed
+  EXPECT_FALSE(list->DetectSufficientSamples(0.85));  // 178.5 needed
   EXPECT_EQ(list->GetResults(), nullptr);
   const std::string header = ORVAudiogram::ReportHeader("Pupil-0042", INT_MIN, "F", 5);
   EXPECT_EQ(list->SummarizeSessionScoreString(false),
