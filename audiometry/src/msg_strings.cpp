@@ -133,10 +133,10 @@ std::vector<std::string> MsgStrings::AvailableCultures() {
   return cultures;
 }
 
-std::vector<std::string> MsgStrings::Keys() {
+std::vector<std::string> MsgStrings::Keys(std::string_view culture) {
   const auto& tables = Tables();
-  const auto en = tables.find(kFallbackCulture);
-  return en == tables.end() ? std::vector<std::string>{} : en->second.keys;
+  const auto table = tables.find(Lower(culture));
+  return table == tables.end() ? std::vector<std::string>{} : table->second.keys;
 }
 
 }  // namespace AudiometryLibrary::Properties

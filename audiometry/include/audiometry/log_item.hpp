@@ -44,7 +44,6 @@ class ORVLogItem : public ORVUtilities::JsonObject {
   [[nodiscard]] int Version() const { return version_; }
 
  private:
-  ORVLogItem() = default;
   /// Adds the four keys in their order.
   void Init(LogItemName name, ORVValue value, ORVUtilities::DateTime now, int ver);
 

@@ -31,8 +31,9 @@ class MsgStrings {
   /// Cultures that have a resource file, English ("en") first.
   [[nodiscard]] static std::vector<std::string> AvailableCultures();
 
-  /// Every key of the English table, in file order.
-  [[nodiscard]] static std::vector<std::string> Keys();
+  /// Every key of a culture's own table (English by default), in file order;
+  /// empty for a culture without a file.
+  [[nodiscard]] static std::vector<std::string> Keys(std::string_view culture = "en");
 
   // Report texts.
   [[nodiscard]] static std::string ReportHeaderTitle() { return GetString("ReportHeaderTitle"); }
