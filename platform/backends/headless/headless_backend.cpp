@@ -1,0 +1,42 @@
+#include "platform/headless/headless_backend.hpp"
+
+namespace platform::headless {
+
+HeadlessConfig DefaultHeadlessConfig() {
+  return HeadlessConfig{};
+}
+
+HeadlessBackend::HeadlessBackend(HeadlessConfig config)
+    : clock(config.frameStep, config.wallClockStart),
+      display(config.frameSize),
+      fileRoot(std::move(config.fileRoot)) {}
+
+Backend HeadlessBackend::Boundary() {
+  Backend b;
+  b.display = &display;
+  b.clock = &clock;
+  b.input = inputOverride ? inputOverride : &input;
+  b.audio = audio;
+  b.clipboard = clipboard;
+  b.browser = browser;
+  b.deviceInfo = deviceInfo;
+  b.fileRoot = fileRoot;
+  return b;
+}
+
+bool RunFrames(App& app, uint64_t frames) {
+  for (uint64_t i = 0; i < frames; ++i) {
+    if (!app.Frame()) return false;
+  }
+  return true;
+}
+
+bool RunFor(App& app, double seconds) {
+  const double until = app.time().time + seconds - 1e-9;
+  do {
+    if (!app.Frame()) return false;
+  } while (app.time().time < until);
+  return true;
+}
+
+}  // namespace platform::headless

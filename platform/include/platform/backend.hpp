@@ -1,0 +1,73 @@
+// Backend: what a platform (desktop window, browser canvas, headless) supplies
+// to the core. Everything else is core and the same on every platform.
+//
+// A backend is one folder under platform/backends/ with one file per service:
+//   Display       the frame size; presents a finished draw list
+//   FrameClock    monotonic seconds at the start of each frame; wall clock
+//   InputSource   pushes its events into the core's queue once per frame
+//                 (it may also push from callbacks at any time between frames)
+//   AudioDevice   pulls PCM from the mixer (audio_device.hpp)
+//   Clipboard, Browser, DeviceInfoSource (services.hpp)
+//   fileRoot      the folder the save-file store lives in
+// The core calls these on the main thread only, in the order given in
+// App::Frame. Absent services are nullptr; the core then does without them
+// (no display: nothing is presented; no input: no events).
+//
+// A new backend: implement the three interfaces below in its folder, make
+// the services of services.hpp and an AudioDevice, fill a Backend and hand it
+// to App. The desktop loop calls App::Frame until it returns false; the
+// browser registers a callback that calls App::Frame as its main loop.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "audiometry/date_time.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/input.hpp"
+#include "platform/math.hpp"
+
+namespace platform {
+
+class AudioDevice;
+class Browser;
+class Clipboard;
+class DeviceInfoSource;
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  /// Pixels of the drawable area now (it may change between frames).
+  [[nodiscard]] virtual Vector2 FrameSize() const = 0;
+  /// Shows a finished frame.
+  virtual void Present(const DrawList& list) = 0;
+};
+
+class FrameClock {
+ public:
+  virtual ~FrameClock() = default;
+  /// Monotonic seconds at the start of the frame; called once per frame.
+  [[nodiscard]] virtual double FrameStart() = 0;
+  /// The wall clock at the last FrameStart.
+  [[nodiscard]] virtual ORVUtilities::DateTime WallClock() const = 0;
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  /// Pushes the events that arrived for frame `frame` (called at its start).
+  virtual void Poll(InputQueue& queue, uint64_t frame, double seconds) = 0;
+};
+
+struct Backend {
+  Display* display = nullptr;
+  FrameClock* clock = nullptr;
+  InputSource* input = nullptr;
+  AudioDevice* audio = nullptr;
+  Clipboard* clipboard = nullptr;
+  Browser* browser = nullptr;
+  DeviceInfoSource* deviceInfo = nullptr;
+  std::filesystem::path fileRoot;
+};
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/renderers.hpp"
+#include "platform/camera.hpp"
+#include "platform/game_object.hpp"
+
+namespace platform {
+
+DrawItem Drawable::Placed(DrawKind kind) const {
+  DrawItem item;
+  item.kind = kind;
+  item.position = gameObject().position();
+  item.rotation = gameObject().rotation();
+  item.scale = gameObject().lossyScale();
+  return item;
+}
+
+void SpriteRenderer::Draw(DrawList& list) const {
+  DrawItem item = Placed(sprite.empty() ? DrawKind::Shape : DrawKind::Sprite);
+  item.shape = shape;
+  item.name = sprite;
+  item.size = size;
+  item.color = color;
+  item.sortOrder = sortOrder;
+  list.items.push_back(std::move(item));
+}
+
+void TextMesh::Draw(DrawList& list) const {
+  DrawItem item = Placed(DrawKind::Text);
+  item.name = text;
+  item.color = color;
+  item.size = {characterSize, characterSize};
+  item.sortOrder = sortOrder;
+  list.items.push_back(std::move(item));
+}
+
+void Light::Draw(DrawList& list) const {
+  DrawItem item = Placed(DrawKind::Light);
+  item.color = color;
+  item.intensity = intensity;
+  item.range = range;
+  list.items.push_back(std::move(item));
+}
+
+void ParticleSystem::Draw(DrawList& list) const {
+  if (!playing_) return;
+  DrawItem item = Placed(DrawKind::Particles);
+  item.color = startColor;
+  item.intensity = emissionRate;
+  list.items.push_back(std::move(item));
+}
+
+void Camera::Draw(DrawList& list) const {
+  DrawView view;
+  view.position = gameObject().position();
+  view.rotation = gameObject().rotation();
+  view.orthographic = orthographic;
+  view.orthographicSize = orthographicSize;
+  view.fieldOfView = fieldOfView;
+  view.viewport = viewport;
+  view.background = background;
+  view.depth = depth;
+  list.views.push_back(view);
+}
+
+}  // namespace platform
