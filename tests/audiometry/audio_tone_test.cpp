@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct HeardCase {
   std::vector<int64_t> touchOffsetsTicks;  // from the presentation
   bool heard;
 };
+
+// Named in test listings instead of a byte dump.
+void PrintTo(const HeardCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HeardTest : public ::testing::TestWithParam<HeardCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -217,8 +218,8 @@ TEST(ToneListProtocol, NothingInGivesNothingAndLogsNothing) {
   EXPECT_EQ(list.ListLog[2].Name(), LogItemName::LogTouch);
 }
 
-// The round check on a list of `planned` tones in one round (two rounds when
-// `secondRound`), of which the first `present` exist, touched at `touched`.
+// The round check on a list of `planned` tones in one round, of which the
+// first `present` exist, touched at the indexes `touched`.
 struct RoundCheckCase {
   const char* name;
   int planned;
@@ -227,6 +228,10 @@ struct RoundCheckCase {
   bool result;
   bool message;
 };
+
+void PrintTo(const RoundCheckCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RoundCheckTest : public ::testing::TestWithParam<RoundCheckCase> {};
 
