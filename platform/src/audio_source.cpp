@@ -47,7 +47,8 @@ void AudioSource::Play() {
     if (!mixer_->SourcePlaying(slot_)) mixer_->sources_[slot_].volume.Jump(volume_);
     voice = mixer_->StartVoice(slot_, clip_, 1.0f, true);
   }
-  if (voice == Mixer::kNoVoice) Console::LogWarning("Audio source: all voices busy, \"" + clip_->Name() + "\" not played");
+  if (voice == Mixer::kNoVoice)
+    Console::LogWarning("Audio source: all voices busy, \"" + clip_->Name() + "\" not played");
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
@@ -66,7 +67,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
     if (!mixer_->SourcePlaying(slot_)) mixer_->sources_[slot_].volume.Jump(volume_);
     voice = mixer_->StartVoice(slot_, std::move(clip), std::clamp(volumeScale, 0.0f, 1.0f), false);
   }
-  if (voice == Mixer::kNoVoice) Console::LogWarning("Audio source: all voices busy, \"" + name + "\" not played");
+  if (voice == Mixer::kNoVoice)
+    Console::LogWarning("Audio source: all voices busy, \"" + name + "\" not played");
 }
 
 void AudioSource::Stop() {
@@ -87,7 +89,8 @@ void AudioSource::SetPanStereo(float pan) {
 
 void AudioSource::SetPitch(float pitch) {
   if (!std::isfinite(pitch) || pitch <= 0.0f) {
-    Console::LogWarning("Audio source: pitch " + std::to_string(pitch) + " refused, it must be positive");
+    Console::LogWarning("Audio source: pitch " + std::to_string(pitch) +
+                        " refused, it must be positive");
     return;
   }
   pitch_ = pitch;

@@ -41,9 +41,15 @@ std::string to_string(LogLevel level) {
   return std::to_string(static_cast<int>(level));
 }
 
-void Console::Log(std::string_view text) { Write(LogLevel::Info, text); }
-void Console::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Console::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Console::Log(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Console::LogWarning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Console::LogError(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 void Console::Write(LogLevel level, std::string_view text) {
   ConsoleLine line{level, std::string(text)};
@@ -71,7 +77,9 @@ ConsoleCapture::ConsoleCapture() {
   });
 }
 
-ConsoleCapture::~ConsoleCapture() { Console::SetSink(std::move(previous_)); }
+ConsoleCapture::~ConsoleCapture() {
+  Console::SetSink(std::move(previous_));
+}
 
 std::vector<ConsoleLine> ConsoleCapture::Lines() const {
   std::lock_guard<std::mutex> lock(mutex_);

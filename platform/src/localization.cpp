@@ -11,11 +11,13 @@ namespace platform {
 std::size_t Localization::LoadFolder(const std::filesystem::path& folder) {
   std::error_code error;
   std::vector<std::filesystem::path> files;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
     if (it->path().extension() == ".json") files.push_back(it->path());
   }
   if (error) {
-    Console::LogWarning("Localization: cannot read the folder " + folder.string() + ": " + error.message());
+    Console::LogWarning("Localization: cannot read the folder " + folder.string() + ": " +
+                        error.message());
     return 0;
   }
   std::size_t loaded = 0;
@@ -35,7 +37,8 @@ std::size_t Localization::LoadFolder(const std::filesystem::path& folder) {
 bool Localization::LoadLanguage(const std::string& language, std::string_view json) {
   nlohmann::json table = nlohmann::json::parse(json, nullptr, false);
   if (table.is_discarded() || !table.is_object()) {
-    Console::LogWarning("Localization: the table of \"" + language + "\" is not a JSON object of texts");
+    Console::LogWarning("Localization: the table of \"" + language +
+                        "\" is not a JSON object of texts");
     return false;
   }
   std::map<std::string, std::string> terms;
@@ -43,7 +46,8 @@ bool Localization::LoadLanguage(const std::string& language, std::string_view js
     if (it.value().is_string()) {
       terms[it.key()] = it.value().get<std::string>();
     } else {
-      Console::LogWarning("Localization: term \"" + it.key() + "\" of \"" + language + "\" is not a text, skipped");
+      Console::LogWarning("Localization: term \"" + it.key() + "\" of \"" + language +
+                          "\" is not a text, skipped");
     }
   }
   tables_[language] = std::move(terms);
@@ -56,8 +60,8 @@ void Localization::SetTerm(const std::string& language, const std::string& term,
 
 bool Localization::SetLanguage(const std::string& language) {
   if (tables_.find(language) == tables_.end()) {
-    Console::LogWarning("Localization: no table for the language \"" + language + "\"; keeping \"" + current_ +
-                        "\"");
+    Console::LogWarning("Localization: no table for the language \"" + language + "\"; keeping \"" +
+                        current_ + "\"");
     return false;
   }
   current_ = language;
@@ -82,7 +86,8 @@ std::string Localization::GetTranslation(const std::string& term) const {
     if (found != table->second.end()) return found->second;
   }
   if (warned_.emplace(current_, term).second) {
-    Console::LogWarning("Localization: no text for the term \"" + term + "\" in \"" + current_ + "\"");
+    Console::LogWarning("Localization: no text for the term \"" + term + "\" in \"" + current_ +
+                        "\"");
   }
   return term;
 }

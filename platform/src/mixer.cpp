@@ -55,7 +55,9 @@ std::size_t Mixer::BusIndex(const std::string& group) const {
   return kNoVoice;
 }
 
-bool Mixer::HasGroup(const std::string& group) const { return !group.empty() && BusIndex(group) != kNoVoice; }
+bool Mixer::HasGroup(const std::string& group) const {
+  return !group.empty() && BusIndex(group) != kNoVoice;
+}
 
 bool Mixer::SetFloat(const std::string& name, float db) {
   if (std::isnan(db)) {
@@ -63,8 +65,9 @@ bool Mixer::SetFloat(const std::string& name, float db) {
     return false;
   }
   if (db < kMinGainDb || db > kMaxGainDb) {
-    Console::LogWarning("Mixer: parameter \"" + name + "\" clamped " + std::to_string(db) + " dB to [" +
-                        std::to_string(kMinGainDb) + ", " + std::to_string(kMaxGainDb) + "] dB");
+    Console::LogWarning("Mixer: parameter \"" + name + "\" clamped " + std::to_string(db) +
+                        " dB to [" + std::to_string(kMinGainDb) + ", " +
+                        std::to_string(kMaxGainDb) + "] dB");
     db = std::clamp(db, kMinGainDb, kMaxGainDb);
   }
   Bus* bus = nullptr;
@@ -132,7 +135,8 @@ void Mixer::RemoveSource(std::size_t source) {
   sources_[source].used = false;
 }
 
-std::size_t Mixer::StartVoice(std::size_t source, std::shared_ptr<const AudioClip> clip, float scale, bool main) {
+std::size_t Mixer::StartVoice(std::size_t source, std::shared_ptr<const AudioClip> clip,
+                              float scale, bool main) {
   // Clips of finished voices are let go here, on the main thread.
   for (Voice& v : voices_) {
     if (!v.active && v.keep) {
@@ -198,7 +202,8 @@ void Mixer::RenderBlock(float* stereo, std::size_t frames) {
     std::fill_n(scratch_.begin() + static_cast<std::ptrdiff_t>(b * stride), frames * 2, 0.0f);
   }
   for (Voice& voice : voices_) {
-    if (voice.active) RenderVoice(voice, scratch_.data() + sources_[voice.source].bus * stride, frames);
+    if (voice.active)
+      RenderVoice(voice, scratch_.data() + sources_[voice.source].bus * stride, frames);
   }
   for (SourceSlot& source : sources_) {
     if (source.used) source.volume.Advance(frames);

@@ -16,7 +16,9 @@ using platform::headless::HeadlessAudioDevice;
 
 class HeadlessAudioDeviceTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(device.Open(platform::DefaultAudioDeviceConfig(), mixer.RenderCallback())); }
+  void SetUp() override {
+    ASSERT_TRUE(device.Open(platform::DefaultAudioDeviceConfig(), mixer.RenderCallback()));
+  }
   void TearDown() override { device.Close(); }
 
   Mixer mixer;

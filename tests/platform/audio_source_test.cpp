@@ -47,7 +47,8 @@ TEST(AudioClip, MalformedPcmIsRefused) {
       {"infinite sample", {INFINITY, 0.0f}, 2, 48000},
   };
   for (const Case& c : cases) {
-    EXPECT_THROW((void)AudioClip::Create(c.what, c.samples, c.channels, c.rate), AudioClipError) << c.what;
+    EXPECT_THROW((void)AudioClip::Create(c.what, c.samples, c.channels, c.rate), AudioClipError)
+        << c.what;
   }
 }
 
@@ -64,8 +65,8 @@ TEST_F(AudioSourceTest, PlayOnceOverVoicesOverlap) {
   source.PlayOneShot(Constant(0.25f, 1000));
   EXPECT_EQ(mixer.ActiveVoices(), 2u);
   out = Render(mixer, 999);
-  EXPECT_FLOAT_EQ(out[0], 0.5f);        // both sound
-  EXPECT_FLOAT_EQ(out[2 * 599], 0.5f);  // first one's last frame
+  EXPECT_FLOAT_EQ(out[0], 0.5f);         // both sound
+  EXPECT_FLOAT_EQ(out[2 * 599], 0.5f);   // first one's last frame
   EXPECT_FLOAT_EQ(out[2 * 600], 0.25f);  // first one has ended
   EXPECT_TRUE(source.IsPlaying());
   out = Render(mixer, 2);
@@ -143,7 +144,8 @@ TEST_F(AudioSourceTest, PitchResamplesTheClip) {
   s.Play();
   const std::vector<float> left = Channel(Render(m, 24000), 0);
   int crossings = 0;
-  for (std::size_t i = 1; i < left.size(); ++i) crossings += (left[i - 1] < 0.0f) != (left[i] < 0.0f);
+  for (std::size_t i = 1; i < left.size(); ++i)
+    crossings += (left[i - 1] < 0.0f) != (left[i] < 0.0f);
   EXPECT_NEAR(crossings, 1000, 2);
 }
 

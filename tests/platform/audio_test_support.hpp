@@ -16,17 +16,19 @@ inline constexpr int kRate = 48000;
 inline constexpr double kPi = 3.14159265358979323846;
 
 /// Mono sine of `frames` frames.
-inline std::shared_ptr<const platform::AudioClip> Sine(double hz, std::size_t frames, float amplitude = 0.5f,
-                                                       int rate = kRate) {
+inline std::shared_ptr<const platform::AudioClip> Sine(double hz, std::size_t frames,
+                                                       float amplitude = 0.5f, int rate = kRate) {
   std::vector<float> samples(frames);
   for (std::size_t i = 0; i < frames; ++i) {
-    samples[i] = amplitude * static_cast<float>(std::sin(2.0 * kPi * hz * static_cast<double>(i) / rate));
+    samples[i] =
+        amplitude * static_cast<float>(std::sin(2.0 * kPi * hz * static_cast<double>(i) / rate));
   }
   return platform::AudioClip::Create("sine", std::move(samples), 1, rate);
 }
 
 /// Mono constant: makes gains readable straight off the output.
-inline std::shared_ptr<const platform::AudioClip> Constant(float value, std::size_t frames, int rate = kRate) {
+inline std::shared_ptr<const platform::AudioClip> Constant(float value, std::size_t frames,
+                                                           int rate = kRate) {
   return platform::AudioClip::Create("constant", std::vector<float>(frames, value), 1, rate);
 }
 
@@ -39,7 +41,8 @@ inline std::vector<float> Render(platform::Mixer& mixer, std::size_t frames) {
 
 inline std::vector<float> Channel(const std::vector<float>& stereo, int channel) {
   std::vector<float> samples;
-  for (std::size_t i = static_cast<std::size_t>(channel); i < stereo.size(); i += 2) samples.push_back(stereo[i]);
+  for (std::size_t i = static_cast<std::size_t>(channel); i < stereo.size(); i += 2)
+    samples.push_back(stereo[i]);
   return samples;
 }
 

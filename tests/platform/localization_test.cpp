@@ -14,7 +14,8 @@ using platform::Localization;
 using platform::LogLevel;
 
 // Run from tests/platform; the tables live in content/.
-const std::filesystem::path kTables = std::filesystem::path(HG_TESTS_SOURCE_DIR) / ".." / "content" / "localization";
+const std::filesystem::path kTables =
+    std::filesystem::path(HG_TESTS_SOURCE_DIR) / ".." / "content" / "localization";
 
 class LocalizationTest : public ::testing::Test {
  protected:

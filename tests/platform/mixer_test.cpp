@@ -32,8 +32,9 @@ TEST(PanLaw, FullyPannedChannelIsExactlySilentAndTheOtherKeepsFullGain) {
     float left;
     float right;
   };
-  const Case cases[] = {{-1.0f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.5f}, {0.0f, 1.0f, 1.0f}, {0.25f, 0.75f, 1.0f},
-                        {1.0f, 0.0f, 1.0f},  {-7.0f, 1.0f, 0.0f}, {3.0f, 0.0f, 1.0f}, {NAN, 1.0f, 1.0f}};
+  const Case cases[] = {{-1.0f, 1.0f, 0.0f},  {-0.5f, 1.0f, 0.5f}, {0.0f, 1.0f, 1.0f},
+                        {0.25f, 0.75f, 1.0f}, {1.0f, 0.0f, 1.0f},  {-7.0f, 1.0f, 0.0f},
+                        {3.0f, 0.0f, 1.0f},   {NAN, 1.0f, 1.0f}};
   for (const Case& c : cases) {
     const platform::StereoGains g = platform::PanGains(c.pan);
     EXPECT_EQ(g.left, c.left) << "pan " << c.pan;
@@ -52,7 +53,8 @@ TEST(AudioGain, DbConversionAndMasterMapping) {
     float setting;
     float db;
   };
-  for (const Case& c : {Case{100, 0}, Case{50, -40}, Case{0, -80}, Case{56, -35.2f}, Case{75, -20}}) {
+  for (const Case& c :
+       {Case{100, 0}, Case{50, -40}, Case{0, -80}, Case{56, -35.2f}, Case{75, -20}}) {
     EXPECT_NEAR(platform::MasterGainDbFromSetting(c.setting), c.db, 1e-4f) << c.setting;
     EXPECT_NEAR(platform::MasterSettingFromGainDb(c.db), c.setting, 1e-4f) << c.db;
   }
@@ -81,7 +83,8 @@ TEST_F(MixerTest, FullyLeftPannedSineHasAnExactlySilentRightChannel) {
   source.SetPanStereo(1.0f);
   source.Play();
   const std::vector<float> mirrored = Render(mixer, 4800);
-  for (std::size_t i = 0; i < mirrored.size(); i += 2) ASSERT_EQ(mirrored[i], 0.0f) << "frame " << i / 2;
+  for (std::size_t i = 0; i < mirrored.size(); i += 2)
+    ASSERT_EQ(mirrored[i], 0.0f) << "frame " << i / 2;
 }
 
 TEST_F(MixerTest, MinusSixDbOnAGroupHalvesItsAmplitudeAndLeavesTheOthers) {
@@ -203,7 +206,8 @@ TEST_F(MixerTest, RenderingInOneLongCallEqualsRenderingInDeviceBlocks) {
     }
   }
   ASSERT_EQ(whole.size(), pieces.size());
-  for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_FLOAT_EQ(whole[i], pieces[i]) << "sample " << i;
+  for (std::size_t i = 0; i < whole.size(); ++i)
+    ASSERT_FLOAT_EQ(whole[i], pieces[i]) << "sample " << i;
 }
 
 TEST_F(MixerTest, SilenceWhenNothingPlays) {

@@ -107,11 +107,13 @@ TEST(Console, CaptureSeesEveryLineWithItsLevelAndRestoresTheSinkAfter) {
     platform::Console::LogWarning("careful");
     platform::Console::LogError("broken");
     platform::Console::Write(LogLevel::Info, "Fade music!");
-    EXPECT_EQ(capture.Lines(), (std::vector<platform::ConsoleLine>{{LogLevel::Info, "Log Touch"},
-                                                                   {LogLevel::Warning, "careful"},
-                                                                   {LogLevel::Error, "broken"},
-                                                                   {LogLevel::Info, "Fade music!"}}));
-    EXPECT_EQ(capture.Texts(LogLevel::Info), (std::vector<std::string>{"Log Touch", "Fade music!"}));
+    EXPECT_EQ(capture.Lines(),
+              (std::vector<platform::ConsoleLine>{{LogLevel::Info, "Log Touch"},
+                                                  {LogLevel::Warning, "careful"},
+                                                  {LogLevel::Error, "broken"},
+                                                  {LogLevel::Info, "Fade music!"}}));
+    EXPECT_EQ(capture.Texts(LogLevel::Info),
+              (std::vector<std::string>{"Log Touch", "Fade music!"}));
   }
   platform::Console::Log("after");
   platform::Console::SetSink(nullptr);
@@ -130,7 +132,8 @@ TEST(Console, LinesFromTwoThreadsAreEachKeptWhole) {
   const auto lines = capture.Lines();
   ASSERT_EQ(lines.size(), 1000u);
   for (const auto& line : lines) {
-    EXPECT_TRUE(line.text == "from the other thread" || line.text == "from the main thread") << line.text;
+    EXPECT_TRUE(line.text == "from the other thread" || line.text == "from the main thread")
+        << line.text;
   }
 }
 

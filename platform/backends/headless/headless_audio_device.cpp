@@ -11,11 +11,11 @@ namespace platform::headless {
 
 bool HeadlessAudioDevice::Open(const AudioDeviceConfig& config, AudioRenderCallback render) {
   Close();
-  if (config.sampleRate <= 0 || config.bufferFrames <= 0 || (config.channels != 1 && config.channels != 2) ||
-      !render) {
-    Console::LogWarning("Audio: headless device refused rate " + std::to_string(config.sampleRate) + ", " +
-                        std::to_string(config.channels) + " channels, " + std::to_string(config.bufferFrames) +
-                        " frames");
+  if (config.sampleRate <= 0 || config.bufferFrames <= 0 ||
+      (config.channels != 1 && config.channels != 2) || !render) {
+    Console::LogWarning("Audio: headless device refused rate " + std::to_string(config.sampleRate) +
+                        ", " + std::to_string(config.channels) + " channels, " +
+                        std::to_string(config.bufferFrames) + " frames");
     return false;
   }
   config_ = config;
@@ -33,9 +33,13 @@ void HeadlessAudioDevice::Close() {
   render_ = nullptr;
 }
 
-bool HeadlessAudioDevice::IsOpen() const { return open_; }
+bool HeadlessAudioDevice::IsOpen() const {
+  return open_;
+}
 
-AudioDeviceConfig HeadlessAudioDevice::Config() const { return config_; }
+AudioDeviceConfig HeadlessAudioDevice::Config() const {
+  return config_;
+}
 
 void HeadlessAudioDevice::Advance(double seconds) {
   if (!open_ || !(seconds > 0.0)) return;
@@ -64,9 +68,13 @@ void HeadlessAudioDevice::RenderBlocks(std::size_t blocks) {
   }
 }
 
-std::size_t HeadlessAudioDevice::FramesRendered() const { return recording_.size() / 2; }
+std::size_t HeadlessAudioDevice::FramesRendered() const {
+  return recording_.size() / 2;
+}
 
-const std::vector<float>& HeadlessAudioDevice::Recording() const { return recording_; }
+const std::vector<float>& HeadlessAudioDevice::Recording() const {
+  return recording_;
+}
 
 std::vector<float> HeadlessAudioDevice::ChannelSamples(Channel channel) const {
   std::vector<float> samples;
@@ -103,6 +111,8 @@ float HeadlessAudioDevice::Rms(Channel channel, double fromSeconds, double toSec
   return static_cast<float>(std::sqrt(sum / static_cast<double>(end - begin)));
 }
 
-void HeadlessAudioDevice::ClearRecording() { recording_.clear(); }
+void HeadlessAudioDevice::ClearRecording() {
+  recording_.clear();
+}
 
 }  // namespace platform::headless

@@ -11,11 +11,14 @@ void HeadlessClipboard::SetText(const std::string& text) {
   history_.push_back(text);
 }
 
-std::string HeadlessClipboard::GetText() const { return text_; }
+std::string HeadlessClipboard::GetText() const {
+  return text_;
+}
 
 bool HeadlessBrowser::OpenURL(const std::string& address) {
   if (!IsWebAddress(address)) {
-    Console::LogWarning("Browser: refused to open \"" + address + "\": not an http or https address");
+    Console::LogWarning("Browser: refused to open \"" + address +
+                        "\": not an http or https address");
     return false;
   }
   opened_.push_back(address);
@@ -39,8 +42,14 @@ DeviceInfo DefaultHeadlessDeviceInfo() {
 HeadlessDeviceInfo::HeadlessDeviceInfo() : info_(DefaultHeadlessDeviceInfo()) {}
 HeadlessDeviceInfo::HeadlessDeviceInfo(DeviceInfo info) : info_(std::move(info)) {}
 
-DeviceInfo HeadlessDeviceInfo::GetDeviceInfo() const { return info_; }
-void HeadlessDeviceInfo::Set(DeviceInfo info) { info_ = std::move(info); }
-void HeadlessDeviceInfo::SetModel(std::string model) { info_.deviceModel = std::move(model); }
+DeviceInfo HeadlessDeviceInfo::GetDeviceInfo() const {
+  return info_;
+}
+void HeadlessDeviceInfo::Set(DeviceInfo info) {
+  info_ = std::move(info);
+}
+void HeadlessDeviceInfo::SetModel(std::string model) {
+  info_.deviceModel = std::move(model);
+}
 
 }  // namespace platform::headless

@@ -20,13 +20,16 @@ class AudioClip {
   /// AudioClipError when the channel count is not 1 or 2, the rate is not
   /// positive, the samples do not fill whole frames, or a sample is not a
   /// finite number (one NaN would silence the whole mix).
-  [[nodiscard]] static std::shared_ptr<const AudioClip> Create(std::string name, std::vector<float> samples,
+  [[nodiscard]] static std::shared_ptr<const AudioClip> Create(std::string name,
+                                                               std::vector<float> samples,
                                                                int channels, int sampleRate);
 
   [[nodiscard]] const std::string& Name() const { return name_; }
   [[nodiscard]] int Channels() const { return channels_; }
   [[nodiscard]] int SampleRate() const { return sampleRate_; }
-  [[nodiscard]] std::size_t Frames() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+  [[nodiscard]] std::size_t Frames() const {
+    return samples_.size() / static_cast<std::size_t>(channels_);
+  }
   /// Length in seconds at pitch 1.
   [[nodiscard]] float Length() const;
   [[nodiscard]] const std::vector<float>& Samples() const { return samples_; }

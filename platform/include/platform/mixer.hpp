@@ -127,7 +127,8 @@ class Mixer {
   // Called with mutex_ held.
   std::size_t AddSource(std::size_t bus);
   void RemoveSource(std::size_t source);
-  std::size_t StartVoice(std::size_t source, std::shared_ptr<const AudioClip> clip, float scale, bool main);
+  std::size_t StartVoice(std::size_t source, std::shared_ptr<const AudioClip> clip, float scale,
+                         bool main);
   void StopVoices(std::size_t source, bool mainOnly);
   [[nodiscard]] bool SourcePlaying(std::size_t source) const;
   [[nodiscard]] std::size_t RampFrames() const;
