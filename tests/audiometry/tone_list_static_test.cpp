@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,10 @@ class StaticListTest : public ::testing::Test {
   }
 };
 
-// Thresholds per frequency, left and right, with the thresholds expected
-// from it: the first level heard less 5 dB, 65 when 60 dB is never heard.
+// A listener's thresholds per ear and frequency (none at 3000 Hz left and
+// 4000 Hz right), and the thresholds the session must find: halfway between
+// the last level missed and the first heard, 15 when 20 dB is heard, 65 when
+// 60 dB is not.
 ThresholdListener MixedListener() {
   ThresholdListener listener;
   const std::map<int, int> left = {{500, 35},  {1000, 10}, {2000, 40},
