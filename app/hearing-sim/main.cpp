@@ -1,0 +1,155 @@
+// hearing-sim: simulated children taking the hearing test.
+//   run     one session of a method with a listener profile or given thresholds
+//   study   many seeded sessions: threshold errors, test time, screening accuracy
+//   replay  a recorded session log played again on a fresh tone list
+#include <CLI/CLI.hpp>
+
+#include <unistd.h>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "audiometry/clock.hpp"
+#include "audiometry/tone_list.hpp"
+#include "simulation/session_replay.hpp"
+#include "simulation/simulated_session.hpp"
+#include "simulation/study.hpp"
+
+namespace {
+
+using namespace simulation;
+
+std::string Join(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& n : names) text += (text.empty() ? "" : ", ") + n;
+  return text;
+}
+
+Method MethodOrThrow(const std::string& name) {
+  if (auto m = ParseMethod(name)) return *m;
+  throw CLI::ValidationError("--method",
+                             "must be classic, quick or functional, not '" + name + "'");
+}
+
+ListenerProfile ListenerOrThrow(const std::string& profile, const std::string& thresholds) {
+  if (!thresholds.empty()) {
+    try {
+      return ProfileFromThresholds(thresholds);
+    } catch (const std::invalid_argument& e) {
+      throw CLI::ValidationError("--thresholds", e.what());
+    }
+  }
+  if (auto p = ProfileByName(profile)) return *p;
+  throw CLI::ValidationError(
+      "--profile", "unknown profile '" + profile + "' (known: " + Join(ProfileNames()) + ")");
+}
+
+void PrintReports(ORVHearingHelpers::ORVAudioToneList& list) {
+  std::cout << "== Summary\n" << list.SummarizeSessionScoreString(false) << "\n";
+  std::cout << "== Full report\n" << list.SummarizeSessionScoreString(true) << "\n";
+}
+
+// A bar on the terminal, redrawn at most a hundred times.
+void Progress(int done, int total) {
+  if (!isatty(STDERR_FILENO) || total <= 0) return;
+  if (done != total && done % std::max(1, total / 100) != 0) return;
+  const int width = 40;
+  const int filled = width * done / total;
+  std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(filled, '#').c_str(),
+               std::string(width - filled, ' ').c_str(), done, total);
+  if (done == total) std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Simulated children taking the hearing test"};
+  app.require_subcommand(1);
+
+  std::string method = "classic", profile = "normal", thresholds, logFile, population;
+  uint64_t seed = 1;
+  int age = 0, sessions = 100;
+  bool json = false;
+
+  CLI::App* run = app.add_subcommand("run", "play one session and print its summary and report");
+  run->add_option("--method", method, "classic, quick or functional")->capture_default_str();
+  run->add_option("--profile", profile, "listener profile: " + Join(ProfileNames()))
+      ->capture_default_str();
+  run->add_option("--thresholds", thresholds,
+                  "true thresholds instead of a profile, e.g. L500=10,R500=35");
+  run->add_option("--seed", seed, "seed of the listener and the tone plan")->capture_default_str();
+  run->add_option("--age", age, "the child's age in years (0: not entered)")->capture_default_str();
+  run->add_option("--log", logFile, "write the session log text to this file");
+
+  CLI::App* study = app.add_subcommand("study", "many sessions: accuracy, test time, screening");
+  study->add_option("--method", method, "classic, quick or functional")->capture_default_str();
+  auto* profileOpt =
+      study->add_option("--profile", profile, "one listener profile for all sessions");
+  study->add_option("--population", population, "a mix of profiles, e.g. normal=0.8,mild=0.2")
+      ->excludes(profileOpt);
+  study->add_option("--sessions", sessions, "number of sessions")
+      ->check(CLI::Range(1, 10'000'000))
+      ->capture_default_str();
+  study->add_option("--seed", seed, "seed of the study")->capture_default_str();
+  study->add_option("--age", age, "the children's age in years (0: not entered)")
+      ->capture_default_str();
+  study->add_flag("--json", json, "print the table as JSON");
+
+  CLI::App* replay =
+      app.add_subcommand("replay", "play a recorded session log again and print its results");
+  replay->add_option("file", logFile, "session log text file")
+      ->required()
+      ->check(CLI::ExistingFile);
+
+  CLI11_PARSE(app, argc, argv);
+  try {
+    if (run->parsed()) {
+      const MethodSettings settings = DefaultSettings(MethodOrThrow(method));
+      Listener listener(ListenerOrThrow(profile, thresholds), seed);
+      SessionOptions options;
+      options.seed = seed;
+      options.age = age;
+      SessionOutcome outcome = RunSession(settings, listener, options);
+      std::cout << "method " << method << ", listener " << listener.Profile().name << ", seed "
+                << seed << ": " << outcome.tonesPlayed << " tones in " << outcome.roundsPlayed
+                << " rounds (" << outcome.roundsFailed << " failed and played again), "
+                << std::round(outcome.minutes * 10) / 10 << " min\n";
+      PrintReports(*outcome.list);
+      if (!logFile.empty()) {
+        std::ofstream out(logFile, std::ios::binary);
+        out << outcome.list->SessionLog();
+        if (!out) throw std::runtime_error("cannot write " + logFile);
+        std::cout << "session log written to " << logFile << "\n";
+      }
+    } else if (study->parsed()) {
+      StudyOptions options;
+      options.settings = DefaultSettings(MethodOrThrow(method));
+      try {
+        options.population = ParsePopulation(population.empty() ? profile : population);
+      } catch (const std::invalid_argument& e) {
+        throw CLI::ValidationError("--population", e.what());
+      }
+      options.sessions = sessions;
+      options.seed = seed;
+      options.age = age;
+      options.progress = Progress;
+      const StudyReport report = RunStudy(options);
+      std::cout << (json ? report.ToJson() : report.ToTable());
+    } else if (replay->parsed()) {
+      std::ifstream in(logFile, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      auto list = ReplaySessionLog(text.str());
+      PrintReports(*list);
+      ORVUtilities::Clock::Reset();
+    }
+  } catch (const CLI::Error& e) {
+    return app.exit(e);
+  } catch (const std::exception& e) {
+    std::cerr << "hearing-sim: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

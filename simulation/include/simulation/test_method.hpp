@@ -1,0 +1,38 @@
+// The three kinds of test the game offers, with the settings and timing the
+// game uses for each by default.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audiometry/tone_list.hpp"
+
+namespace simulation {
+
+enum class Method { Classic, Quick, Functional };
+
+/// "classic", "quick", "functional".
+[[nodiscard]] std::string to_string(Method method);
+[[nodiscard]] std::optional<Method> ParseMethod(const std::string& name);
+
+struct MethodSettings {
+  Method method = Method::Classic;
+  ORVHearingHelpers::ORVAudioToneList::ToneListType listType =
+      ORVHearingHelpers::ORVAudioToneList::ToneListType::StaticRandomList;
+  std::vector<int> freqs;
+  std::vector<int> levels;
+  int repetitions = 3;
+  int rounds = 5;
+  /// The game's random wait before a tone, and the response period after its start.
+  double waitMinSeconds = 1.0;
+  double waitMaxSeconds = 2.5;
+  double responsePeriodSeconds = 2.5;
+  /// After a caught bug the net's swipe plays before the next tone is fetched.
+  double catchSeconds = 0.5;
+};
+
+/// The game's default settings of each mode.
+[[nodiscard]] MethodSettings DefaultSettings(Method method);
+
+}  // namespace simulation

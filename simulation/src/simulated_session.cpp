@@ -1,0 +1,149 @@
+#include "simulation/simulated_session.hpp"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "audiometry/clock.hpp"
+#include "audiometry/thread_safe_random.hpp"
+
+namespace simulation {
+namespace {
+
+using ORVHearingHelpers::ORVAudioTone;
+using ORVHearingHelpers::ORVAudioToneList;
+using ORVUtilities::DateTime;
+
+// Holds the library's clock at a virtual instant that only the session moves.
+class VirtualClock {
+ public:
+  explicit VirtualClock(DateTime start) : now_(start.ToUniversalTime()) {
+    ORVUtilities::Clock::Set([this] { return now_; });
+  }
+  ~VirtualClock() { ORVUtilities::Clock::Reset(); }
+  VirtualClock(const VirtualClock&) = delete;
+  VirtualClock& operator=(const VirtualClock&) = delete;
+
+  void Advance(double ms) { now_ = now_.AddMilliseconds(ms); }
+  [[nodiscard]] DateTime Local() const { return now_.ToLocalTime(); }
+  [[nodiscard]] DateTime Utc() const { return now_; }
+
+ private:
+  DateTime now_;
+};
+
+// Session identifiers drawn from the session's seed, so a seed gives the same log.
+class SeededGuids {
+ public:
+  explicit SeededGuids(uint64_t seed) : random_(seed ^ 0x5851f42d4c957f2dULL) {
+    ORVUtilities::Guid::SetSource([this] {
+      std::array<uint8_t, 16> bytes{};
+      for (auto& b : bytes) b = static_cast<uint8_t>(random_.NextUInt32());
+      bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
+      bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+      return ORVUtilities::Guid(bytes);
+    });
+  }
+  ~SeededGuids() { ORVUtilities::Guid::ResetSource(); }
+  SeededGuids(const SeededGuids&) = delete;
+  SeededGuids& operator=(const SeededGuids&) = delete;
+
+ private:
+  ORVUtilities::Random random_;
+};
+
+class SessionPlayer {
+ public:
+  SessionPlayer(const MethodSettings& settings, Listener& listener, const SessionOptions& options)
+      : settings_(settings),
+        listener_(listener),
+        options_(options),
+        clock_(options.start),
+        guids_(options.seed),
+        timing_(options.seed ^ 0x9e3779b97f4a7c15ULL) {}
+
+  SessionOutcome Play() {
+    const DateTime begin = clock_.Utc();
+    outcome_.list = ORVAudioToneList::ORVAudioToneListFactory(settings_.listType);
+    if (!outcome_.list) throw std::logic_error("no tone list for the method");
+    ORVAudioToneList& list = *outcome_.list;
+    list.rand.Seed(options_.seed);
+    list.SetMetaData("sim-" + std::to_string(options_.seed), options_.age, "", ORVUtilities::Guid(),
+                     "simulation", "simulation", "simulation");
+    list.FreqList = settings_.freqs;
+    list.SoundLevelList = settings_.levels;
+    list.NumTimesForEachFreqLevelPair = settings_.repetitions;
+    list.NumRounds = settings_.rounds;
+    list.InitSession();
+    for (int round = 0; round < list.NumRounds; ++round) {
+      for (int attempt = 0; attempt < options_.maxAttemptsPerRound; ++attempt) {
+        ++outcome_.roundsPlayed;
+        if (PlayRound(list, round)) break;
+        ++outcome_.roundsFailed;
+      }
+    }
+    try {
+      outcome_.results = list.ResultsAvailable() ? list.GetResults() : nullptr;
+    } catch (const std::runtime_error&) {
+      outcome_.results = nullptr;  // not enough data for results, as the game would report
+    }
+    outcome_.minutes = (clock_.Utc() - begin).TotalSeconds() / 60.0;
+    return outcome_;
+  }
+
+ private:
+  bool PlayRound(ORVAudioToneList& list, int round) {
+    list.InitTonesForRound(round);
+    while (auto tone = list.GetNextToneForRound(nullptr)) PlayTone(list, tone);
+    std::string msg;
+    return list.ValidateRound(round, msg);
+  }
+
+  void PlayTone(ORVAudioToneList& list, const std::shared_ptr<ORVAudioTone>& tone) {
+    const double waitMs =
+        1000.0 * (settings_.waitMinSeconds +
+                  (settings_.waitMaxSeconds - settings_.waitMinSeconds) * timing_.NextDouble());
+    StrayTouchesDuring(list, waitMs);
+    list.LogTonePlay(tone, clock_.Local());
+    ++outcome_.tonesPlayed;
+    const double periodMs = 1000.0 * settings_.responsePeriodSeconds;
+    const auto reaction = listener_.RespondToTone(tone->Ear, tone->FreqHz, tone->LevelDB);
+    if (reaction && *reaction < periodMs) {
+      clock_.Advance(*reaction);
+      list.LogTouch(clock_.Local());
+      clock_.Advance(1000.0 * settings_.catchSeconds);
+    } else {
+      StrayTouchesDuring(list, periodMs);
+    }
+  }
+
+  // Touches with no tone in an interval, logged as the game logs every press.
+  void StrayTouchesDuring(ORVAudioToneList& list, double ms) {
+    double done = 0.0;
+    for (double t : listener_.StrayTouches(ms)) {
+      clock_.Advance(t - done);
+      done = t;
+      list.LogTouch(clock_.Local());
+    }
+    clock_.Advance(ms - done);
+  }
+
+  const MethodSettings& settings_;
+  Listener& listener_;
+  const SessionOptions& options_;
+  VirtualClock clock_;
+  SeededGuids guids_;
+  ORVUtilities::Random timing_;
+  SessionOutcome outcome_;
+};
+
+}  // namespace
+
+SessionOutcome RunSession(const MethodSettings& settings, Listener& listener,
+                          const SessionOptions& options) {
+  ORVUtilities::ThreadSafeRandom::ThisThreadsRandom().Seed(options.seed);
+  return SessionPlayer(settings, listener, options).Play();
+}
+
+}  // namespace simulation

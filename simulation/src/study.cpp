@@ -1,0 +1,227 @@
+#include "simulation/study.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "audiometry/random.hpp"
+#include "audiometry/results.hpp"
+#include "simulation/simulated_session.hpp"
+
+namespace simulation {
+namespace {
+
+using ORVHearingHelpers::EarSide;
+using ORVHearingHelpers::ORVResults;
+
+struct ErrorSums {
+  long count = 0;
+  double sum = 0.0, sumSquares = 0.0;
+  long within5 = 0, within10 = 0;
+
+  void Add(double error) {
+    ++count;
+    sum += error;
+    sumSquares += error * error;
+    within5 += std::fabs(error) <= 5.0 ? 1 : 0;
+    within10 += std::fabs(error) <= 10.0 ? 1 : 0;
+  }
+  [[nodiscard]] ErrorStats Stats(int frequency) const {
+    ErrorStats s;
+    s.frequency = frequency;
+    s.count = count;
+    if (count == 0) return s;
+    s.mean = sum / count;
+    s.sd =
+        count > 1 ? std::sqrt(std::max(0.0, (sumSquares - sum * sum / count) / (count - 1))) : 0.0;
+    s.within5 = static_cast<double>(within5) / count;
+    s.within10 = static_cast<double>(within10) / count;
+    return s;
+  }
+};
+
+bool Passes(ORVResults::ORVHearingLossCategory category) {
+  return category == ORVResults::ORVHearingLossCategory::normal ||
+         category == ORVResults::ORVHearingLossCategory::normal_age_adjusted;
+}
+
+const ListenerProfile& Draw(const Population& population, ORVUtilities::Random& random) {
+  double total = 0.0;
+  for (const auto& [profile, weight] : population) total += weight;
+  double pick = random.NextDouble() * total;
+  for (const auto& [profile, weight] : population) {
+    if (pick < weight) return profile;
+    pick -= weight;
+  }
+  return population.back().first;
+}
+
+std::string Describe(const Population& population) {
+  std::ostringstream out;
+  for (size_t i = 0; i < population.size(); ++i) {
+    out << (i ? "," : "") << population[i].first.name << "=" << population[i].second;
+  }
+  return out.str();
+}
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+std::string Share(int numerator, int denominator) {
+  return denominator == 0 ? "n/a" : Fixed(100.0 * numerator / denominator, 1) + "%";
+}
+
+}  // namespace
+
+Population ParsePopulation(const std::string& text) {
+  Population population;
+  std::stringstream items(text);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    if (item.empty()) continue;
+    const size_t eq = item.find('=');
+    const std::string name = item.substr(0, eq);
+    auto profile = ProfileByName(name);
+    if (!profile) throw std::invalid_argument("unknown profile '" + name + "'");
+    double weight = 1.0;
+    if (eq != std::string::npos) {
+      try {
+        size_t used = 0;
+        weight = std::stod(item.substr(eq + 1), &used);
+        if (used != item.size() - eq - 1) throw std::invalid_argument(item);
+      } catch (const std::logic_error&) {
+        throw std::invalid_argument("share of '" + name + "' is not a number: " + item);
+      }
+      if (!(weight > 0.0) || !std::isfinite(weight)) {
+        throw std::invalid_argument("share of '" + name + "' must be positive: " + item);
+      }
+    }
+    population.emplace_back(std::move(*profile), weight);
+  }
+  if (population.empty()) throw std::invalid_argument("the population names no profile");
+  return population;
+}
+
+double StudyReport::Sensitivity() const {
+  return trueRefer == 0 ? std::nan("") : static_cast<double>(correctRefer) / trueRefer;
+}
+
+double StudyReport::Specificity() const {
+  return truePass == 0 ? std::nan("") : static_cast<double>(correctPass) / truePass;
+}
+
+StudyReport RunStudy(const StudyOptions& options) {
+  if (options.population.empty()) throw std::invalid_argument("the population names no profile");
+  StudyReport report;
+  report.method = to_string(options.settings.method);
+  report.population = Describe(options.population);
+  report.sessions = options.sessions;
+
+  ORVUtilities::Random draw(options.seed);
+  std::map<int, ErrorSums> byFrequency;
+  ErrorSums overall;
+  long tones = 0;
+  double minutes = 0.0;
+  int withResults = 0;
+  for (int i = 0; i < options.sessions; ++i) {
+    const ListenerProfile& profile = Draw(options.population, draw);
+    const uint64_t seed = options.seed * 1'000'003ULL + static_cast<uint64_t>(i);
+    Listener listener(profile, seed);
+    SessionOptions session;
+    session.seed = seed;
+    session.age = options.age;
+    const SessionOutcome outcome = RunSession(options.settings, listener, session);
+    tones += outcome.tonesPlayed;
+    minutes += outcome.minutes;
+
+    // The listener's true category, over the frequencies this session tests.
+    std::vector<int> freqs =
+        outcome.results ? outcome.results->ThresholdsFreq : outcome.list->FreqList;
+    std::vector<int> left, right;
+    for (int f : freqs) {
+      left.push_back(static_cast<int>(std::lround(profile.Threshold(EarSide::Left, f))));
+      right.push_back(static_cast<int>(std::lround(profile.Threshold(EarSide::Right, f))));
+    }
+    const ORVResults truth(*outcome.list, freqs, left, right);
+    const bool truePass = Passes(truth.HLCategoryOverall);
+    const bool screenedPass = outcome.results && Passes(outcome.results->HLCategoryOverall);
+    (truePass ? report.truePass : report.trueRefer) += 1;
+    if (truePass && screenedPass) ++report.correctPass;
+    if (!truePass && !screenedPass) ++report.correctRefer;
+
+    if (outcome.results) {
+      ++withResults;
+      const ORVResults& r = *outcome.results;
+      for (size_t k = 0; k < r.ThresholdsFreq.size(); ++k) {
+        for (EarSide ear : {EarSide::Left, EarSide::Right}) {
+          const int estimate = ear == EarSide::Left ? r.ThresholdsLeft[k] : r.ThresholdsRight[k];
+          if (estimate == ORVResults::NoThreshold) {
+            ++report.missingThresholds;
+            continue;
+          }
+          const double error = estimate - profile.Threshold(ear, r.ThresholdsFreq[k]);
+          byFrequency[r.ThresholdsFreq[k]].Add(error);
+          overall.Add(error);
+        }
+      }
+    }
+    if (options.progress) options.progress(i + 1, options.sessions);
+  }
+  for (const auto& [freq, sums] : byFrequency) report.byFrequency.push_back(sums.Stats(freq));
+  report.overall = overall.Stats(0);
+  if (options.sessions > 0) {
+    report.meanTones = static_cast<double>(tones) / options.sessions;
+    report.meanMinutes = minutes / options.sessions;
+    report.shareWithResults = static_cast<double>(withResults) / options.sessions;
+  }
+  return report;
+}
+
+std::string StudyReport::ToTable() const {
+  std::ostringstream out;
+  out << "method " << method << ", population " << population << ", " << sessions << " sessions\n";
+  out << "  freq    n     mean     sd  <=5dB  <=10dB\n";
+  auto row = [&out](const std::string& label, const ErrorStats& s) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%6s %5ld %+8.2f %6.2f %5.1f%% %6.1f%%\n", label.c_str(),
+                  s.count, s.mean, s.sd, 100.0 * s.within5, 100.0 * s.within10);
+    out << line;
+  };
+  for (const auto& s : byFrequency) row(std::to_string(s.frequency), s);
+  row("all", overall);
+  out << "  missing thresholds: " << missingThresholds << "\n";
+  out << "  tones per session: " << Fixed(meanTones, 1) << ", test time: " << Fixed(meanMinutes, 2)
+      << " min, sessions with results: " << Fixed(100.0 * shareWithResults, 1) << "%\n";
+  out << "  screening: sensitivity " << Share(correctRefer, trueRefer) << " (" << correctRefer
+      << "/" << trueRefer << "), specificity " << Share(correctPass, truePass) << " ("
+      << correctPass << "/" << truePass << ")\n";
+  return out.str();
+}
+
+std::string StudyReport::ToJson() const {
+  auto number = [](double v) { return std::isfinite(v) ? Fixed(v, 4) : std::string("null"); };
+  auto stats = [&number](const ErrorStats& s) {
+    return "{\"frequency\":" + std::to_string(s.frequency) +
+           ",\"count\":" + std::to_string(s.count) + ",\"mean\":" + number(s.mean) +
+           ",\"sd\":" + number(s.sd) + ",\"within5\":" + number(s.within5) +
+           ",\"within10\":" + number(s.within10) + "}";
+  };
+  std::ostringstream out;
+  out << "{\"method\":\"" << method << "\",\"population\":\"" << population
+      << "\",\"sessions\":" << sessions << ",\"byFrequency\":[";
+  for (size_t i = 0; i < byFrequency.size(); ++i) out << (i ? "," : "") << stats(byFrequency[i]);
+  out << "],\"overall\":" << stats(overall) << ",\"missingThresholds\":" << missingThresholds
+      << ",\"meanTones\":" << number(meanTones) << ",\"meanMinutes\":" << number(meanMinutes)
+      << ",\"shareWithResults\":" << number(shareWithResults)
+      << ",\"sensitivity\":" << number(Sensitivity())
+      << ",\"specificity\":" << number(Specificity()) << ",\"truePass\":" << truePass
+      << ",\"trueRefer\":" << trueRefer << "}\n";
+  return out.str();
+}
+
+}  // namespace simulation

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "audiometry/clock.hpp"
+#include "audiometry/results.hpp"
+#include "simulation/session_replay.hpp"
+#include "simulation/simulated_session.hpp"
+#include "simulation/study.hpp"
+
+namespace {
+
+using namespace simulation;
+
+struct PlayedSession {
+  std::string summary;
+  std::string report;
+  std::string log;
+  std::shared_ptr<ORVHearingHelpers::ORVResults> results;
+};
+
+PlayedSession Play(Method method, const std::string& profile, uint64_t seed) {
+  Listener listener(*ProfileByName(profile), seed);
+  SessionOptions options;
+  options.seed = seed;
+  SessionOutcome outcome = RunSession(DefaultSettings(method), listener, options);
+  PlayedSession run;
+  run.results = outcome.results;
+  run.summary = outcome.list->SummarizeSessionScoreString(false);
+  run.report = outcome.list->SummarizeSessionScoreString(true);
+  run.log = outcome.list->SessionLog();
+  return run;
+}
+
+class EveryMethod : public ::testing::TestWithParam<Method> {};
+
+TEST_P(EveryMethod, SameSeedGivesTheSameSessionTwice) {
+  const PlayedSession a = Play(GetParam(), "noisy", 17);
+  const PlayedSession b = Play(GetParam(), "noisy", 17);
+  EXPECT_EQ(a.log, b.log);
+  EXPECT_EQ(a.report, b.report);
+  EXPECT_NE(a.log, Play(GetParam(), "noisy", 18).log);
+}
+
+TEST_P(EveryMethod, ReplayOfARecordedLogReproducesSummaryAndResults) {
+  for (const char* profile : {"normal", "one-sided", "noisy", "gives-up"}) {
+    const PlayedSession original = Play(GetParam(), profile, 7);
+    auto replayed = ReplaySessionLog(original.log);
+    EXPECT_EQ(replayed->SummarizeSessionScoreString(false), original.summary) << profile;
+    EXPECT_EQ(replayed->SummarizeSessionScoreString(true), original.report) << profile;
+    auto results = replayed->ResultsAvailable() ? replayed->GetResults() : nullptr;
+    ASSERT_EQ(results != nullptr, original.results != nullptr) << profile;
+    if (results) {
+      EXPECT_EQ(results->ThresholdsFreq, original.results->ThresholdsFreq) << profile;
+      EXPECT_EQ(results->ThresholdsLeft, original.results->ThresholdsLeft) << profile;
+      EXPECT_EQ(results->ThresholdsRight, original.results->ThresholdsRight) << profile;
+      EXPECT_EQ(results->HLCategoryOverall, original.results->HLCategoryOverall) << profile;
+    }
+    ORVUtilities::Clock::Reset();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, EveryMethod,
+                         ::testing::Values(Method::Classic, Method::Quick, Method::Functional),
+                         [](const auto& info) { return to_string(info.param); });
+
+TEST(SimulatedSession, ChildWhoNeverRespondsFailsEveryRoundAndIsNeverHeard) {
+  ListenerProfile deaf = ProfileFromThresholds("L1000=200,R1000=200");
+  deaf.response.floor = 0.0;
+  Listener listener(deaf, 1);
+  SessionOptions options;
+  const SessionOutcome outcome = RunSession(DefaultSettings(Method::Classic), listener, options);
+  EXPECT_EQ(outcome.roundsFailed, outcome.roundsPlayed);
+  EXPECT_EQ(outcome.roundsPlayed, 5 * options.maxAttemptsPerRound);
+  // The classic list scores whatever was presented: every threshold lies above the range.
+  ASSERT_TRUE(outcome.results);
+  for (int t : outcome.results->ThresholdsLeft) EXPECT_EQ(t, 55);
+}
+
+TEST(SimulatedSession, DefaultClassicSessionTakesTheGamesTime) {
+  Listener listener(*ProfileByName("normal"), 2);
+  const SessionOutcome outcome =
+      RunSession(DefaultSettings(Method::Classic), listener, SessionOptions{});
+  EXPECT_EQ(outcome.tonesPlayed, 144);  // 2 ears x 6 frequencies x 4 levels x 3
+  // Each tone: a wait of 1 to 2.5 s, then a catch or a 2.5 s response period.
+  EXPECT_GT(outcome.minutes, 144 * 1.5 / 60);
+  EXPECT_LT(outcome.minutes, 144 * 5.0 / 60);
+}
+
+TEST(ReplaySessionLog, MalformedLogsAreRefusedWithAReason) {
+  for (const std::string& bad :
+       {std::string("no log here"),
+        std::string(" -------------------------- Begin ORVAudioToneList JSON 2.0 "
+                    "-------------------------- \n[{\"Name\": 1}]"),
+        std::string(" -------------------------- Begin ORVAudioToneList JSON 2.0 "
+                    "-------------------------- \n[{]\n -------------------------- "
+                    "End Log -------------------------- "),
+        std::string(" -------------------------- Begin ORVAudioToneList JSON 2.0 "
+                    "-------------------------- \n[]\n -------------------------- "
+                    "End Log -------------------------- ")}) {
+    EXPECT_THROW((void)ReplaySessionLog(bad), ReplayError) << bad;
+  }
+  ORVUtilities::Clock::Reset();
+}
+
+TEST(Study, ScreensAMixedPopulation) {
+  StudyOptions options;
+  options.settings = DefaultSettings(Method::Quick);
+  options.population = ParsePopulation("normal=1,moderate=1");
+  options.sessions = 60;
+  options.seed = 4;
+  int calls = 0;
+  options.progress = [&calls](int done, int total) {
+    EXPECT_EQ(done, ++calls);
+    EXPECT_EQ(total, 60);
+  };
+  const StudyReport report = RunStudy(options);
+  EXPECT_EQ(calls, 60);
+  EXPECT_EQ(report.truePass + report.trueRefer, 60);
+  EXPECT_GT(report.truePass, 15);
+  EXPECT_GT(report.trueRefer, 15);
+  // Normal hearing at 5 dB and a moderate loss at 50 dB are far apart: screening is clear-cut.
+  EXPECT_GT(report.Sensitivity(), 0.9);
+  EXPECT_GT(report.Specificity(), 0.9);
+  options.progress = nullptr;
+  EXPECT_EQ(RunStudy(options).ToJson(), report.ToJson());
+}
+
+TEST(Study, PopulationTextIsCheckedItemByItem) {
+  EXPECT_EQ(ParsePopulation("mild").size(), 1u);
+  EXPECT_DOUBLE_EQ(ParsePopulation("normal=0.8,mild=0.2")[1].second, 0.2);
+  for (const char* bad : {"", "nobody", "normal=x", "normal=-1", "normal=0", "normal=1,mild=2y"}) {
+    EXPECT_THROW((void)ParsePopulation(bad), std::invalid_argument) << bad;
+  }
+}
+
+}  // namespace
