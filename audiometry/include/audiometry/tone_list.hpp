@@ -56,7 +56,7 @@ class ORVAudioToneList {
   void SetMetaData(std::string sessionID, int age, std::string gender,
                    ORVUtilities::Guid archiveGuid, std::string platformDeviceType,
                    std::string orvdeviceType, std::string headphoneType);
-  /// True for lists of version 3.190728 and later: young children skip the
+  /// True for lists made after version 3.190728: young children skip the
   /// frequencies above 4000 Hz.
   [[nodiscard]] bool bDoAgeDependentFreqInitialization() const;
   /// The list's settings and metadata for the session log.
