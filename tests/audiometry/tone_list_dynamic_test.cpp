@@ -405,6 +405,9 @@ TEST(ToneListDynamicTest, PlayedToneStaysInItsOwnBandAfterTheBandsWereSorted) {
   // Results between handing a tone out and its play re-sort the bands under
   // the rotation position.
   (void)list.GetResults();
+  const auto& atPosition = (*list.FreqBandList)[static_cast<size_t>(list.IndexOfCurFrequencyBand)];
+  ASSERT_FALSE(atPosition->IsToneFromThisFreqBand(*tone))
+      << "the sort must move another band under the position";
   list.LogTonePlay(tone, SessionStart());
   size_t holders = 0;
   for (const auto& band : *list.FreqBandList) {
