@@ -50,6 +50,7 @@ TEST(Browser, OnlyWebAddressesAreOpened) {
     if (c.opens) opened.push_back(c.address);
   }
   EXPECT_EQ(browser.Opened(), opened);
+  EXPECT_EQ(browser.Requested().size(), std::size(cases));
   EXPECT_EQ(console.Texts(LogLevel::Warning).size(), std::size(cases) - opened.size());
 }
 

@@ -16,6 +16,7 @@ std::string HeadlessClipboard::GetText() const {
 }
 
 bool HeadlessBrowser::OpenURL(const std::string& address) {
+  requested_.push_back(address);
   if (!IsWebAddress(address)) {
     Console::LogWarning("Browser: refused to open \"" + address +
                         "\": not an http or https address");

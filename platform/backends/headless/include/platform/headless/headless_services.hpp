@@ -33,9 +33,12 @@ class HeadlessBrowser : public Browser {
   bool OpenURL(const std::string& address) override;
   /// Every address opened, oldest first.
   [[nodiscard]] const std::vector<std::string>& Opened() const { return opened_; }
+  /// Every address the game asked for, refused ones included.
+  [[nodiscard]] const std::vector<std::string>& Requested() const { return requested_; }
 
  private:
   std::vector<std::string> opened_;
+  std::vector<std::string> requested_;
 };
 
 /// A fixed, plausible desktop until a test sets another one.
