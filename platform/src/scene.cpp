@@ -326,7 +326,7 @@ void Scene::RunGui(Gui& gui) {
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled() && !c->destroyPending_) c->OnGUI(gui);
+    if (c->started_ && c->isActiveAndEnabled()) c->OnGUI(gui);
   }
 }
 
