@@ -73,7 +73,7 @@ class ORVAudioToneListDynamic : public ORVHearingHelpers::ORVAudioToneList {
   /// Rotation position: the band that gave the latest tone; -1 right after
   /// the bands are made.
   int IndexOfCurFrequencyBand = -1;
-  /// The session's bands; null until the first tone of a session is requested.
+  /// The session's bands; absent until the first tone of a session is requested.
   std::optional<std::vector<std::shared_ptr<ORVFreqBand>>> FreqBandList;
 
  private:
