@@ -27,9 +27,16 @@ void JsonHelper::FormatJson(std::string_view str, std::string& out) {
 
   int level = 0;
   bool inString = false;
-  // Malformed input may close more than it opened: indent by zero then.
-  auto indent = [&out, &level] {
-    if (level > 0) out.append(static_cast<std::size_t>(level) * kIndentStep, ' ');
+  // A line break and its indentation are one append from this buffer, grown
+  // when the nesting goes deeper than it holds.
+  std::string lineBreak = newline;
+  lineBreak.append(16 * kIndentStep, ' ');
+  auto breakLine = [&] {
+    // Malformed input may close more than it opened: indent by zero then.
+    const std::size_t len =
+        newline.size() + (level > 0 ? static_cast<std::size_t>(level) * kIndentStep : 0);
+    if (len > lineBreak.size()) lineBreak.append(len - lineBreak.size(), ' ');
+    out.append(lineBreak.data(), len);
   };
 
   std::size_t i = 0;
@@ -53,21 +60,18 @@ void JsonHelper::FormatJson(std::string_view str, std::string& out) {
       case '{':
       case '[':
         out.push_back(c);
-        out.append(newline);
         ++level;
-        indent();
+        breakLine();
         break;
       case '}':
       case ']':
-        out.append(newline);
         --level;
-        indent();
+        breakLine();
         out.push_back(c);
         break;
       case ',':
         out.push_back(c);
-        out.append(newline);
-        indent();
+        breakLine();
         break;
       case ':':
         out.push_back(c);
