@@ -3,6 +3,11 @@ function(hg_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(HG_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC 12's flow analysis reports these falsely at -O2 through std::variant
+      # and string concatenation; they stay warnings, not errors.
+      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=restrict)
+    endif()
   endif()
 endfunction()
 
