@@ -18,16 +18,17 @@ AudioSource::AudioSource(Mixer& mixer, const std::string& group) : mixer_(&mixer
   }
   group_ = bus == mixer.MasterBus() ? mixer.Config().masterGroup : group;
   std::lock_guard<std::mutex> lock(mixer.mutex_);
-  slot_ = mixer.AddSource(bus);
+  slot_ = mixer.AddSource(bus, this);
 }
 
 AudioSource::~AudioSource() {
+  if (mixer_ == nullptr) return;
   std::lock_guard<std::mutex> lock(mixer_->mutex_);
   mixer_->RemoveSource(slot_);
 }
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
-  {
+  if (mixer_ != nullptr) {
     std::lock_guard<std::mutex> lock(mixer_->mutex_);
     mixer_->StopVoices(slot_, true);
   }
@@ -39,6 +40,7 @@ void AudioSource::Play() {
     Console::LogWarning("Audio source: Play without a clip");
     return;
   }
+  if (mixer_ == nullptr) return;
   std::size_t voice;
   {
     std::lock_guard<std::mutex> lock(mixer_->mutex_);
@@ -60,6 +62,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
     Console::LogWarning("Audio source: PlayOneShot refused a volume scale that is not a number");
     return;
   }
+  if (mixer_ == nullptr) return;
   const std::string name = clip->Name();
   std::size_t voice;
   {
@@ -72,17 +75,20 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
 }
 
 void AudioSource::Stop() {
+  if (mixer_ == nullptr) return;
   std::lock_guard<std::mutex> lock(mixer_->mutex_);
   mixer_->StopVoices(slot_, false);
 }
 
 bool AudioSource::IsPlaying() const {
+  if (mixer_ == nullptr) return false;
   std::lock_guard<std::mutex> lock(mixer_->mutex_);
   return mixer_->SourcePlaying(slot_);
 }
 
 void AudioSource::SetPanStereo(float pan) {
   pan_ = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
+  if (mixer_ == nullptr) return;
   std::lock_guard<std::mutex> lock(mixer_->mutex_);
   mixer_->sources_[slot_].pan = pan_;
 }
@@ -94,6 +100,7 @@ void AudioSource::SetPitch(float pitch) {
     return;
   }
   pitch_ = pitch;
+  if (mixer_ == nullptr) return;
   std::lock_guard<std::mutex> lock(mixer_->mutex_);
   mixer_->sources_[slot_].pitch = pitch_;
 }
@@ -104,6 +111,7 @@ void AudioSource::SetVolume(float volume) {
     return;
   }
   volume_ = std::clamp(volume, 0.0f, 1.0f);
+  if (mixer_ == nullptr) return;
   std::lock_guard<std::mutex> lock(mixer_->mutex_);
   if (mixer_->SourcePlaying(slot_)) {
     mixer_->sources_[slot_].volume.SetTarget(volume_, mixer_->RampFrames());
@@ -114,11 +122,13 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::SetLoop(bool loop) {
   loop_ = loop;
+  if (mixer_ == nullptr) return;
   std::lock_guard<std::mutex> lock(mixer_->mutex_);
   mixer_->sources_[slot_].loop = loop_;
 }
 
 bool AudioSource::SetOutputGroup(const std::string& group) {
+  if (mixer_ == nullptr) return false;
   const std::size_t bus = mixer_->BusIndex(group);
   if (bus == Mixer::kNoVoice) {
     Console::LogWarning("Audio source: no mixer group \"" + group + "\"");

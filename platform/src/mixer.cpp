@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/audio_gain.hpp"
+#include "platform/audio_source.hpp"
 #include "platform/console.hpp"
 #include "platform/pan_law.hpp"
 
@@ -41,7 +42,22 @@ Mixer::Mixer(MixerConfig config) : config_(std::move(config)) {
   sources_.reserve(64);
 }
 
-Mixer::~Mixer() = default;
+Mixer::~Mixer() {
+  std::size_t orphans = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (SourceSlot& slot : sources_) {
+      if (slot.used) {
+        slot.owner->mixer_ = nullptr;
+        ++orphans;
+      }
+    }
+  }
+  if (orphans > 0) {
+    Console::LogError("Mixer destroyed before " + std::to_string(orphans) +
+                      " of its audio sources; they are silent from now on");
+  }
+}
 
 std::size_t Mixer::RampFrames() const {
   return static_cast<std::size_t>(std::llround(config_.gainRampSeconds * config_.sampleRate));
@@ -115,19 +131,16 @@ AudioRenderCallback Mixer::RenderCallback() {
 
 // --- source and voice bookkeeping (mutex_ held) ---------------------------
 
-std::size_t Mixer::AddSource(std::size_t bus) {
-  for (std::size_t i = 0; i < sources_.size(); ++i) {
-    if (!sources_[i].used) {
-      sources_[i] = SourceSlot{};
-      sources_[i].used = true;
-      sources_[i].bus = bus;
-      return i;
-    }
-  }
-  sources_.push_back(SourceSlot{});
-  sources_.back().used = true;
-  sources_.back().bus = bus;
-  return sources_.size() - 1;
+std::size_t Mixer::AddSource(std::size_t bus, AudioSource* owner) {
+  std::size_t index = 0;
+  while (index < sources_.size() && sources_[index].used) ++index;
+  if (index == sources_.size()) sources_.emplace_back();
+  SourceSlot& slot = sources_[index];
+  slot = SourceSlot{};
+  slot.used = true;
+  slot.owner = owner;
+  slot.bus = bus;
+  return index;
 }
 
 void Mixer::RemoveSource(std::size_t source) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "audio_test_support.hpp"
@@ -244,6 +245,21 @@ TEST(AudioSourceRouting, MovingASourceToAnotherGroupTakesThatGroupsGain) {
   EXPECT_EQ(source.OutputGroup(), "Music");
   out = Render(mixer, 10);
   EXPECT_NEAR(out[0], 0.25f, 1e-4f);
+}
+
+TEST(AudioSourceLifetime, ASourceThatOutlivesItsMixerIsSilentAndHarmless) {
+  platform::ConsoleCapture console;
+  auto mixer = std::make_unique<Mixer>();
+  AudioSource source(*mixer, "Music");
+  source.SetClip(Constant(0.5f, 100));
+  source.Play();
+  mixer.reset();
+  EXPECT_EQ(console.Texts(platform::LogLevel::Error).size(), 1u);
+  EXPECT_FALSE(source.IsPlaying());
+  source.Play();
+  source.SetVolume(0.2f);
+  source.Stop();
+  EXPECT_EQ(source.Volume(), 0.2f);
 }
 
 }  // namespace

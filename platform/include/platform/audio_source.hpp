@@ -6,7 +6,8 @@
 // rendered frame no longer holds them.
 //
 // Threading: main thread only (the mixer renders it on the audio thread).
-// The source must be destroyed before its mixer.
+// The source should be destroyed before its mixer; one that outlives it is
+// silent and ignores every call.
 #pragma once
 
 #include <cstddef>
@@ -60,6 +61,8 @@ class AudioSource {
   [[nodiscard]] const std::string& OutputGroup() const { return group_; }
 
  private:
+  friend class Mixer;  // detaches sources that outlive it
+
   Mixer* mixer_;
   std::size_t slot_;
   std::shared_ptr<const AudioClip> clip_;

@@ -70,7 +70,8 @@ class Mixer {
   static constexpr float kMaxGainDb = 20.0f;
 
   explicit Mixer(MixerConfig config = DefaultMixerConfig());
-  /// Every AudioSource of this mixer must be destroyed first.
+  /// Sources still alive fall silent and ignore further calls (an error is
+  /// logged: they should have been destroyed first).
   ~Mixer();
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
@@ -101,6 +102,7 @@ class Mixer {
 
   struct SourceSlot {
     bool used = false;
+    AudioSource* owner = nullptr;
     std::size_t bus = 0;
     float pan = 0.0f;
     float pitch = 1.0f;
@@ -125,7 +127,7 @@ class Mixer {
   };
 
   // Called with mutex_ held.
-  std::size_t AddSource(std::size_t bus);
+  std::size_t AddSource(std::size_t bus, AudioSource* owner);
   void RemoveSource(std::size_t source);
   std::size_t StartVoice(std::size_t source, std::shared_ptr<const AudioClip> clip, float scale,
                          bool main);
