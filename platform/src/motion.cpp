@@ -28,7 +28,11 @@ Vector3 Perpendicular(Vector3 v) {
 }
 }  // namespace
 
-Path::Path(std::vector<Vector3> nodes) : nodes_(std::move(nodes)) {
+Path::Path(std::vector<Vector3> nodes) {
+  // A repeated node would make the curve swing back through it.
+  for (const Vector3& n : nodes) {
+    if (nodes_.empty() || Distance(nodes_.back(), n) > 1e-6f) nodes_.push_back(n);
+  }
   if (nodes_.empty()) nodes_.push_back({});
   samples_.push_back(nodes_.front());
   const std::size_t count = nodes_.size();

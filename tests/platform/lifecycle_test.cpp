@@ -172,7 +172,7 @@ TEST_F(LifecycleTest, PassesOfOneFrameRunInTheDocumentedOrder) {
   Take();
 
   m->Invoke("Ping", 0);
-  h.scene().motion.MoveAlongPath(*mover, h.scene().paths, {"Line", 0, "Ping", false});
+  h.scene().motion.MoveAlongPath(*mover, h.scene().paths, platform::PathMove("Line", 0, "Ping"));
   m->StartSequence(platform::StepSequence().NextFrame().Do([&] { m->Write("Step"); }));
   h.Frames(1);
   // Sequences, then delayed calls, then the path's callback, then the contact.

@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math.hpp"
@@ -35,7 +36,7 @@ class Random;
 
 class Path {
  public:
-  /// At least one node; a single node is a point.
+  /// At least one node; a single node is a point. Repeated nodes count once.
   explicit Path(std::vector<Vector3> nodes);
   /// The point at a fraction (0..1, clamped) of the arc length.
   [[nodiscard]] Vector3 PointAt(float fraction) const;
@@ -61,6 +62,10 @@ class Paths {
 };
 
 struct PathMove {
+  PathMove() = default;
+  PathMove(std::string path_, float seconds_, std::string onComplete_ = {})
+      : path(std::move(path_)), seconds(seconds_), onComplete(std::move(onComplete_)) {}
+
   std::string path;
   float seconds = 1;
   /// Operation sent to the object when the path is complete; empty for none.
@@ -71,6 +76,15 @@ struct PathMove {
 };
 
 struct ScaleShake {
+  ScaleShake() = default;
+  explicit ScaleShake(float duration_, Vector3 strength_ = {1, 1, 1}, int vibrato_ = 10,
+                      float randomness_ = 90, bool fadeOut_ = true)
+      : duration(duration_),
+        strength(strength_),
+        vibrato(vibrato_),
+        randomness(randomness_),
+        fadeOut(fadeOut_) {}
+
   float duration = 1;
   Vector3 strength{1, 1, 1};
   int vibrato = 10;
