@@ -115,6 +115,8 @@ std::string JsonValue::ToString() const {
 void JsonObject::Add(std::string key, JsonValue value) {
   if (ContainsKey(key))
     throw JsonDuplicateKeyError("An item with the same key has already been added. Key: " + key);
+  // The log's objects hold two to six keys: one allocation instead of three or four.
+  if (entries_.empty()) entries_.reserve(4);
   entries_.emplace_back(std::move(key), std::move(value));
 }
 
@@ -126,6 +128,7 @@ JsonValue& JsonObject::operator[](std::string_view key) {
   for (auto& e : entries_) {
     if (e.first == key) return e.second;
   }
+  if (entries_.empty()) entries_.reserve(4);
   return entries_.emplace_back(std::string(key), JsonValue()).second;
 }
 

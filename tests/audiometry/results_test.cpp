@@ -14,7 +14,7 @@
 #include "audiometry/orv_value.hpp"
 #include "audiometry/tone_list.hpp"
 #include "common/fixed_clock.hpp"
-#include "time_zone_scope.hpp"
+#include "common/fixed_clock.hpp"
 
 namespace {
 
@@ -349,7 +349,7 @@ TEST_F(ResultsTest, OneThresholdAsText) {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 TEST_F(ResultsTest, ReportParametersWithEveryField) {
-  audiometry_test::ScopedTimeZone zone("Asia/Kolkata");
+  testing_support::ScopedTimeZone zone("Asia/Kolkata");
   auto list = std::make_shared<ORVAudioToneList>();  // created at 19:53:05.1234567 local time
   list->SetMetaData("Zoë 7", 7, "f", GuidOf(0x20), "Tablet X", "ModelPad", "Phones 2");
   list->SessionGuid = GuidOf(0xa0);
@@ -375,7 +375,7 @@ TEST_F(ResultsTest, ReportParametersWithEveryField) {
 }
 
 TEST_F(ResultsTest, ReportParametersLeaveOutEmptyOptionalFields) {
-  audiometry_test::ScopedTimeZone zone("UTC");
+  testing_support::ScopedTimeZone zone("UTC");
   auto list = std::make_shared<ORVAudioToneList>();
   list->SessionGuid = Guid::Empty();
   list->MyToneListType = ORVAudioToneList::ToneListType::DynamicList;

@@ -9,6 +9,7 @@
 #include "audiometry/date_time.hpp"
 #include "audiometry/guid.hpp"
 #include "audiometry/random.hpp"
+#include "common/fixed_clock.hpp"
 
 using ORVUtilities::Clock;
 using ORVUtilities::DateTime;
@@ -16,28 +17,9 @@ using ORVUtilities::DateTimeKind;
 using ORVUtilities::Guid;
 using ORVUtilities::Random;
 using ORVUtilities::TimeSpan;
+using testing_support::ScopedTimeZone;
 
 namespace {
-
-// Switches the process's zone for one test and restores it afterwards.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (saved_.empty()) unsetenv("TZ");
-    else setenv("TZ", saved_.c_str(), 1);
-    tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  std::string saved_;
-};
 
 TEST(DateTime, CalendarFieldsRoundTripThroughTicks) {
   struct Case {
