@@ -70,6 +70,11 @@ int64_t SavesOfTag(int64_t saves, int tag) {
   (void)platform::Console::SetSink([](const platform::ConsoleLine&) {});
   try {
     SaveStore store(folder, Options());
+    // Ready once the file is read, so that the kill's delay measures saving
+    // time, not the start of the process (slow under sanitizers).
+    (void)store.Exists(PathOf(0));
+    const int64_t ready = -1;
+    if (::write(ackFd, &ready, sizeof ready) != static_cast<ssize_t>(sizeof ready)) ::_exit(4);
     for (int64_t s = saved + 1;; ++s) {
       const int tag = static_cast<int>((s - 1) % kTags);
       store_testing::SaveValue(store, PathOf(tag), ValueOf(tag, (s - 1) / kTags + 1));
@@ -120,15 +125,17 @@ TEST(SaveStoreKillTest, EveryKillLeavesTheOldOrTheNewValueAndNothingElseLost) {
       RunSaver(folder.Path(), verified, pipeFds[1]);
     }
     ::close(pipeFds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+    int64_t ack = 0;
+    const bool ready = ::read(pipeFds[0], &ack, sizeof ack) == static_cast<ssize_t>(sizeof ack);
+    if (ready) std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the saver stopped by itself, exit code " << WEXITSTATUS(status);
+    ASSERT_TRUE(ready) << "the saver did not start";
 
     int64_t acknowledged = verified;
-    int64_t ack = 0;
     while (::read(pipeFds[0], &ack, sizeof ack) == static_cast<ssize_t>(sizeof ack))
       acknowledged = ack;
     ::close(pipeFds[0]);
