@@ -1,0 +1,87 @@
+// What a frame hands to the display: views, world items, the overlay.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/camera.hpp"
+#include "platform/renderers.hpp"
+#include "platform/ui.hpp"
+#include "scene_test_support.hpp"
+
+namespace {
+
+using platform::DrawKind;
+using platform::GameObject;
+using scene_testing::HeadlessApp;
+
+TEST(DrawListTest, ActiveObjectsDrawInHierarchyOrderAndCamerasChooseTheViews) {
+  HeadlessApp h;
+  GameObject* lantern = h.scene().CreateObject("Lantern");
+  lantern->transform.localPosition = {1, 2, 3};
+  auto* light = lantern->AddComponent<platform::Light>();
+  light->intensity = 0.4f;
+  GameObject* glow = h.scene().CreateObject("BugGlow", lantern);
+  glow->transform.localPosition = {1, 0, 0};
+  auto* sprite = glow->AddComponent<platform::SpriteRenderer>();
+  sprite->shape = platform::ShapeKind::Circle;
+  sprite->color = {1, 235.0f / 255, 4.0f / 255, 1};
+  GameObject* burst = h.scene().CreateObject("Particle System");
+  burst->AddComponent<platform::ParticleSystem>()->startColor = {0, 1, 1, 1};
+  GameObject* hidden = h.scene().CreateObject("Hidden");
+  hidden->AddComponent<platform::SpriteRenderer>();
+  hidden->SetActive(false);
+  GameObject* off = h.scene().CreateObject("Off");
+  off->AddComponent<platform::SpriteRenderer>()->SetEnabled(false);
+  GameObject* templ = h.scene().CreateTemplate("Bug");
+  templ->AddComponent<platform::SpriteRenderer>();
+
+  GameObject* gameCam = h.scene().CreateObject("gameCam");
+  gameCam->AddComponent<platform::Camera>()->depth = 2;
+  GameObject* titleCam = h.scene().CreateObject("titleCam");
+  titleCam->AddComponent<platform::Camera>()->depth = -1;
+  GameObject* canoeCam = h.scene().CreateObject("canoeCam");
+  canoeCam->AddComponent<platform::Camera>()->depth = 0;
+  canoeCam->SetActive(false);
+
+  GameObject* score = h.scene().CreateObject("scoreText");
+  score->AddComponent<platform::RectLayout>()->SetFixed({10, 10, 100, 30});
+  score->AddComponent<platform::Text>()->text = "1200";
+
+  h.Frames(1);
+  const platform::DrawList& list = h.backend.display.lastFrame();
+  EXPECT_EQ(list.screenWidth, 800);
+  ASSERT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(list.items[0].kind, DrawKind::Light);
+  EXPECT_EQ(list.items[0].intensity, 0.4f);
+  EXPECT_EQ(list.items[1].kind, DrawKind::Shape);
+  EXPECT_EQ(list.items[1].shape, platform::ShapeKind::Circle);
+  EXPECT_EQ(list.items[1].position, (platform::Vector3{2, 2, 3}));
+  EXPECT_EQ(list.items[1].color, sprite->color);
+  EXPECT_EQ(list.items[2].kind, DrawKind::Particles);
+  EXPECT_EQ(list.items[2].color, (platform::Color{0, 1, 1, 1}));
+  ASSERT_EQ(list.views.size(), 2u);
+  EXPECT_EQ(list.views[0].depth, -1);
+  EXPECT_EQ(list.views[1].depth, 2);
+  ASSERT_EQ(list.overlay.size(), 1u);
+  EXPECT_EQ(list.overlay[0].text, "1200");
+  EXPECT_EQ(list.overlay[0].rect, (platform::Rect{10, 10, 100, 30}));
+
+  light->intensity = 0.9f;
+  burst->GetComponent<platform::ParticleSystem>()->Stop();
+  h.Frames(1);
+  EXPECT_EQ(h.backend.display.lastFrame().items.size(), 2u);
+  EXPECT_EQ(h.backend.display.lastFrame().items[0].intensity, 0.9f);
+  EXPECT_EQ(h.backend.display.presented(), 2u);
+}
+
+TEST(DrawListTest, AnObjectDestroyedInAFrameIsNotInThatFramesList) {
+  HeadlessApp h;
+  GameObject* bug = h.scene().CreateObject("Bug");
+  bug->AddComponent<platform::SpriteRenderer>();
+  h.Frames(1);
+  EXPECT_EQ(h.backend.display.lastFrame().items.size(), 1u);
+  h.scene().Destroy(bug);
+  h.Frames(1);
+  EXPECT_TRUE(h.backend.display.lastFrame().items.empty());
+}
+
+}  // namespace
