@@ -14,7 +14,7 @@ HeadlessBackend::HeadlessBackend(HeadlessConfig config)
 Backend HeadlessBackend::Boundary() {
   Backend b;
   b.display = &display;
-  b.clock = &clock;
+  b.clock = &pacer_;
   b.input = inputOverride ? inputOverride : &input;
   b.audio = audio;
   b.clipboard = clipboard;
@@ -22,6 +22,20 @@ Backend HeadlessBackend::Boundary() {
   b.deviceInfo = deviceInfo;
   b.fileRoot = fileRoot;
   return b;
+}
+
+double HeadlessBackend::Pacer::FrameStart() {
+  const double now = backend_.clock.FrameStart();
+  // The sound of the frame just ended is rendered as the next one begins.
+  if (started_ && backend_.audio == &backend_.audioDevice)
+    backend_.audioDevice.Advance(now - last_);
+  started_ = true;
+  last_ = now;
+  return now;
+}
+
+ORVUtilities::DateTime HeadlessBackend::Pacer::WallClock() const {
+  return backend_.clock.WallClock();
 }
 
 bool RunFrames(App& app, uint64_t frames) {

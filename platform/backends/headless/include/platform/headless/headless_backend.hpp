@@ -3,9 +3,12 @@
 // Implements: a virtual clock with a fixed frame step (default 1/60 s) and a
 // settable start instant; a fixed-size display that keeps the last draw list;
 // scripted input (press at a frame or a time); a file root (a folder the
-// test chooses). Slots for the services (audio device, clipboard, browser,
-// device information) are filled by their headless implementations; an empty
-// slot means "not available".
+// test chooses); the headless services: an audio device that renders into
+// memory (advanced by the frame step at every frame start, once something
+// has opened it), a recording clipboard and browser, settable device
+// information. Each service is a slot that points at the backend's own
+// headless one; point it elsewhere to swap one in, or at nullptr for "not
+// available" (before calling Boundary).
 //
 //   platform::headless::HeadlessBackend backend;
 //   platform::App app(backend.Boundary());
@@ -19,8 +22,10 @@
 #include "audiometry/date_time.hpp"
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
+#include "platform/headless/headless_audio_device.hpp"
 #include "platform/headless/headless_clock.hpp"
 #include "platform/headless/headless_display.hpp"
+#include "platform/headless/headless_services.hpp"
 #include "platform/headless/scripted_input.hpp"
 
 namespace platform::headless {
@@ -38,20 +43,42 @@ struct HeadlessConfig {
 class HeadlessBackend {
  public:
   explicit HeadlessBackend(HeadlessConfig config = DefaultHeadlessConfig());
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
-  /// What App is given; services set below are included.
+  /// What App is given: the slots as they are now.
   [[nodiscard]] Backend Boundary();
 
   HeadlessClock clock;
   HeadlessDisplay display;
   ScriptedInput input;
+  HeadlessAudioDevice audioDevice;
+  HeadlessClipboard clipboardService;
+  HeadlessBrowser browserService;
+  HeadlessDeviceInfo deviceInfoService;
+
   /// Replaces the scripted input when set (an InputReplay, for instance).
   InputSource* inputOverride = nullptr;
-  AudioDevice* audio = nullptr;
-  Clipboard* clipboard = nullptr;
-  Browser* browser = nullptr;
-  DeviceInfoSource* deviceInfo = nullptr;
+  AudioDevice* audio = &audioDevice;
+  Clipboard* clipboard = &clipboardService;
+  Browser* browser = &browserService;
+  DeviceInfoSource* deviceInfo = &deviceInfoService;
   std::filesystem::path fileRoot;
+
+ private:
+  // The clock App sees: the virtual clock, and the audio device kept in step.
+  class Pacer : public FrameClock {
+   public:
+    explicit Pacer(HeadlessBackend& backend) : backend_(backend) {}
+    double FrameStart() override;
+    [[nodiscard]] ORVUtilities::DateTime WallClock() const override;
+
+   private:
+    HeadlessBackend& backend_;
+    double last_ = 0;
+    bool started_ = false;
+  };
+  Pacer pacer_{*this};
 };
 
 /// Runs `frames` frames; stops early (false) when the app asks to quit.
