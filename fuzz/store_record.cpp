@@ -4,7 +4,10 @@
 //
 // Each input is tried three ways: as a line, as the body of a line with a
 // matching checksum (so the decoding behind the checksum is reached), and as
-// a whole file.
+// a whole file. The store reads and writes its own texts without the general
+// JSON library; here the library checks them.
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +34,41 @@ void CheckRoundTrip(const std::string& tag, const platform::StoreValue& value) {
           "the value changed in a round trip");
   Require(platform::EncodeStoreRecord(again.record->tag, again.record->value) == line,
           "a record does not write back to the same line");
+
+  const std::string rec = line.substr(24, line.size() - 25);
+  const auto json = nlohmann::json::parse(rec, nullptr, false);
+  Require(!json.is_discarded(), "a written record is not JSON");
+  Require(json["tag"] == tag, "a written tag reads back otherwise as JSON");
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    Require(json["value"] == *text, "a written text reads back otherwise as JSON");
+  }
+}
+
+// Whatever the store accepts as a text record, the JSON library reads alike.
+void CheckAgainstJson(std::string_view rec, const platform::StoreRecordParse& parsed) {
+  if (!parsed.record) return;
+  const auto* text = std::get_if<std::string>(&parsed.record->value);
+  if (text == nullptr) return;
+  const auto json = nlohmann::json::parse(rec, nullptr, false);
+  Require(!json.is_discarded() && json.is_object(), "a text record accepted that is not JSON");
+  Require(json.value("tag", std::string()) == parsed.record->tag, "a tag read otherwise than JSON");
+  Require(json.contains("value") && json["value"] == *text, "a text read otherwise than JSON");
+}
+
+// A text is refused exactly when the JSON library refuses it (invalid UTF-8).
+void CheckTextValue(std::string_view input) {
+  bool libraryAccepts = true;
+  try {
+    (void)nlohmann::json(std::string(input)).dump();
+  } catch (const nlohmann::json::exception&) {
+    libraryAccepts = false;
+  }
+  try {
+    CheckRoundTrip("t", platform::StoreValue(std::string(input)));
+    Require(libraryAccepts, "a text accepted that is not valid UTF-8");
+  } catch (const platform::StoreError&) {
+    Require(!libraryAccepts, "a valid UTF-8 text refused");
+  }
 }
 
 void CheckLine(std::string_view line) {
@@ -47,7 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   char crc[9];
   std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(platform::StoreCrc32(input)));
-  CheckLine("{\"crc\":\"" + std::string(crc) + "\",\"rec\":" + std::string(input) + "}");
+  const std::string line =
+      "{\"crc\":\"" + std::string(crc) + "\",\"rec\":" + std::string(input) + "}";
+  CheckLine(line);
+  CheckAgainstJson(input, platform::ParseStoreRecord(line));
+  CheckTextValue(input);
 
   const auto replay = platform::ReplayStoreFile(input);
   std::size_t live = 0;

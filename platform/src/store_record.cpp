@@ -45,11 +45,122 @@ uint32_t LoadLe32(const unsigned char* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// Length of the valid UTF-8 sequence at text[i] (RFC 3629: no overlong forms,
+// no surrogates, nothing above U+10FFFF), or 0.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Bytes that end a run copied as is: quote, backslash, control characters.
+bool EndsPlainRun(unsigned char c) {
+  return c < 0x20 || c == '"' || c == '\\';
+}
+
+// Appends a JSON string; refuses text that is not valid UTF-8. Written by hand
+// because the archive's large texts made the library's writer the main cost
+// of a compaction.
+void AppendJsonString(std::string& out, std::string_view text, std::string_view what) {
+  out.reserve(out.size() + text.size() + 2);
+  out += '"';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size()) {
+      const auto c = static_cast<unsigned char>(text[run]);
+      if (c < 0x80) {
+        if (EndsPlainRun(c)) break;
+        ++run;
+      } else {
+        const std::size_t length = Utf8SequenceLength(text, run);
+        if (length == 0) {
+          throw StoreError("save-file store: the " + std::string(what) +
+                           " is not valid UTF-8 text");
+        }
+        run += length;
+      }
+    }
+    out.append(text.data() + i, run - i);
+    if (run == text.size()) break;
+    const char c = text[run];
+    switch (c) {
+      case '"':
+        out.append("\\\"", 2);
+        break;
+      case '\\':
+        out.append("\\\\", 2);
+        break;
+      case '\n':
+        out.append("\\n", 2);
+        break;
+      case '\r':
+        out.append("\\r", 2);
+        break;
+      case '\t':
+        out.append("\\t", 2);
+        break;
+      case '\b':
+        out.append("\\b", 2);
+        break;
+      case '\f':
+        out.append("\\f", 2);
+        break;
+      default: {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x",
+                      static_cast<unsigned>(static_cast<unsigned char>(c)));
+        out += escape;
+      }
+    }
+    i = run + 1;
+  }
+  out += '"';
+}
+
 std::string JsonString(std::string_view text, std::string_view what) {
-  try {
-    return Json(std::string(text)).dump();
-  } catch (const Json::exception&) {
-    throw StoreError("save-file store: the " + std::string(what) + " is not valid UTF-8 text");
+  std::string out;
+  AppendJsonString(out, text, what);
+  return out;
+}
+
+void AppendUtf8(std::string& out, uint32_t codePoint) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
   }
 }
 
@@ -58,6 +169,111 @@ int HexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+bool ReadHex4(std::string_view in, std::size_t& pos, uint32_t& value) {
+  if (pos + 4 > in.size()) return false;
+  value = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const int digit = HexDigit(in[pos + k]);
+    if (digit < 0) return false;
+    value = value << 4 | static_cast<uint32_t>(digit);
+  }
+  pos += 4;
+  return true;
+}
+
+// Reads the JSON string at in[pos] and leaves pos after its closing quote.
+// False for anything unusual: the full parser then decides.
+bool ReadJsonString(std::string_view in, std::size_t& pos, std::string& out) {
+  if (pos >= in.size() || in[pos] != '"') return false;
+  ++pos;
+  for (;;) {
+    std::size_t run = pos;
+    while (run < in.size()) {
+      const auto c = static_cast<unsigned char>(in[run]);
+      if (c < 0x80) {
+        if (EndsPlainRun(c)) break;
+        ++run;
+      } else {
+        const std::size_t length = Utf8SequenceLength(in, run);
+        if (length == 0) return false;
+        run += length;
+      }
+    }
+    if (run >= in.size()) return false;
+    out.append(in.data() + pos, run - pos);
+    if (in[run] == '"') {
+      pos = run + 1;
+      return true;
+    }
+    if (in[run] != '\\' || run + 1 >= in.size()) return false;  // a raw control character
+    pos = run + 2;
+    switch (in[run + 1]) {
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '/':
+        out += '/';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'u': {
+        uint32_t codePoint = 0;
+        if (!ReadHex4(in, pos, codePoint)) return false;
+        if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
+          uint32_t low = 0;
+          if (pos + 2 > in.size() || in[pos] != '\\' || in[pos + 1] != 'u') return false;
+          pos += 2;
+          if (!ReadHex4(in, pos, low) || low < 0xDC00 || low > 0xDFFF) return false;
+          codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
+        } else if (codePoint >= 0xDC00 && codePoint <= 0xDFFF) {
+          return false;
+        }
+        AppendUtf8(out, codePoint);
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+}
+
+// The exact form this store writes for a text, read without the general JSON
+// parser (the archive's texts made it the main cost of loading); nullopt for
+// any other form.
+std::optional<StoreRecord> ParseWrittenText(std::string_view rec) {
+  constexpr std::string_view kTagOpen = "{\"tag\":";
+  constexpr std::string_view kTextType = ",\"type\":\"text\",\"value\":";
+  if (rec.substr(0, kTagOpen.size()) != kTagOpen) return std::nullopt;
+  std::size_t pos = kTagOpen.size();
+  StoreRecord record;
+  if (!ReadJsonString(rec, pos, record.tag) || record.tag.empty()) return std::nullopt;
+  if (rec.substr(pos, kTextType.size()) != kTextType) return std::nullopt;
+  pos += kTextType.size();
+  std::string text;
+  text.reserve(rec.size() - pos);
+  if (!ReadJsonString(rec, pos, text) || pos + 1 != rec.size() || rec[pos] != '}') {
+    return std::nullopt;
+  }
+  record.value = std::move(text);
+  return record;
 }
 
 uint32_t FloatBits(float f) {
@@ -279,6 +495,8 @@ StoreRecordParse ParseStoreRecord(std::string_view line) {
   }
   const std::string_view rec = line.substr(kRecStart, line.size() - kRecStart - 1);
   if (StoreCrc32(rec) != expected) return Refuse("checksum mismatch (torn or damaged record)");
+
+  if (auto text = ParseWrittenText(rec)) return StoreRecordParse{std::move(*text), {}};
 
   Json json = Json::parse(rec, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return Refuse("the record is not a JSON object");
