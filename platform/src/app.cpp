@@ -33,6 +33,8 @@ App::App(Backend backend, AppConfig config)
 }
 
 App::~App() {
+  // Torn down while still current, so hooks that ask the app for its scene get one.
+  scene_->DestroyAll();
   scene_.reset();
   ORVUtilities::Clock::Reset();
 }
@@ -69,7 +71,7 @@ std::shared_ptr<const SceneLoad> App::LoadSceneAsync(int buildIndex) {
 void App::SwitchTo(int buildIndex) {
   const Registered& registered = scenes_.at(buildIndex);
   // The old scene's objects are disabled and destroyed before the new ones awake.
-  scene_.reset();
+  scene_->DestroyAll();
   scene_ = std::make_unique<Scene>(*this, buildIndex, registered.name);
   if (registered.build) registered.build(*scene_);
 }

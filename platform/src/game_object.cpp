@@ -80,7 +80,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     const std::string_view part = path.substr(0, slash);
     const GameObject* next = nullptr;
     for (const GameObject* child : current->children_) {
-      if (child->name == part && !child->destroyPending_) {
+      if (child->name == part) {
         next = child;
         break;
       }

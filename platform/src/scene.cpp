@@ -21,7 +21,10 @@ Scene::Scene(App& app, int buildIndex, std::string name)
     : app_(&app), buildIndex_(buildIndex), name_(std::move(name)) {}
 
 Scene::~Scene() {
-  destroying_ = true;
+  DestroyAll();
+}
+
+void Scene::DestroyAll() {
   for (GameObject* root : roots()) Destroy(root);
   FlushDestroyed();
 }

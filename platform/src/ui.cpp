@@ -255,10 +255,12 @@ void Ui::EndEdit() {
 }
 
 void Ui::HandleInput(Scene& scene, const Input& input, bool pressBlocked) {
+  pressTaken_ = false;
   if (input.GetPointerDown() && !pressBlocked) {
     held_ = nullptr;
     Selectable* target = nullptr;
     if (UiElement* hit = Hit(scene, input.pointerDownPosition())) {
+      pressTaken_ = true;
       for (GameObject* o = &hit->gameObject(); o && !target; o = o->parent()) {
         for (Selectable* s : o->GetComponents<Selectable>()) {
           if (s->enabled()) {

@@ -146,7 +146,7 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheOthers) {
   h.Frames(1);
   Take();
   h.scene().Destroy(first);
-  EXPECT_EQ(o->GetComponent<HookLog>()->enabled(), true);
+  EXPECT_EQ(o->GetComponent<HookLog>(), first);  // until the end of the frame
   h.Frames(1);
   EXPECT_THAT(Take(),
               ElementsAre("first.Update", "second.Update", "first.LateUpdate", "second.LateUpdate",

@@ -88,6 +88,18 @@ TEST_F(SceneLoadingTest, ABackgroundLoadReportsCompletionAfterTheSwitch) {
   EXPECT_FALSE(sawDone);
 }
 
+TEST_F(SceneLoadingTest, HooksOfTheUnloadedSceneCanStillAskTheAppForItsScene) {
+  struct Asker : platform::Component {
+    int* buildIndex = nullptr;
+    void OnDestroy() override { *buildIndex = app().scene().buildIndex(); }
+  };
+  int seen = -7;
+  h.app.LoadScene(0);
+  h.scene().Find("Loader")->AddComponent<Asker>()->buildIndex = &seen;
+  h.app.LoadScene(1);
+  EXPECT_EQ(seen, 0);  // still the scene being unloaded
+}
+
 TEST_F(SceneLoadingTest, AnUnknownBuildIndexIsRefused) {
   platform::ConsoleCapture capture;
   EXPECT_FALSE(h.app.LoadScene(7));

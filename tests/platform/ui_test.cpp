@@ -86,6 +86,9 @@ TEST_F(UiTest, APressActivatesTheTopmostControlAndPanelsOnTopTakeIt) {
     Tap(c.at);
     EXPECT_EQ(clicks, c.expected) << c.at.x << "," << c.at.y;
   }
+  EXPECT_FALSE(h.scene().ui.pressTaken());  // the last press hit nothing
+  Tap({420, 210});
+  EXPECT_TRUE(h.scene().ui.pressTaken());
 }
 
 TEST_F(UiTest, ALabelOnAButtonPassesThePressToTheButton) {

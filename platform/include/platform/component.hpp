@@ -100,7 +100,8 @@ class Component {
   bool CallOperation(std::string_view name);
   [[nodiscard]] bool HasOperation(std::string_view name) const;
   /// Runs the named operation once, `delaySeconds` of game time from now (in
-  /// the frame's sequence pass). Refused and logged for an unknown name.
+  /// the frame's sequence pass), also if the object is inactive by then.
+  /// Refused and logged for an unknown name.
   bool Invoke(std::string_view name, double delaySeconds);
   /// Cancels pending delayed calls of that name, or all when the name is empty.
   void CancelInvoke(std::string_view name = {});

@@ -102,11 +102,12 @@ class GameObject {
     Attach(std::move(owned), cloner, roles);
     return raw;
   }
-  /// The first component of type T (or derived), or nullptr.
+  /// The first component of type T (or derived), or nullptr. A destroyed
+  /// component is still found until the end of its frame.
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }
     return nullptr;
   }
@@ -114,7 +115,7 @@ class GameObject {
   [[nodiscard]] std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) found.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
     }
     return found;
   }

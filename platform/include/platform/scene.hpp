@@ -55,6 +55,8 @@ class Scene {
                           GameObject* parent = nullptr);
   /// At the end of the frame; destroying a template is refused (logged).
   void Destroy(GameObject* object);
+  /// Disables and destroys every live object at once (a scene being unloaded).
+  void DestroyAll();
   /// Removes one component at the end of the frame (OnDisable, OnDestroy).
   void Destroy(Component* component);
 
@@ -118,7 +120,6 @@ class Scene {
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
-  bool destroying_ = false;
 };
 
 }  // namespace platform

@@ -204,6 +204,9 @@ class Ui {
   [[nodiscard]] UiElement* Hit(const Scene& scene, Vector2 point) const;
   void Draw(const Scene& scene, DrawList& list) const;
 
+  /// Whether this frame's press landed on a UI element (game code that reacts
+  /// to any touch can leave such presses to the UI).
+  [[nodiscard]] bool pressTaken() const { return pressTaken_; }
   [[nodiscard]] GameObject* selected() const { return selected_; }
   /// Makes an object the selected control; when it changes, the onSelect
   /// actions of the Selectables on the new one run. nullptr deselects.
@@ -220,6 +223,7 @@ class Ui {
   GameObject* selected_ = nullptr;
   InputField* focused_ = nullptr;
   Selectable* held_ = nullptr;
+  bool pressTaken_ = false;
 };
 
 }  // namespace platform
