@@ -77,7 +77,7 @@ Vector3 Quaternion::EulerAngles() const {
   float ax;
   float ay;
   float az;
-  if (std::fabs(sinX) >= 0.99999f) {
+  if (std::fabs(sinX) >= 0.999999f) {
     // Gimbal lock: put the whole remaining turn into y.
     ax = std::copysign(90.0f, sinX);
     ay = std::atan2(2 * (x * z - w * y), 1 - 2 * (y * y + z * z)) * kRadToDeg * -1;

@@ -28,6 +28,8 @@ TEST(TransformTest, EulerAnglesRoundTripAndTurnTheAxes) {
       {{0, 180, 0}, {0, 0, -1}},
       {{30, 45, 60}, {0.6124f, -0.5f, 0.6124f}},
       {{350, 10, 20}, {0.1710f, 0.1736f, 0.9698f}},
+      {{90, 0, 45}, {0, -1, 0}},  // straight down: roll and yaw coincide
+      {{-90, 20, 10}, {0, 1, 0}},
   };
   for (const Case& c : cases) {
     const Quaternion q = Quaternion::Euler(c.euler);
