@@ -7,7 +7,9 @@
 // fsync, on the disk that holds $TMPDIR (or /tmp). Loads read from a warm page
 // cache. range(0) is the archive's size in MB.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -168,11 +170,16 @@ void BM_AddArchiveEntry(benchmark::State& state) {
   }
   times.Report(state);
 }
+// A growing archive: each run adds its entries, so the small archive gets few.
 BENCHMARK(BM_AddArchiveEntry)
     ->Arg(1)
+    ->ArgNames({"archive_mb"})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddArchiveEntry)
     ->Arg(30)
     ->ArgNames({"archive_mb"})
-    ->Iterations(40)
+    ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 
 // The same test archived again and again replaces its entry: dead bytes pile
@@ -197,9 +204,21 @@ BENCHMARK(BM_ReplaceArchiveEntry)
     ->Unit(benchmark::kMillisecond);
 
 // The first use of the archive in a process: one read and replay of the file.
+// range(1) = 1 drops the file from the page cache first (a cold start).
 void BM_LoadArchiveStore(benchmark::State& state) {
   const fs::path& folder = ArchiveFolder(static_cast<int>(state.range(0)));
+  const bool cold = state.range(1) == 1;
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      const int fd = ::open((folder / kArchive).c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+      }
+      state.ResumeTiming();
+    }
     const platform::SaveStore store(folder);
     benchmark::DoNotOptimize(store.Exists(ArchivePath("NextIndex")));
   }
@@ -207,10 +226,9 @@ void BM_LoadArchiveStore(benchmark::State& state) {
                           static_cast<int64_t>(fs::file_size(folder / kArchive)));
 }
 BENCHMARK(BM_LoadArchiveStore)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(30)
-    ->ArgNames({"archive_mb"})
+    ->ArgsProduct({{1, 10, 30}, {0}})
+    ->Args({30, 1})
+    ->ArgNames({"archive_mb", "cold"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
