@@ -71,6 +71,10 @@ std::string Db(double db) {
   return text;
 }
 
+std::string OppositePeak(double linear) {
+  return linear == 0 ? "0 (exactly silent)" : Db(tone_meter::ToDb(linear)) + " dBFS";
+}
+
 void PrintMeasurement(const char* what, const tone_meter::ToneMeasurement& m, double opposite) {
   if (!m.found) {
     std::printf("%s: no tone found\n", what);
@@ -78,7 +82,7 @@ void PrintMeasurement(const char* what, const tone_meter::ToneMeasurement& m, do
   }
   std::printf(
       "%s: %.4f Hz, level %.3f dBFS, peak %.3f dBFS, THD %.5f %%, rise %.2f ms, fall %.2f ms,\n"
-      "  onset at %.4f s, duration %.4f s, opposite channel peak %s dBFS\n",
+      "  onset at %.4f s, duration %.4f s, opposite channel peak %s\n",
       what, m.frequencyHz, m.levelDbfs, m.peakDbfs, m.thdPercent, m.riseSeconds * 1000,
       m.fallSeconds * 1000, m.onsetSeconds, m.durationSeconds,
       Db(tone_meter::ToDb(opposite)).c_str());

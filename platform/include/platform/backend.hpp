@@ -41,6 +41,9 @@ class Display {
   [[nodiscard]] virtual Vector2 FrameSize() const = 0;
   /// Shows a finished frame.
   virtual void Present(const DrawList& list) = 0;
+  /// Fills the screen (or returns to a window) on the scene's request; false
+  /// where the display has no such mode.
+  virtual bool SetFullscreen(bool /*on*/) { return false; }
 };
 
 class FrameClock {

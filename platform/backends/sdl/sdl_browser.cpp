@@ -1,0 +1,20 @@
+#include <SDL.h>
+
+#include "platform/console.hpp"
+#include "platform/sdl/sdl_backend.hpp"
+
+namespace platform::sdl {
+
+bool SdlBrowser::OpenURL(const std::string& address) {
+  if (!IsWebAddress(address)) {
+    Console::LogWarning("Browser: refused to open \"" + address + "\": not a web address");
+    return false;
+  }
+  if (SDL_OpenURL(address.c_str()) != 0) {
+    Console::LogWarning("Browser: could not open " + address + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::sdl
