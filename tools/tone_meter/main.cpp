@@ -84,8 +84,7 @@ void PrintMeasurement(const char* what, const tone_meter::ToneMeasurement& m, do
       "%s: %.4f Hz, level %.3f dBFS, peak %.3f dBFS, THD %.5f %%, rise %.2f ms, fall %.2f ms,\n"
       "  onset at %.4f s, duration %.4f s, opposite channel peak %s\n",
       what, m.frequencyHz, m.levelDbfs, m.peakDbfs, m.thdPercent, m.riseSeconds * 1000,
-      m.fallSeconds * 1000, m.onsetSeconds, m.durationSeconds,
-      Db(tone_meter::ToDb(opposite)).c_str());
+      m.fallSeconds * 1000, m.onsetSeconds, m.durationSeconds, OppositePeak(opposite).c_str());
 }
 
 int MeasureRaw(const Options& o) {
