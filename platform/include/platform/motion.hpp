@@ -18,7 +18,8 @@
 //                is the reverse of the previous one turned by a random angle
 //                of up to `randomness` degrees. A new shake on an object ends
 //                the running one first (its scale is restored).
-// Tweens of a destroyed object end with it.
+// Tweens of an inactive object wait until it is active again; those of a
+// destroyed object end with it.
 #pragma once
 
 #include <map>
