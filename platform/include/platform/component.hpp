@@ -19,7 +19,9 @@
 //              and before OnDestroy when it is destroyed while enabled.
 //   OnDestroy  at the end of the frame in which Destroy was asked, for
 //              components that had their Awake.
-// Hooks run on the main thread only. Components of templates get none.
+// Update, LateUpdate and OnGUI run after Start, for enabled components on
+// active objects, in the order the components were added. Hooks run on the
+// main thread only. Components of templates get none.
 //
 // Cloning: Instantiate copies components with their copy constructor; a
 // component whose type cannot be copied is left out of the copy (logged).
