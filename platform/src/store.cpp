@@ -199,7 +199,8 @@ struct FileState {
   std::map<std::string, Entry, std::less<>> tags;
   std::size_t fileBytes = 0;
   std::size_t liveBytes = 0;
-  bool endsMidLine = false;  // the next record must start on a fresh line
+  bool endsMidLine = false;        // the next record must start on a fresh line
+  bool folderSyncPending = false;  // created, but its name is not yet durable
   Fd appendFd;
 };
 
@@ -210,7 +211,7 @@ class SaveStore::State {
   State(fs::path folder, StoreOptions options) : folder_(std::move(folder)), options_(options) {}
 
   FileState& Loaded(const std::string& fileName);
-  void Save(const std::string& fileName, const std::string& tag, const StoreValue& value);
+  void Save(const std::string& fileName, const std::string& tag, StoreValue value);
   void Delete(const std::string& fileName);
 
  private:
@@ -257,16 +258,15 @@ void SaveStore::State::OpenForAppend(FileState& file, const std::string& fileNam
   const fs::path path = folder_ / fileName;
   file.appendFd = Fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
   if (!file.appendFd.IsOpen()) ThrowIo("open", path, errno);
+  if (!file.present) file.folderSyncPending = true;
 }
 
-void SaveStore::State::Save(const std::string& fileName, const std::string& tag,
-                            const StoreValue& value) {
+void SaveStore::State::Save(const std::string& fileName, const std::string& tag, StoreValue value) {
   // Encoding refuses bad text before anything touches the file.
   std::string line = EncodeStoreRecord(tag, value);
   line += '\n';
 
   FileState& file = Loaded(fileName);
-  const bool created = !file.present;
   if (!file.appendFd.IsOpen()) OpenForAppend(file, fileName);
   const fs::path path = folder_ / fileName;
   try {
@@ -287,14 +287,18 @@ void SaveStore::State::Save(const std::string& fileName, const std::string& tag,
   file.fileBytes += line.size();
   file.present = true;
   Sync(file.appendFd.Get(), path);
-  if (created) SyncFolder(folder_);
+  if (file.folderSyncPending) {
+    SyncFolder(folder_);
+    file.folderSyncPending = false;
+  }
 
   auto found = file.tags.find(tag);
   if (found != file.tags.end()) {
     file.liveBytes -= found->second.lineBytes;
-    found->second = Entry{std::make_shared<const StoreValue>(value), line.size()};
+    found->second = Entry{std::make_shared<const StoreValue>(std::move(value)), line.size()};
   } else {
-    file.tags.emplace(tag, Entry{std::make_shared<const StoreValue>(value), line.size()});
+    file.tags.emplace(tag,
+                      Entry{std::make_shared<const StoreValue>(std::move(value)), line.size()});
   }
   file.liveBytes += line.size();
   MaybeCompact(file, fileName);
@@ -430,7 +434,7 @@ bool SaveStore::Exists(std::string_view path) const {
 
 void SaveStore::SaveValue(std::string_view path, StoreValue value) {
   const StorePath parsed = ParsePath(path);
-  state_->Save(parsed.fileName, RequireTag(parsed, path), value);
+  state_->Save(parsed.fileName, RequireTag(parsed, path), std::move(value));
 }
 
 std::shared_ptr<const StoreValue> SaveStore::Find(std::string_view path, std::string& fileName,

@@ -294,6 +294,24 @@ TEST_F(SaveStoreTest, BadPathsAndTextsAreRefusedWithoutTouchingTheFile) {
   EXPECT_EQ(store.Load<std::string>(PathOf("sessionLog")), "fine");
 }
 
+TEST_F(SaveStoreTest, DiskFailuresAreErrorsNotSilentSuccesses) {
+  // The file's name taken by a folder: it can be neither read nor appended to.
+  std::filesystem::create_directory(folder_.Path() / kFile);
+  SaveStore store(folder_.Path());
+  EXPECT_THROW((void)store.Exists(PathOf("voLevel")), StoreError);
+  EXPECT_THROW(store.Save(PathOf("voLevel"), -2.0F), StoreError);
+  // Other files are not affected.
+  store.Save("orvResultsArchive.txt?tag=NextIndex", 1);
+  EXPECT_EQ(store.Load<int32_t>("orvResultsArchive.txt?tag=NextIndex"), 1);
+
+  // The store's folder taken by a file: the first save cannot create it.
+  store_testing::WriteFile(folder_.Path() / "not-a-folder", "x");
+  SaveStore misplaced(folder_.Path() / "not-a-folder");
+  EXPECT_FALSE(misplaced.Exists(kFile));
+  EXPECT_THROW(misplaced.Save(PathOf("voLevel"), -2.0F), StoreError);
+  EXPECT_FALSE(misplaced.Exists(PathOf("voLevel")));
+}
+
 class UserDataFolderTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -10,7 +10,9 @@
 // fsync'ed); a crash at any moment leaves every tag at its old or its new
 // value. A file is read once, on first use, and then answered from memory,
 // so the store must be its files' only writer. Stores on the same folder in
-// one process share that memory (the options of the first one apply).
+// one process share that memory (the options of the first one apply) while
+// any of them lives: keep one for the game's lifetime, or every new store
+// reads the files again.
 //
 // Damaged records (torn, bad checksum, garbage) are skipped with a console
 // warning and the rest of the file is kept. Loading a missing tag or a tag of
@@ -19,6 +21,9 @@
 // Compaction: a file is rewritten from memory (temporary file, fsync, rename,
 // fsync of the folder) when its dead bytes, those of overwritten or damaged
 // records, exceed both its live bytes and StoreOptions::compactMinDeadBytes.
+// A rewrite follows at least as many dead bytes as it writes, so saves cost
+// O(their record) amortised and a file stays under twice its live bytes plus
+// that minimum; the one save that compacts pays for the whole rewrite.
 //
 // Threads: one thread at a time (the game's main thread); no locking.
 #pragma once
