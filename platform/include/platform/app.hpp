@@ -46,6 +46,8 @@ struct InputRecording;
 struct AppConfig {
   /// The application's version text.
   std::string version;
+  /// Fixed by default so that headless runs repeat; desktop and browser
+  /// builds pass one taken from the clock.
   uint64_t seed = 1;
   /// A longer pause (a stall, a hidden browser tab) counts as this much.
   double maxDeltaTime = 0.25;
