@@ -71,15 +71,17 @@ std::string SdlAudioDevice::DriverName() const {
   return name != nullptr ? name : "";
 }
 
-void SdlAudioDevice::Fill(void* device, uint8_t* stream, int bytes) {
-  auto* self = static_cast<SdlAudioDevice*>(device);
-  const auto frames = static_cast<std::size_t>(bytes) / (2 * sizeof(float));
-  if (!self->render_) {
+void FillFromRender(const AudioRenderCallback& render, uint8_t* stream, int bytes) {
+  if (!render) {
     std::memset(stream, 0, static_cast<std::size_t>(bytes));
     return;
   }
-  // SDL's buffer is float stereo by the spec asked for; aligned for floats.
-  self->render_(reinterpret_cast<float*>(stream), frames);
+  // SDL's buffer is float stereo by the spec asked for, aligned for floats.
+  render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / (2 * sizeof(float)));
+}
+
+void SdlAudioDevice::Fill(void* device, uint8_t* stream, int bytes) {
+  FillFromRender(static_cast<SdlAudioDevice*>(device)->render_, stream, bytes);
 }
 
 }  // namespace platform::sdl

@@ -21,6 +21,10 @@ namespace platform::sdl {
 /// 48 kHz stereo, 256-frame blocks (5.3 ms).
 [[nodiscard]] AudioDeviceConfig DefaultSdlAudioConfig();
 
+/// What the device's callback does with SDL's buffer of `bytes` bytes:
+/// renders float stereo into it, or silence without a callback. Audio thread.
+void FillFromRender(const AudioRenderCallback& render, uint8_t* stream, int bytes);
+
 class SdlAudioDevice : public AudioDevice {
  public:
   SdlAudioDevice() = default;
