@@ -367,7 +367,10 @@ TEST(ToneListDynamicTest, WithEveryBandClassifiedTheRotationGoesOn) {
 
 TEST(ToneListDynamicTest, ReshuffleClassifiesOnlyUpToTheFirstBandLackingData) {
   // The first band lacks data; the second has a stale classification that
-  // its tones no longer support and keeps it.
+  // its tones no longer support and keeps it. The seed's shuffle keeps the
+  // order, so the first tone comes from the band lacking data without a
+  // second pass that would classify the shuffled list again.
+  Seed(1);
   auto stale = BandWith(EarSide::Right, 500, ThresholdType::Value(35));
   const std::vector<BandPtr> bands = {Band(EarSide::Left, 500), stale};
   ORVAudioToneListDynamic list;
