@@ -91,6 +91,19 @@ const fs::path& ArchiveFolder(int megabytes) {
   return it->second.Path();
 }
 
+// A copy made durable before timing: otherwise the first timed fsync would
+// write out the whole copied archive.
+void CopyToDisk(const fs::path& from, const fs::path& to) {
+  fs::copy(from, to, fs::copy_options::recursive);
+  for (const auto& entry : fs::directory_iterator(to)) {
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  }
+}
+
 class SaveTimes {
  public:
   template <typename Save>
@@ -156,7 +169,7 @@ BENCHMARK(BM_SaveIntoArchiveStore)
 void BM_AddArchiveEntry(benchmark::State& state) {
   const int megabytes = static_cast<int>(state.range(0));
   const Folder copy;
-  fs::copy(ArchiveFolder(megabytes), copy.Path(), fs::copy_options::recursive);
+  CopyToDisk(ArchiveFolder(megabytes), copy.Path());
   platform::SaveStore store(copy.Path());
   (void)store.Exists(ArchivePath("NextIndex"));  // the one read, outside the timing
   int n = EntryCount(megabytes);
@@ -188,7 +201,7 @@ BENCHMARK(BM_AddArchiveEntry)
 void BM_ReplaceArchiveEntry(benchmark::State& state) {
   const int megabytes = static_cast<int>(state.range(0));
   const Folder copy;
-  fs::copy(ArchiveFolder(megabytes), copy.Path(), fs::copy_options::recursive);
+  CopyToDisk(ArchiveFolder(megabytes), copy.Path());
   platform::SaveStore store(copy.Path());
   (void)store.Exists(ArchivePath("NextIndex"));
   const int last = EntryCount(megabytes) - 1;
