@@ -1,7 +1,11 @@
 #include "audiometry/date_time.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <string>
+#include <string_view>
 
 #include "audiometry/clock.hpp"
 
@@ -38,20 +42,58 @@ constexpr Civil CivilFromDays(int64_t z) {
   return Civil{static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0)), m, d};
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
 
-// The local zone's offset, in ticks, at the UTC instant `utcTicks`.
-int64_t LocalOffsetAtUtc(int64_t utcTicks) {
-  const std::time_t seconds =
-      static_cast<std::time_t>(FloorDiv(utcTicks - DateTime::UnixEpochTicks, TimeSpan::TicksPerSecond));
+int64_t OffsetFromOperatingSystem(int64_t utcTicks) {
+  const std::time_t seconds = static_cast<std::time_t>(
+      FloorDiv(utcTicks - DateTime::UnixEpochTicks, TimeSpan::TicksPerSecond));
   std::tm local{};
   if (localtime_r(&seconds, &local) == nullptr) return 0;
   return static_cast<int64_t>(local.tm_gmtoff) * TimeSpan::TicksPerSecond;
 }
 
-int64_t DayNumber(int64_t ticks) { return ticks / TimeSpan::TicksPerDay - kDaysTo1970; }
+// The local zone's offset, in ticks, at the UTC instant `utcTicks`. A session
+// log converts thousands of instants within minutes of each other, and
+// localtime_r is slow in a named zone, so the offsets of the last few quarter
+// hours are kept, each only when it is the same at both of the quarter's ends
+// (no transition inside) and while the zone setting stays the same. Local to
+// UTC asks about two quarters hours apart, hence more than one entry.
+int64_t LocalOffsetAtUtc(int64_t utcTicks) {
+  constexpr int64_t kQuarter = 15 * TimeSpan::TicksPerMinute;
+  struct Entry {
+    int64_t quarter = -1;
+    int64_t offset = 0;
+  };
+  struct Cache {
+    std::string zone;
+    std::array<Entry, 4> entries;
+    size_t next = 0;
+  };
+  thread_local Cache cache;
+  const char* tz = std::getenv("TZ");
+  const std::string_view zone = tz != nullptr ? tz : "\n(unset)";
+  if (zone != cache.zone) cache = Cache{std::string(zone), {}, 0};
+  const int64_t quarter = FloorDiv(utcTicks, kQuarter);
+  for (const Entry& e : cache.entries) {
+    if (e.quarter == quarter) return e.offset;
+  }
+  const int64_t start = OffsetFromOperatingSystem(quarter * kQuarter);
+  const int64_t end = OffsetFromOperatingSystem((quarter + 1) * kQuarter - 1);
+  if (start != end) return OffsetFromOperatingSystem(utcTicks);
+  cache.entries[cache.next] = Entry{quarter, start};
+  cache.next = (cache.next + 1) % cache.entries.size();
+  return start;
+}
 
-int64_t TicksOfDay(int64_t ticks) { return ticks % TimeSpan::TicksPerDay; }
+int64_t DayNumber(int64_t ticks) {
+  return ticks / TimeSpan::TicksPerDay - kDaysTo1970;
+}
+
+int64_t TicksOfDay(int64_t ticks) {
+  return ticks % TimeSpan::TicksPerDay;
+}
 
 }  // namespace
 
@@ -70,9 +112,13 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
   return FromTicks(ticks, kind);
 }
 
-DateTime DateTime::Now() { return Clock::Current().ToLocalTime(); }
+DateTime DateTime::Now() {
+  return Clock::Current().ToLocalTime();
+}
 
-DateTime DateTime::UtcNow() { return Clock::Current().ToUniversalTime(); }
+DateTime DateTime::UtcNow() {
+  return Clock::Current().ToUniversalTime();
+}
 
 DateTime DateTime::AddTicks(int64_t ticks) const {
   // Saturate rather than overflow; FromTicks clamps into the valid range.
@@ -89,7 +135,9 @@ DateTime DateTime::AddMilliseconds(double milliseconds) const {
   return AddTicks(static_cast<int64_t>(ticks));
 }
 
-DateTime DateTime::AddSeconds(double seconds) const { return AddMilliseconds(seconds * 1000.0); }
+DateTime DateTime::AddSeconds(double seconds) const {
+  return AddMilliseconds(seconds * 1000.0);
+}
 
 DateTime DateTime::ToUniversalTime() const {
   if (kind_ == DateTimeKind::Utc) return *this;
@@ -110,10 +158,18 @@ TimeSpan DateTime::UtcOffset() const {
   return TimeSpan(ticks_ - ToUniversalTime().ticks_);
 }
 
-int DateTime::Year() const { return CivilFromDays(DayNumber(ticks_)).year; }
-int DateTime::Month() const { return CivilFromDays(DayNumber(ticks_)).month; }
-int DateTime::Day() const { return CivilFromDays(DayNumber(ticks_)).day; }
-int DateTime::Hour() const { return static_cast<int>(TicksOfDay(ticks_) / TimeSpan::TicksPerHour); }
+int DateTime::Year() const {
+  return CivilFromDays(DayNumber(ticks_)).year;
+}
+int DateTime::Month() const {
+  return CivilFromDays(DayNumber(ticks_)).month;
+}
+int DateTime::Day() const {
+  return CivilFromDays(DayNumber(ticks_)).day;
+}
+int DateTime::Hour() const {
+  return static_cast<int>(TicksOfDay(ticks_) / TimeSpan::TicksPerHour);
+}
 int DateTime::Minute() const {
   return static_cast<int>(TicksOfDay(ticks_) / TimeSpan::TicksPerMinute % 60);
 }

@@ -26,10 +26,12 @@ TEST(DateTime, CalendarFieldsRoundTripThroughTicks) {
     int y, mo, d, h, mi, s;
     int64_t fraction;
   };
-  for (const Case& c : {Case{1, 1, 1, 0, 0, 0, 0}, Case{1970, 1, 1, 0, 0, 0, 0},
-                        Case{2000, 2, 29, 23, 59, 59, 9'999'999}, Case{2019, 10, 8, 14, 23, 5, 1'234'567},
-                        Case{9999, 12, 31, 23, 59, 59, 9'999'999}}) {
-    const DateTime dt = DateTime::FromParts(c.y, c.mo, c.d, c.h, c.mi, c.s, c.fraction, DateTimeKind::Utc);
+  for (const Case& c :
+       {Case{1, 1, 1, 0, 0, 0, 0}, Case{1970, 1, 1, 0, 0, 0, 0},
+        Case{2000, 2, 29, 23, 59, 59, 9'999'999}, Case{2019, 10, 8, 14, 23, 5, 1'234'567},
+        Case{9999, 12, 31, 23, 59, 59, 9'999'999}}) {
+    const DateTime dt =
+        DateTime::FromParts(c.y, c.mo, c.d, c.h, c.mi, c.s, c.fraction, DateTimeKind::Utc);
     EXPECT_EQ(dt.Year(), c.y);
     EXPECT_EQ(dt.Month(), c.mo);
     EXPECT_EQ(dt.Day(), c.d);
@@ -38,7 +40,8 @@ TEST(DateTime, CalendarFieldsRoundTripThroughTicks) {
     EXPECT_EQ(dt.Second(), c.s);
     EXPECT_EQ(dt.FractionTicks(), c.fraction);
   }
-  EXPECT_EQ(DateTime::FromParts(1970, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc).Ticks(), DateTime::UnixEpochTicks);
+  EXPECT_EQ(DateTime::FromParts(1970, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc).Ticks(),
+            DateTime::UnixEpochTicks);
   EXPECT_EQ(DateTime::FromParts(9999, 12, 31, 23, 59, 59, 9'999'999).Ticks(), DateTime::MaxTicks);
 }
 
@@ -71,6 +74,21 @@ TEST(DateTime, DaylightSavingOffsetDependsOnTheDate) {
   EXPECT_EQ(summer.ToUniversalTime().Hour(), 19);
 }
 
+TEST(DateTime, OffsetChangesExactlyAtTheTransitionWhenConvertedInSequence) {
+  ScopedTimeZone zone("America/Los_Angeles");
+  // 2019-03-10T10:00:00Z: 02:00 PST becomes 03:00 PDT.
+  const DateTime transition = DateTime::FromParts(2019, 3, 10, 10, 0, 0, 0, DateTimeKind::Utc);
+  for (int64_t ms : {-900'001, -1, 0, 1, 899'999, -1, 0}) {
+    const DateTime local = transition.AddMilliseconds(static_cast<double>(ms)).ToLocalTime();
+    EXPECT_EQ(local.UtcOffset().Ticks(), (ms < 0 ? -8 : -7) * TimeSpan::TicksPerHour) << ms;
+    EXPECT_EQ(local.ToUniversalTime().Ticks(),
+              transition.AddMilliseconds(static_cast<double>(ms)).Ticks())
+        << ms;
+  }
+  ScopedTimeZone other("Asia/Kolkata");
+  EXPECT_EQ(transition.ToLocalTime().UtcOffset().Ticks(), 330 * TimeSpan::TicksPerMinute);
+}
+
 TEST(Clock, NowAndUtcNowReadTheSetSource) {
   const DateTime fixed = DateTime::FromParts(2020, 5, 17, 8, 30, 0, 0, DateTimeKind::Utc);
   Clock::Set([fixed] { return fixed; });
@@ -99,8 +117,9 @@ TEST(Guid, TextFormRoundTripsAndRejectsMalformedInput) {
   EXPECT_FALSE(g.IsEmpty());
   EXPECT_EQ(Guid::Parse("0123ABCD-0000-0000-0000-00000000FFFF")->ToString(),
             "0123abcd-0000-0000-0000-00000000ffff");
-  for (const char* bad : {"", "0123abcd00000000000000000000ffff", "0123abcd-0000-0000-0000-00000000fffg",
-                          "0123abcd-0000-0000-0000+00000000ffff", "0123abcd-0000-0000-0000-00000000ffff0"}) {
+  for (const char* bad :
+       {"", "0123abcd00000000000000000000ffff", "0123abcd-0000-0000-0000-00000000fffg",
+        "0123abcd-0000-0000-0000+00000000ffff", "0123abcd-0000-0000-0000-00000000ffff0"}) {
     EXPECT_FALSE(Guid::Parse(bad).has_value()) << bad;
   }
   EXPECT_NE(Guid::NewGuid(), Guid::NewGuid());
