@@ -111,6 +111,12 @@ int main(int argc, char** argv) {
                            std::to_string(1000.0 * got.bufferFrames / got.sampleRate) + " ms)");
   }
   platform::Console::Log("Display: " + backend->window.RendererName() + " renderer");
+  const platform::DeviceInfo device = backend->deviceInfo.GetDeviceInfo();
+  platform::Console::Log("Device: \"" + device.deviceModel + "\" named \"" + device.deviceName +
+                         "\", " + device.operatingSystem + ", " +
+                         std::to_string(device.processorCount) + " x " + device.processorType +
+                         " (" + std::to_string(device.processorFrequency) + " MHz), " +
+                         std::to_string(device.systemMemorySize) + " MB");
 
   platform::App app(backend->Boundary());
   app.RegisterScene(
