@@ -1,3 +1,4 @@
+// AudioDevice: an SDL audio device whose callback renders the mixer.
 #include "platform/sdl/sdl_audio_device.hpp"
 
 #include <SDL.h>

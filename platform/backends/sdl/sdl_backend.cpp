@@ -1,3 +1,4 @@
+// Start-up and shut-down of SDL and every service of the desktop backend.
 #include "platform/sdl/sdl_backend.hpp"
 
 #include <SDL.h>

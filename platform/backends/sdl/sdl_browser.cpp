@@ -1,3 +1,4 @@
+// Browser: opens web addresses (and nothing else) with the system's browser.
 #include <SDL.h>
 
 #include "platform/console.hpp"

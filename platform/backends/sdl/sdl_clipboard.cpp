@@ -1,3 +1,4 @@
+// Clipboard: the system clipboard through SDL, text only.
 #include <SDL.h>
 
 #include "platform/console.hpp"

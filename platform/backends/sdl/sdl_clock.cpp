@@ -1,3 +1,5 @@
+// FrameClock: seconds from the performance counter, the wall clock from the
+// system.
 #include <SDL.h>
 
 #include <chrono>

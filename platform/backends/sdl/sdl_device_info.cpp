@@ -1,3 +1,5 @@
+// DeviceInfoSource: what the calibration table and the session metadata
+// need to know about this computer, read once.
 #include <SDL.h>
 
 #include <fstream>

@@ -1,3 +1,6 @@
+// InputSource: SDL events into the core's queue. Mouse buttons and fingers
+// both become pointer events (fingers scaled from window fractions to
+// drawable pixels); keys go by lower-case name, the back button is "escape".
 #include <SDL.h>
 
 #include <cctype>

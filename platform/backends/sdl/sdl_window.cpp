@@ -1,3 +1,5 @@
+// Display: the window and its renderer; frames are drawn by the painter
+// (sdl_draw.cpp), captured on request, then presented.
 #include <SDL.h>
 
 #include <utility>
