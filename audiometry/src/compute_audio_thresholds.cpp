@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 
 #include "audiometry/audio_tone.hpp"
 #include "audiometry/orv_strings.hpp"
@@ -46,12 +48,18 @@ bool ComputeAudioThresholds::Init(std::string& msg) {
 
   std::sort(freqs.begin(), freqs.end());
   std::sort(levels.begin(), levels.end());
-  const int n = static_cast<int>(levels.size());
-  const int step = (levels.back() - levels.front()) / (n - 1);
-  const int half = step / 2;
+  // In 64 bits: levels far apart in a broken setting would overflow an int;
+  // such values stop at the ends of its range instead.
+  const auto clampToInt = [](int64_t v) {
+    return static_cast<int>(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  const auto n = static_cast<int64_t>(levels.size());
+  const int64_t step = (static_cast<int64_t>(levels.back()) - levels.front()) / (n - 1);
+  const int64_t half = step / 2;
   m_lintThresholdLevelVal.reserve(levels.size() + 1);
-  m_lintThresholdLevelVal.push_back(levels.front() - half);
-  for (int level : levels) m_lintThresholdLevelVal.push_back(level + half);
+  m_lintThresholdLevelVal.push_back(clampToInt(levels.front() - half));
+  for (int level : levels) m_lintThresholdLevelVal.push_back(clampToInt(level + half));
   return true;
 }
 

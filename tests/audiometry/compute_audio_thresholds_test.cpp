@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,6 +56,9 @@ TEST(ComputeAudioThresholdsTest, ThresholdValuesLieHalfAStepAroundTheLevels) {
       {{50, 20, 40}, {13, 27, 47, 57}},  // order of the setting does not matter
       {{20, 30}, {15, 25, 35}},
       {{20, 25}, {18, 22, 27}},  // half of 5 truncates to 2
+      // Extreme settings: the values stop at the ends of the int range.
+      {{INT_MIN, INT_MAX}, {INT_MIN, -1, INT_MAX}},
+      {{0, INT_MAX}, {-1073741823, 1073741823, INT_MAX}},
   };
   for (const Case& c : cases) {
     ORVAudioToneListStatic list;
