@@ -63,7 +63,8 @@ class Ripple : public platform::Component {
   float age_ = 0;
 };
 
-// Plays the next test tone on every tap, left and right in turn.
+// Plays the next test tone on every tap, left and right in turn; "f" asks
+// the display for fullscreen and back.
 class ToneTapper : public platform::Component {
  public:
   ToneTapper(DemoAudio& audio, platform::Text& label)
@@ -73,6 +74,10 @@ class ToneTapper : public platform::Component {
         next_(audio.firstTone) {}
 
   void Update() override {
+    if (input().GetKeyDown("f") && app().backend().display != nullptr) {
+      fullscreen_ = !fullscreen_;
+      app().backend().display->SetFullscreen(fullscreen_);
+    }
     if (!input().GetPointerDown() || audio_->tones.empty()) return;
     const int index = next_ % content::kTestToneCount;
     ++next_;
@@ -111,6 +116,7 @@ class ToneTapper : public platform::Component {
   std::unique_ptr<platform::AudioSource> source_;
   int next_ = 0;
   bool left_ = false;
+  bool fullscreen_ = false;
 };
 
 platform::Text* AddLabel(platform::Scene& scene, const std::string& name, platform::Rect rect,

@@ -143,11 +143,6 @@ int main(int argc, char** argv) {
       backend->window.CaptureNextFrame(options.captures[nextCapture].second);
       ++nextCapture;
     }
-    if (app.input().GetKeyDown("f")) {
-      static bool fullscreen = false;
-      fullscreen = !fullscreen;
-      backend->window.SetFullscreen(fullscreen);
-    }
     if (!app.Frame()) break;
     if (const std::optional<double> latency = probe.TakeSeconds()) {
       const platform::AudioDeviceConfig got = backend->audio.Config();

@@ -86,29 +86,36 @@ void FillPolygon(SDL_Renderer* renderer, const std::vector<SDL_FPoint>& points, 
                      indices.data(), static_cast<int>(indices.size()));
 }
 
-// A soft round glow: rings of falling alpha, added onto what is below.
+// A soft round glow: a bright centre and rings of falling alpha, added onto
+// what is below. The centre is one vertex: coincident ones would make empty
+// triangles, which the software renderer fills wrongly.
 void Glow(SDL_Renderer* renderer, SDL_FPoint centre, float radius, Color color, float strength) {
   if (radius < 0.5f || strength <= 0) return;
-  constexpr float kRings[] = {0.0f, 0.2f, 0.45f, 0.7f, 1.0f};
-  constexpr float kAlpha[] = {1.0f, 0.6f, 0.25f, 0.08f, 0.0f};
-  constexpr int kRingCount = 5;
+  constexpr float kRings[] = {0.2f, 0.45f, 0.7f, 1.0f};
+  constexpr float kAlpha[] = {0.6f, 0.25f, 0.08f, 0.0f};
+  constexpr int kRingCount = 4;
+  const float alpha = std::min(1.0f, strength);
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  vertices.push_back({centre, ToSdl(color, alpha), {0, 0}});
   for (int r = 0; r < kRingCount; ++r) {
-    const SDL_Color c = ToSdl(color, std::min(1.0f, strength) * kAlpha[r]);
+    const SDL_Color c = ToSdl(color, alpha * kAlpha[r]);
     for (int i = 0; i < kCircleSegments; ++i) {
       const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kCircleSegments;
       const float d = radius * kRings[r];
       vertices.push_back({{centre.x + std::cos(a) * d, centre.y + std::sin(a) * d}, c, {0, 0}});
     }
   }
+  for (int i = 0; i < kCircleSegments; ++i) {
+    indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % kCircleSegments});
+  }
   for (int r = 0; r + 1 < kRingCount; ++r) {
     for (int i = 0; i < kCircleSegments; ++i) {
       const int j = (i + 1) % kCircleSegments;
-      const int a = r * kCircleSegments + i;
-      const int b = r * kCircleSegments + j;
-      const int c = (r + 1) * kCircleSegments + i;
-      const int d = (r + 1) * kCircleSegments + j;
+      const int a = 1 + r * kCircleSegments + i;
+      const int b = 1 + r * kCircleSegments + j;
+      const int c = 1 + (r + 1) * kCircleSegments + i;
+      const int d = 1 + (r + 1) * kCircleSegments + j;
       indices.insert(indices.end(), {a, c, d, a, d, b});
     }
   }
