@@ -1,7 +1,9 @@
 #include "audiometry/freq_band.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "audiometry/array_bounds.hpp"
@@ -105,7 +107,9 @@ ThresholdType ORVFreqBand::ComputeThresholdType() {
         anyHeard = true;
         // Only a confirmed miss directly below the first hit brackets the threshold.
         if (entries[k - 1].LeveldBEntry_Heard() == false) {
-          result = ThresholdType::Value((entries[k].LevelDB + entries[k - 1].LevelDB) / 2);
+          // In 64 bits: the midpoint of two ints always fits, their sum may not.
+          result = ThresholdType::Value(
+              static_cast<int>((int64_t{entries[k].LevelDB} + entries[k - 1].LevelDB) / 2));
         }
         break;
       }
@@ -119,8 +123,14 @@ ThresholdType ORVFreqBand::ComputeThresholdType() {
 }
 
 int ORVFreqBand::CompareTo(const ORVFreqBand& other) const {
-  if (FreqHz != other.FreqHz) return FreqHz - other.FreqHz;
-  return static_cast<int>(Ear) - static_cast<int>(other.Ear);
+  // The difference of two ints may not fit an int; its sign must survive,
+  // or sorting the bands breaks.
+  const auto difference = [](int64_t a, int64_t b) {
+    return static_cast<int>(std::clamp<int64_t>(a - b, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+  };
+  if (FreqHz != other.FreqHz) return difference(FreqHz, other.FreqHz);
+  return difference(static_cast<int>(Ear), static_cast<int>(other.Ear));
 }
 
 std::string ORVFreqBand::ListTones() const {

@@ -1,10 +1,22 @@
 #include "audiometry/threshold_type.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "audiometry/orv_const.hpp"
 
 namespace ORVHearingHelpersDynamic {
+namespace {
+
+// Levels are plain ints, so sums and differences of them are formed in 64 bits
+// and held at the int limits rather than wrapping.
+int ClampToInt(int64_t number) {
+  return static_cast<int>(std::clamp<int64_t>(number, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
+
+}  // namespace
 
 std::string to_string(ThresholdTypeEnum type) {
   switch (type) {
@@ -24,11 +36,12 @@ int ThresholdType::ToInt() const {
   switch (tType) {
     case ThresholdTypeEnum::Value:
       return value;
-    // Half a ladder step beyond the ladder, like the static method's edge values.
+    // A fixed 5 dB beyond the ladder's edge (half a step of the default 10 dB
+    // ladder, like the static method's edge values), whatever the band's step.
     case ThresholdTypeEnum::AboveMax:
-      return value + 5;
+      return ClampToInt(int64_t{value} + 5);
     case ThresholdTypeEnum::BelowMin:
-      return value - 5;
+      return ClampToInt(int64_t{value} - 5);
     case ThresholdTypeEnum::InsufficientData:
       break;
   }
@@ -55,7 +68,7 @@ bool ThresholdType::AreComparable(const ThresholdType& left, const ThresholdType
 }
 
 int ThresholdType::CompareThreshold(const ThresholdType& left, const ThresholdType& right) {
-  return left.value - right.value;
+  return ClampToInt(int64_t{left.value} - right.value);
 }
 
 }  // namespace ORVHearingHelpersDynamic

@@ -1,6 +1,7 @@
 #include "audiometry/tone_list_dynamic.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "audiometry/audiogram.hpp"
@@ -176,7 +177,8 @@ bool ORVAudioToneListDynamic::ResultsAvailable() {
 
 std::optional<bool> ORVAudioToneListDynamic::DetectMonauralHearingLoss(
     int CumulativeDiffThreshold) const {
-  int sum = 0;
+  // 64 bits: differences of raw levels can add up beyond an int.
+  int64_t sum = 0;
   int sameSignPairs = 0;
   int previousDiff = 0;
   for (size_t i = 0; i < FreqList.size(); ++i) {

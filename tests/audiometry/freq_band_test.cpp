@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -203,6 +204,13 @@ TEST(FreqBandTest, ThresholdClassification) {
        {{20, true}, {20, false}, {50, false}, {50, false}},
        ThresholdTypeEnum::AboveMax,
        50},
+      {"midpoint of levels whose sum exceeds an int",
+       2000000000,
+       2000000010,
+       10,
+       {{2000000000, false}, {2000000000, false}, {2000000010, true}, {2000000010, true}},
+       ThresholdTypeEnum::Value,
+       2000000005},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,6 +252,21 @@ TEST(FreqBandTest, SortsByFrequencyThenLeftBeforeRight) {
   EXPECT_EQ(bands[1].Ear, EarSide::Left);
   EXPECT_EQ(bands[2].FreqHz, 1000);
   EXPECT_EQ(bands[2].Ear, EarSide::Right);
+}
+
+TEST(FreqBandTest, CompareToKeepsItsSignForFarApartBands) {
+  struct Case {
+    int lowFreq, highFreq;
+  };
+  const std::vector<Case> cases = {
+      {-2000000000, 2000000000}, {INT_MIN, INT_MAX}, {INT_MIN, 0}, {-1, INT_MAX}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lowFreq) + " vs " + std::to_string(c.highFreq));
+    const ORVFreqBand low = MakeBand(20, 60, 10, EarSide::Right, c.lowFreq);
+    const ORVFreqBand high = MakeBand(20, 60, 10, EarSide::Left, c.highFreq);
+    EXPECT_LT(low.CompareTo(high), 0);
+    EXPECT_GT(high.CompareTo(low), 0);
+  }
 }
 
 TEST(FreqBandTest, GraphGivesOffLadderToneABlankColumn) {

@@ -45,6 +45,9 @@ TEST(ThresholdTypeTest, IntegerAndTextFormsOfEachKind) {
       {ThresholdType::AboveMax(60), 65, ">60"},
       {ThresholdType::BelowMin(20), 15, "<20"},
       {ThresholdType(static_cast<ThresholdTypeEnum>(7), 40), INT_MAX, ""},
+      // Beyond the int range the form stays at its limit instead of wrapping.
+      {ThresholdType::AboveMax(INT_MAX - 2), INT_MAX, ">2147483645"},
+      {ThresholdType::BelowMin(INT_MIN + 2), INT_MIN, "<-2147483646"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(to_string(c.threshold.tType) + " " + std::to_string(c.threshold.value));
@@ -89,6 +92,12 @@ TEST(ThresholdTypeTest, CompareThresholdUsesRawLevelsNotIntegerForm) {
             15);
   EXPECT_EQ(ThresholdType::CompareThreshold(ThresholdType::BelowMin(20), ThresholdType::Value(35)),
             -15);
+  // A difference beyond the int range keeps its sign.
+  EXPECT_EQ(
+      ThresholdType::CompareThreshold(ThresholdType::Value(INT_MAX), ThresholdType::Value(-1)),
+      INT_MAX);
+  EXPECT_EQ(ThresholdType::CompareThreshold(ThresholdType::Value(INT_MIN), ThresholdType::Value(1)),
+            INT_MIN);
 }
 
 TEST(LevelDBEntryTest, VerdictByCounts) {

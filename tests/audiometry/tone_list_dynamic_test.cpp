@@ -521,6 +521,7 @@ TEST(ToneListDynamicTest, MonauralPattern) {
       {{60, std::nullopt, std::nullopt}, true},  // exactly the threshold
       {{70, -20, 10}, true},                     // sign changes are not counted
       {{-60, 40, -40}, false},                   // sum -60
+      {{2000000000, -1, 2000000000}, true},      // a sum beyond the int range
   };
   for (const auto& c : cases) {
     ORVAudioToneListDynamic list;

@@ -29,7 +29,8 @@ class ThresholdType {
   [[nodiscard]] static ThresholdType BelowMin(int v) { return {ThresholdTypeEnum::BelowMin, v}; }
 
   /// The threshold as one number: `Value` as is, `AboveMax` 5 dB above its
-  /// level, `BelowMin` 5 dB below, `InsufficientData` 2147483647 (no threshold).
+  /// level, `BelowMin` 5 dB below (held at the int limits), `InsufficientData`
+  /// 2147483647 (no threshold).
   [[nodiscard]] int ToInt() const;
   /// "NDA", the number, ">" or "<" followed by the number; empty for an unknown kind.
   [[nodiscard]] virtual std::string ToString() const;
@@ -40,7 +41,8 @@ class ThresholdType {
 
   /// True when neither side is `InsufficientData`.
   [[nodiscard]] static bool AreComparable(const ThresholdType& left, const ThresholdType& right);
-  /// left.value - right.value, on the raw levels (not on ToInt).
+  /// left.value - right.value, on the raw levels (not on ToInt), held at the
+  /// int limits.
   [[nodiscard]] static int CompareThreshold(const ThresholdType& left, const ThresholdType& right);
 
   ThresholdTypeEnum tType;
