@@ -77,7 +77,7 @@ void FillFromRender(const AudioRenderCallback& render, uint8_t* stream, int byte
     std::memset(stream, 0, static_cast<std::size_t>(bytes));
     return;
   }
-  // SDL's buffer is float stereo by the spec asked for, aligned for floats.
+  // SDL's buffer is float stereo, as the device was opened, and aligned for floats.
   render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / (2 * sizeof(float)));
 }
 
