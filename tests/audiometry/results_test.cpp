@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,7 +15,6 @@
 #include "audiometry/log_item.hpp"
 #include "audiometry/orv_value.hpp"
 #include "audiometry/tone_list.hpp"
-#include "common/fixed_clock.hpp"
 #include "common/fixed_clock.hpp"
 
 namespace {
