@@ -52,8 +52,10 @@ class ORVValue : public ORVUtilities::JsonObject {
   explicit ORVValue(bool b);
   explicit ORVValue(ORVUtilities::DateTime dt);
   explicit ORVValue(ORVUtilities::Guid g);
-  /// The object is nested as it is at the time the text is written.
+  /// A copy of the object, nested: later changes to the caller's object do
+  /// not show.
   explicit ORVValue(ORVObject obj);
+  /// The object itself, shared: the text shows it as it is when written.
   explicit ORVValue(std::shared_ptr<ORVObject> obj);
   explicit ORVValue(EarSide ear);
   explicit ORVValue(detail::ToneListType type);

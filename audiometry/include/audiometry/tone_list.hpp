@@ -50,7 +50,8 @@ class ORVAudioToneList {
   [[nodiscard]] static std::shared_ptr<ORVAudioToneList> ORVAudioToneListFactory(ToneListType type);
 
   /// Every field back to its initial value: new creation time (now), new
-  /// session GUID, empty metadata, settings and tones, a new empty log.
+  /// session GUID, empty metadata, default settings, no tones, a new empty
+  /// log.
   bool Initialize();
   void InitializeMetaData();
   void SetMetaData(std::string sessionID, int age, std::string gender,
