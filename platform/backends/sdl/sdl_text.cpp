@@ -46,6 +46,10 @@ bool HasCjk(const std::string& text) {
 }
 
 std::string FontConfigMatch(const char* family) {
+#if !defined(__unix__) && !defined(__APPLE__)
+  (void)family;
+  return {};
+#else
   const std::string command = std::string("fc-match -f '%{file}' '") + family + "' 2>/dev/null";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) return {};
@@ -54,6 +58,7 @@ std::string FontConfigMatch(const char* family) {
   while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()))
     path += buffer.data();
   return path;
+#endif
 }
 
 // The packages' usual places first, then whatever fontconfig offers, provided
