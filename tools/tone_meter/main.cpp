@@ -98,10 +98,19 @@ int MeasureRaw(const Options& o) {
   std::copy_n(bytes.data(), stereo.size() * sizeof(float), reinterpret_cast<char*>(stereo.data()));
   std::printf("%s: %zu frames at %d Hz (%.3f s)\n", o.raw.c_str(), stereo.size() / 2, o.rate,
               static_cast<double>(stereo.size() / 2) / o.rate);
-  const std::vector<float> left = tone_meter::ChannelOf(stereo, 0);
-  const std::vector<float> right = tone_meter::ChannelOf(stereo, 1);
-  PrintMeasurement("left", tone_meter::MeasureTone(left, o.rate), tone_meter::PeakOf(right));
-  PrintMeasurement("right", tone_meter::MeasureTone(right, o.rate), tone_meter::PeakOf(left));
+  const std::vector<float> channels[2] = {tone_meter::ChannelOf(stereo, 0),
+                                          tone_meter::ChannelOf(stereo, 1)};
+  for (int ear = 0; ear < 2; ++ear) {
+    const tone_meter::ToneMeasurement m = tone_meter::MeasureTone(channels[ear], o.rate);
+    // The other channel while this tone sounds (the recording may hold more tones).
+    const std::vector<float>& other = channels[1 - ear];
+    const auto from = static_cast<std::size_t>(std::max(0.0, m.onsetSeconds * o.rate));
+    const auto to = std::min(
+        other.size(), static_cast<std::size_t>((m.onsetSeconds + m.durationSeconds) * o.rate));
+    const std::vector<float> during(other.begin() + static_cast<std::ptrdiff_t>(std::min(from, to)),
+                                    other.begin() + static_cast<std::ptrdiff_t>(to));
+    PrintMeasurement(ear == 0 ? "left" : "right", m, tone_meter::PeakOf(during));
+  }
   return 0;
 }
 
