@@ -5,12 +5,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "platform/console.hpp"
 #include "platform/input.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 
@@ -217,6 +221,60 @@ TEST_F(SdlBackendTest, DeviceInformationDescribesThisComputer) {
 TEST_F(SdlBackendTest, RefusesToOpenWhatIsNotAWebAddress) {
   EXPECT_FALSE(backend_->browser.OpenURL("file:///etc/passwd"));
   EXPECT_FALSE(backend_->browser.OpenURL("https://example.org/ --new-window"));
+}
+
+TEST_F(SdlBackendTest, AudioDevicePullsFloatStereoBlocksUntilClosed) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("sdl-backend-audio-" + std::to_string(getpid()) + ".raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.string().c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  std::atomic<std::size_t> frames{0};
+  std::atomic<std::size_t> largestBlock{0};
+  const bool opened = backend_->audio.Open(platform::sdl::DefaultSdlAudioConfig(),
+                                           [&](float* stereo, std::size_t n) {
+                                             for (std::size_t i = 0; i < n; ++i) {
+                                               stereo[2 * i] = 0.25f;
+                                               stereo[2 * i + 1] = -0.5f;
+                                             }
+                                             largestBlock = std::max(largestBlock.load(), n);
+                                             frames += n;
+                                           });
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_TRUE(opened);
+  const platform::AudioDeviceConfig config = backend_->audio.Config();
+  EXPECT_EQ(config.sampleRate, 48000);
+  EXPECT_EQ(config.channels, 2);
+  EXPECT_EQ(config.bufferFrames, 256);
+  EXPECT_EQ(backend_->audio.DriverName(), "disk");
+  for (int i = 0; i < 200 && frames < 4800; ++i) SDL_Delay(10);
+  backend_->audio.Close();
+  const std::size_t atClose = frames;
+  EXPECT_GE(atClose, 4800u);
+  EXPECT_EQ(largestBlock.load(), 256u);
+  SDL_Delay(50);
+  EXPECT_EQ(frames.load(), atClose) << "no callback after Close";
+
+  std::ifstream in(file, std::ios::binary);
+  float first[2] = {0, 0};
+  in.read(reinterpret_cast<char*>(first), sizeof first);
+  EXPECT_EQ(first[0], 0.25f);
+  EXPECT_EQ(first[1], -0.5f);
+  in.close();
+  std::filesystem::remove(file);
+}
+
+TEST_F(SdlBackendTest, WithoutSoundOutputTheGameRunsSilentAndSaysSoOnce) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  platform::ConsoleCapture console;
+  const bool opened =
+      backend_->audio.Open(platform::sdl::DefaultSdlAudioConfig(), [](float*, std::size_t) {});
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(backend_->audio.IsOpen());
+  const std::vector<std::string> warnings = console.Texts(platform::LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("runs silent"), std::string::npos) << warnings[0];
 }
 
 }  // namespace
