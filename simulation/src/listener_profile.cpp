@@ -76,16 +76,16 @@ std::optional<ListenerProfile> ProfileByName(const std::string& name) {
   return std::nullopt;
 }
 
-ListenerProfile ProfileFromThresholds(const std::string& spec) {
+ListenerProfile ProfileFromThresholds(const std::string& text) {
   ListenerProfile p;
   p.name = "custom";
   size_t start = 0;
-  while (start <= spec.size()) {
-    const size_t end = std::min(spec.find(',', start), spec.size());
-    const std::string item = spec.substr(start, end - start);
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, end - start);
     start = end + 1;
     if (item.empty()) {
-      if (end == spec.size()) break;
+      if (end == text.size()) break;
       continue;
     }
     const size_t eq = item.find('=');

@@ -41,6 +41,6 @@ struct ListenerProfile {
 /// A profile of normal responses with thresholds given as "L500=10,R500=35,...";
 /// an ear's frequencies left out take the nearest given one. Throws
 /// std::invalid_argument naming the bad item.
-[[nodiscard]] ListenerProfile ProfileFromThresholds(const std::string& spec);
+[[nodiscard]] ListenerProfile ProfileFromThresholds(const std::string& text);
 
 }  // namespace simulation
