@@ -38,6 +38,8 @@ Mixer::Mixer(MixerConfig config) : config_(std::move(config)) {
   if (!(config_.gainRampSeconds >= 0.0)) config_.gainRampSeconds = 0.0;
   voices_.resize(config_.maxVoices);
   buses_.resize(config_.groups.size() + 1);
+  mixing_.resize(config_.maxVoices);
+  busGains_.resize(buses_.size());
   scratch_.assign(buses_.size() * config_.maxBlockFrames * 2, 0.0f);
   sources_.reserve(64);
 }
@@ -129,6 +131,12 @@ AudioRenderCallback Mixer::RenderCallback() {
   return [this](float* stereo, std::size_t frames) { Render(stereo, frames); };
 }
 
+void Mixer::SetMixHookForTesting(void (*hook)(void*), void* context) {
+  std::lock_guard<std::mutex> lock(renderMutex_);
+  mixHook_ = hook;
+  mixHookContext_ = context;
+}
+
 // --- source and voice bookkeeping (mutex_ held) ---------------------------
 
 std::size_t Mixer::AddSource(std::size_t bus, AudioSource* owner) {
@@ -152,10 +160,8 @@ std::size_t Mixer::StartVoice(std::size_t source, std::shared_ptr<const AudioCli
                               float scale, bool main) {
   // Clips of finished voices are let go here, on the main thread.
   for (Voice& v : voices_) {
-    if (!v.active && v.keep) {
-      v.keep.reset();
-      v.clip = nullptr;
-    }
+    if (!v.mixing) v.held.reset();
+    if (!v.active && v.keep) ReplaceClip(v, nullptr);
   }
   SourceSlot& slot = sources_[source];
   std::size_t index = kNoVoice;
@@ -175,8 +181,8 @@ std::size_t Mixer::StartVoice(std::size_t source, std::shared_ptr<const AudioCli
   Voice& voice = voices_[index];
   voice.active = true;
   voice.source = source;
-  voice.clip = clip.get();
-  voice.keep = std::move(clip);
+  ReplaceClip(voice, std::move(clip));
+  ++voice.generation;
   voice.position = 0.0;
   voice.scale = scale;
   voice.main = main;
@@ -184,9 +190,22 @@ std::size_t Mixer::StartVoice(std::size_t source, std::shared_ptr<const AudioCli
   return index;
 }
 
+void Mixer::ReplaceClip(Voice& voice, std::shared_ptr<const AudioClip> clip) {
+  // Only the clip the block in progress copied needs keeping: any later one
+  // was never seen by it.
+  if (voice.mixing && !voice.heldThisBlock) {
+    voice.held = std::move(voice.keep);
+    voice.heldThisBlock = true;
+  }
+  voice.keep = std::move(clip);
+}
+
 void Mixer::StopVoices(std::size_t source, bool mainOnly) {
   for (Voice& v : voices_) {
-    if (v.active && v.source == source && (v.main || !mainOnly)) v.active = false;
+    if (v.active && v.source == source && (v.main || !mainOnly)) {
+      v.active = false;
+      ++v.generation;
+    }
   }
   sources_[source].mainVoice = kNoVoice;
 }
@@ -200,32 +219,91 @@ bool Mixer::SourcePlaying(std::size_t source) const {
 
 void Mixer::Render(float* stereo, std::size_t frames) noexcept {
   if (stereo == nullptr || frames == 0) return;
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> rendering(renderMutex_);
   std::size_t done = 0;
   while (done < frames) {
     const std::size_t n = std::min(frames - done, config_.maxBlockFrames);
-    RenderBlock(stereo + 2 * done, n);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      CopyBlockState();
+    }
+    if (mixHook_ != nullptr) mixHook_(mixHookContext_);
+    MixBlock(stereo + 2 * done, n);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      WriteBackBlockState(n);
+    }
     done += n;
   }
 }
 
-void Mixer::RenderBlock(float* stereo, std::size_t frames) {
-  const std::size_t stride = config_.maxBlockFrames * 2;
+void Mixer::CopyBlockState() {
+  for (SourceSlot& source : sources_) {
+    if (source.used) source.volume.ApplyPending();
+  }
   for (std::size_t b = 0; b < buses_.size(); ++b) {
+    buses_[b].gain.ApplyPending();
+    busGains_[b] = buses_[b].gain.ramp;
+  }
+  master_.gain.ApplyPending();
+  masterGain_ = master_.gain.ramp;
+
+  mixingCount_ = 0;
+  for (std::size_t i = 0; i < voices_.size(); ++i) {
+    Voice& voice = voices_[i];
+    if (!voice.active) continue;
+    const SourceSlot& source = sources_[voice.source];
+    voice.mixing = true;
+    voice.heldThisBlock = false;
+    MixVoice& m = mixing_[mixingCount_++];
+    m.voice = i;
+    m.generation = voice.generation;
+    m.clip = voice.keep.get();
+    m.bus = source.bus;
+    m.volume = source.volume.ramp;
+    m.position = voice.position;
+    m.scale = voice.scale;
+    m.pan = source.pan;
+    m.pitch = source.pitch;
+    m.loop = voice.main && source.loop;
+    m.ended = false;
+  }
+}
+
+void Mixer::WriteBackBlockState(std::size_t frames) {
+  for (std::size_t k = 0; k < mixingCount_; ++k) {
+    const MixVoice& m = mixing_[k];
+    Voice& voice = voices_[m.voice];
+    voice.mixing = false;
+    // Stopped or restarted by the main thread during the mix: its word holds.
+    if (voice.generation != m.generation) continue;
+    voice.position = m.position;
+    if (m.ended) voice.active = false;
+  }
+  mixingCount_ = 0;
+  // Only this thread moves the ramps, and the main thread's changes wait in
+  // ApplyPending, so advancing them here matches what the block mixed.
+  for (SourceSlot& source : sources_) {
+    if (source.used) source.volume.ramp.Advance(frames);
+  }
+  for (Bus& bus : buses_) bus.gain.ramp.Advance(frames);
+  master_.gain.ramp.Advance(frames);
+}
+
+void Mixer::MixBlock(float* stereo, std::size_t frames) {
+  const std::size_t stride = config_.maxBlockFrames * 2;
+  for (std::size_t b = 0; b < busGains_.size(); ++b) {
     std::fill_n(scratch_.begin() + static_cast<std::ptrdiff_t>(b * stride), frames * 2, 0.0f);
   }
-  for (Voice& voice : voices_) {
-    if (voice.active)
-      RenderVoice(voice, scratch_.data() + sources_[voice.source].bus * stride, frames);
-  }
-  for (SourceSlot& source : sources_) {
-    if (source.used) source.volume.Advance(frames);
+  for (std::size_t k = 0; k < mixingCount_; ++k) {
+    MixVoice& voice = mixing_[k];
+    MixVoiceInto(voice, scratch_.data() + voice.bus * stride, frames);
   }
 
   std::fill_n(stereo, frames * 2, 0.0f);
-  for (std::size_t b = 0; b < buses_.size(); ++b) {
+  for (std::size_t b = 0; b < busGains_.size(); ++b) {
     const float* bus = scratch_.data() + b * stride;
-    const GainRamp& gain = buses_[b].gain;
+    const GainRamp& gain = busGains_[b];
     if (!gain.IsRamping()) {
       const float g = gain.Target();
       for (std::size_t i = 0; i < frames * 2; ++i) stereo[i] += bus[i] * g;
@@ -236,28 +314,25 @@ void Mixer::RenderBlock(float* stereo, std::size_t frames) {
         stereo[2 * i + 1] += bus[2 * i + 1] * g;
       }
     }
-    buses_[b].gain.Advance(frames);
   }
   for (std::size_t i = 0; i < frames; ++i) {
-    const float g = master_.gain.ValueAt(i);
+    const float g = masterGain_.ValueAt(i);
     stereo[2 * i] = std::clamp(stereo[2 * i] * g, -1.0f, 1.0f);
     stereo[2 * i + 1] = std::clamp(stereo[2 * i + 1] * g, -1.0f, 1.0f);
   }
-  master_.gain.Advance(frames);
 }
 
-void Mixer::RenderVoice(Voice& voice, float* bus, std::size_t frames) {
+void Mixer::MixVoiceInto(MixVoice& voice, float* bus, std::size_t frames) const {
   const AudioClip& clip = *voice.clip;
-  const SourceSlot& source = sources_[voice.source];
   const float* x = clip.Samples().data();
   const std::size_t n = clip.Frames();
   const bool stereoClip = clip.Channels() == 2;
-  const bool loop = voice.main && source.loop;
-  const StereoGains pan = PanGains(source.pan);
-  const double rate = static_cast<double>(source.pitch) * clip.SampleRate() / config_.sampleRate;
+  const bool loop = voice.loop;
+  const StereoGains pan = PanGains(voice.pan);
+  const double rate = static_cast<double>(voice.pitch) * clip.SampleRate() / config_.sampleRate;
   const auto end = static_cast<double>(n);
   if (n == 0) {
-    voice.active = false;
+    voice.ended = true;
     return;
   }
 
@@ -265,7 +340,7 @@ void Mixer::RenderVoice(Voice& voice, float* bus, std::size_t frames) {
   for (std::size_t i = 0; i < frames; ++i) {
     if (pos >= end) {
       if (!loop) {
-        voice.active = false;
+        voice.ended = true;
         break;
       }
       pos = std::fmod(pos, end);
@@ -291,14 +366,14 @@ void Mixer::RenderVoice(Voice& voice, float* bus, std::size_t frames) {
       const float s1 = past && !loop ? 0.0f : x[i1];
       left = right = s0 + (s1 - s0) * frac;
     }
-    const float g = source.volume.ValueAt(i) * voice.scale;
+    const float g = voice.volume.ValueAt(i) * voice.scale;
     bus[2 * i] += left * g * pan.left;
     bus[2 * i + 1] += right * g * pan.right;
     pos += rate;
   }
   // Ends with its last frame, so IsPlaying turns false as soon as the clip
   // has been rendered whole.
-  if (!loop && pos >= end) voice.active = false;
+  if (!loop && pos >= end) voice.ended = true;
   voice.position = pos;
 }
 

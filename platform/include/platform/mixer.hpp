@@ -12,9 +12,15 @@
 //     audio thread while the main thread plays, stops and changes sources
 //     and sets parameters. Render never allocates, frees, logs or throws.
 //   - Everything else, including all of AudioSource, is main-thread only.
-//   - One mutex guards the shared state; the main thread holds it only for a
-//     few assignments, so the audio thread never waits for long. Render
-//     holds it while it mixes one block.
+//   - One mutex guards the shared state, and neither side holds it for more
+//     than a copy: Render copies what a block needs, mixes without the lock,
+//     then takes it again to store the advanced positions and retire the
+//     voices that ended. A call made while a block is being mixed takes
+//     effect from the next block; a voice stopped or restarted meanwhile
+//     keeps the main thread's word. Clips stay owned by the main thread, so
+//     their last reference is never dropped inside Render.
+//   - Render calls are serialized among themselves by a lock of their own
+//     that the main thread never takes.
 //
 // Limitations: at most MixerConfig::maxVoices voices sound at once (further
 // plays are refused with a warning); linear interpolation when a clip is
@@ -93,6 +99,11 @@ class Mixer {
   /// Render as a device callback; the mixer must outlive the device's Open.
   [[nodiscard]] AudioRenderCallback RenderCallback();
 
+  /// Test seam: `hook(context)` runs inside Render after each block's state
+  /// has been copied and the lock released, before the block is mixed, so a
+  /// test can act on the mixer while a block is in progress. Null removes it.
+  void SetMixHookForTesting(void (*hook)(void*), void* context);
+
  private:
   friend class AudioSource;
 
@@ -100,6 +111,33 @@ class Mixer {
   // Bus index for sources routed to the master directly.
   [[nodiscard]] std::size_t MasterBus() const { return config_.groups.size(); }
 
+  // A gain ramp the main thread retargets and the audio thread advances.
+  // Changes wait here until the next block is copied, so one made while a
+  // block is being mixed starts from where that block left the gain.
+  struct Gain {
+    GainRamp ramp{1.0f};
+    bool jump = false;
+    float jumpTo = 1.0f;
+    bool retarget = false;
+    float target = 1.0f;
+    std::size_t frames = 0;
+
+    void Jump(float value) {
+      jump = true;
+      jumpTo = value;
+      retarget = false;
+    }
+    void SetTarget(float value, std::size_t rampFrames) {
+      retarget = true;
+      target = value;
+      frames = rampFrames;
+    }
+    void ApplyPending() {
+      if (jump) ramp.Jump(jumpTo);
+      if (retarget) ramp.SetTarget(target, frames);
+      jump = retarget = false;
+    }
+  };
   struct SourceSlot {
     bool used = false;
     AudioSource* owner = nullptr;
@@ -107,23 +145,45 @@ class Mixer {
     float pan = 0.0f;
     float pitch = 1.0f;
     bool loop = false;
-    GainRamp volume{1.0f};
+    Gain volume;
     std::size_t mainVoice = kNoVoice;
   };
   struct Voice {
     bool active = false;
     std::size_t source = 0;
-    // Read by the audio thread; `keep` owns the clip and is only ever reset
-    // on the main thread, so a clip is never freed inside Render.
-    const AudioClip* clip = nullptr;
+    // Owns the clip; only ever reset or replaced on the main thread, so a
+    // clip is never freed inside Render.
     std::shared_ptr<const AudioClip> keep;
+    // The clip a block being mixed reads, when the main thread let go of
+    // it meanwhile; released by the main thread once that block is done.
+    std::shared_ptr<const AudioClip> held;
+    // Changes whenever the main thread starts or stops the voice, so that
+    // a block mixed meanwhile does not write its stale state back.
+    std::uint64_t generation = 0;
+    // Set while a block that reads this voice is being mixed.
+    bool mixing = false;
+    bool heldThisBlock = false;
     double position = 0.0;
     float scale = 1.0f;
     bool main = false;
   };
   struct Bus {
-    GainRamp gain{1.0f};
+    Gain gain;
     float db = 0.0f;
+  };
+  // One voice as a block mixes it, copied under the lock.
+  struct MixVoice {
+    std::size_t voice = 0;
+    std::uint64_t generation = 0;
+    const AudioClip* clip = nullptr;
+    std::size_t bus = 0;
+    GainRamp volume{1.0f};
+    double position = 0.0;
+    float scale = 1.0f;
+    float pan = 0.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    bool ended = false;
   };
 
   // Called with mutex_ held.
@@ -132,11 +192,17 @@ class Mixer {
   std::size_t StartVoice(std::size_t source, std::shared_ptr<const AudioClip> clip, float scale,
                          bool main);
   void StopVoices(std::size_t source, bool mainOnly);
+  // Replaces the voice's clip (empty: lets it go), keeping the old one alive
+  // while a block reads it.
+  static void ReplaceClip(Voice& voice, std::shared_ptr<const AudioClip> clip);
   [[nodiscard]] bool SourcePlaying(std::size_t source) const;
   [[nodiscard]] std::size_t RampFrames() const;
   [[nodiscard]] std::size_t BusIndex(const std::string& group) const;
-  void RenderBlock(float* stereo, std::size_t frames);
-  void RenderVoice(Voice& voice, float* bus, std::size_t frames);
+  // Render's steps; renderMutex_ held.
+  void CopyBlockState();
+  void MixBlock(float* stereo, std::size_t frames);
+  void MixVoiceInto(MixVoice& voice, float* bus, std::size_t frames) const;
+  void WriteBackBlockState(std::size_t frames);
 
   MixerConfig config_;
   mutable std::mutex mutex_;
@@ -145,7 +211,16 @@ class Mixer {
   // Groups in config order, then the master bus, then the master gain.
   std::vector<Bus> buses_;
   Bus master_;
+
+  // The audio thread's own, preallocated; guarded by renderMutex_.
+  std::mutex renderMutex_;
+  std::vector<MixVoice> mixing_;  // maxVoices
+  std::size_t mixingCount_ = 0;
+  std::vector<GainRamp> busGains_;  // one per bus
+  GainRamp masterGain_{1.0f};
   std::vector<float> scratch_;  // (groups + 1) buses x maxBlockFrames x 2
+  void (*mixHook_)(void*) = nullptr;
+  void* mixHookContext_ = nullptr;
 };
 
 }  // namespace platform
