@@ -49,6 +49,7 @@ void AudioSource::Play() {
     if (!mixer_->SourcePlaying(slot_)) mixer_->sources_[slot_].volume.Jump(volume_);
     voice = mixer_->StartVoice(slot_, clip_, 1.0f, true);
   }
+  mixer_->FreeReleasedClips();
   if (voice == Mixer::kNoVoice)
     Console::LogWarning("Audio source: all voices busy, \"" + clip_->Name() + "\" not played");
 }
@@ -70,6 +71,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
     if (!mixer_->SourcePlaying(slot_)) mixer_->sources_[slot_].volume.Jump(volume_);
     voice = mixer_->StartVoice(slot_, std::move(clip), std::clamp(volumeScale, 0.0f, 1.0f), false);
   }
+  mixer_->FreeReleasedClips();
   if (voice == Mixer::kNoVoice)
     Console::LogWarning("Audio source: all voices busy, \"" + name + "\" not played");
 }

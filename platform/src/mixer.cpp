@@ -40,6 +40,7 @@ Mixer::Mixer(MixerConfig config) : config_(std::move(config)) {
   buses_.resize(config_.groups.size() + 1);
   mixing_.resize(config_.maxVoices);
   busGains_.resize(buses_.size());
+  released_.reserve(2 * config_.maxVoices + 2);
   scratch_.assign(buses_.size() * config_.maxBlockFrames * 2, 0.0f);
   sources_.reserve(64);
 }
@@ -160,7 +161,7 @@ std::size_t Mixer::StartVoice(std::size_t source, std::shared_ptr<const AudioCli
                               float scale, bool main) {
   // Clips of finished voices are let go here, on the main thread.
   for (Voice& v : voices_) {
-    if (!v.mixing) v.held.reset();
+    if (!v.mixing && v.held) released_.push_back(std::move(v.held));
     if (!v.active && v.keep) ReplaceClip(v, nullptr);
   }
   SourceSlot& slot = sources_[source];
@@ -177,7 +178,10 @@ std::size_t Mixer::StartVoice(std::size_t source, std::shared_ptr<const AudioCli
       }
     }
   }
-  if (index == kNoVoice) return kNoVoice;
+  if (index == kNoVoice) {
+    released_.push_back(std::move(clip));
+    return kNoVoice;
+  }
   Voice& voice = voices_[index];
   voice.active = true;
   voice.source = source;
@@ -194,10 +198,17 @@ void Mixer::ReplaceClip(Voice& voice, std::shared_ptr<const AudioClip> clip) {
   // Only the clip the block in progress copied needs keeping: any later one
   // was never seen by it.
   if (voice.mixing && !voice.heldThisBlock) {
+    if (voice.held) released_.push_back(std::move(voice.held));
     voice.held = std::move(voice.keep);
     voice.heldThisBlock = true;
+  } else if (voice.keep) {
+    released_.push_back(std::move(voice.keep));
   }
   voice.keep = std::move(clip);
+}
+
+void Mixer::FreeReleasedClips() {
+  released_.clear();
 }
 
 void Mixer::StopVoices(std::size_t source, bool mainOnly) {

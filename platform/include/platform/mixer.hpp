@@ -194,7 +194,10 @@ class Mixer {
   void StopVoices(std::size_t source, bool mainOnly);
   // Replaces the voice's clip (empty: lets it go), keeping the old one alive
   // while a block reads it.
-  static void ReplaceClip(Voice& voice, std::shared_ptr<const AudioClip> clip);
+  void ReplaceClip(Voice& voice, std::shared_ptr<const AudioClip> clip);
+  // Main thread, without mutex_: drops the clips StartVoice let go of, so
+  // that freeing them never holds up the audio thread.
+  void FreeReleasedClips();
   [[nodiscard]] bool SourcePlaying(std::size_t source) const;
   [[nodiscard]] std::size_t RampFrames() const;
   [[nodiscard]] std::size_t BusIndex(const std::string& group) const;
@@ -211,6 +214,8 @@ class Mixer {
   // Groups in config order, then the master bus, then the master gain.
   std::vector<Bus> buses_;
   Bus master_;
+  // Clips let go of under the lock, freed after it (main thread only).
+  std::vector<std::shared_ptr<const AudioClip>> released_;
 
   // The audio thread's own, preallocated; guarded by renderMutex_.
   std::mutex renderMutex_;
