@@ -339,6 +339,9 @@ void Mixer::MixVoiceInto(MixVoice& voice, float* bus, std::size_t frames) const 
   const std::size_t n = clip.Frames();
   const bool stereoClip = clip.Channels() == 2;
   const bool loop = voice.loop;
+  // Locals, so that the writes to the bus cannot be taken to change them.
+  const GainRamp volume = voice.volume;
+  const float scale = voice.scale;
   const StereoGains pan = PanGains(voice.pan);
   const double rate = static_cast<double>(voice.pitch) * clip.SampleRate() / config_.sampleRate;
   const auto end = static_cast<double>(n);
@@ -377,7 +380,7 @@ void Mixer::MixVoiceInto(MixVoice& voice, float* bus, std::size_t frames) const 
       const float s1 = past && !loop ? 0.0f : x[i1];
       left = right = s0 + (s1 - s0) * frac;
     }
-    const float g = voice.volume.ValueAt(i) * voice.scale;
+    const float g = volume.ValueAt(i) * scale;
     bus[2 * i] += left * g * pan.left;
     bus[2 * i + 1] += right * g * pan.right;
     pos += rate;
