@@ -47,7 +47,8 @@ DateTime Start() {
 
 // Each iteration first logs a touch (untimed) so the cache never answers; a
 // fresh session every 1000 iterations keeps the log from growing without bound.
-void BM_GetResultsFresh(benchmark::State& state) {
+template <typename Operation>
+void RunAfterNewEntry(benchmark::State& state, Operation operation) {
   ORVUtilities::ThreadSafeRandom::ThisThreadsRandom().Seed(1);
   DateTime t = Start();
   auto list = PlayedSession(t);
@@ -61,8 +62,12 @@ void BM_GetResultsFresh(benchmark::State& state) {
     t = t.AddMilliseconds(5000);
     list->LogTouch(t);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(list->GetResults());
+    operation(*list);
   }
+}
+
+void BM_GetResultsFresh(benchmark::State& state) {
+  RunAfterNewEntry(state, [](auto& list) { benchmark::DoNotOptimize(list.GetResults()); });
 }
 BENCHMARK(BM_GetResultsFresh);
 
@@ -77,21 +82,8 @@ BENCHMARK(BM_SummarizeSessionScoreStringFull);
 
 // After a new log entry: results computed again, then the text.
 void BM_SummarizeSessionScoreStringFullFresh(benchmark::State& state) {
-  ORVUtilities::ThreadSafeRandom::ThisThreadsRandom().Seed(1);
-  DateTime t = Start();
-  auto list = PlayedSession(t);
-  int sinceFresh = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (++sinceFresh == 1000) {
-      list = PlayedSession(t);
-      sinceFresh = 0;
-    }
-    t = t.AddMilliseconds(5000);
-    list->LogTouch(t);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(list->SummarizeSessionScoreString(true));
-  }
+  RunAfterNewEntry(
+      state, [](auto& list) { benchmark::DoNotOptimize(list.SummarizeSessionScoreString(true)); });
 }
 BENCHMARK(BM_SummarizeSessionScoreStringFullFresh);
 
