@@ -1,0 +1,76 @@
+// Shared by the settings tests: a flow state with no-op flow operations that
+// records its debug lines, a real store in a fresh temporary folder, and a
+// view that counts the control refreshes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/gameflow_state.hpp"
+#include "platform/store.hpp"
+#include "settings/settings_file.hpp"
+
+namespace settings_testing {
+
+class TestFlow : public game::GameflowState {
+ public:
+  void goModeSelect() override {}
+  void goLevelSelect() override {}
+  void setClassicMode() override {}
+  void setQuickMode() override {}
+  void setFunctionalMode() override {}
+  void resetGame() override {}
+  void resetAndLevelSelect() override {}
+  void updateResults() override {}
+  void setTlSessionID(const std::string&) override {}
+  void setTlAge(const std::string&) override {}
+  void setTlGender(const std::string&) override {}
+  void DebugLog(const std::string& text) override { debugLines.push_back(text); }
+
+  std::vector<std::string> debugLines;
+};
+
+struct CountingView : settings::SettingsView {
+  void updateSlidersAndText() override { ++sliders; }
+  void updateAudioSliders() override { ++audio; }
+  void updateMasterLvlSlider() override { ++master; }
+  int sliders = 0, audio = 0, master = 0;
+};
+
+class TempFolder {
+ public:
+  TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hg_settings_XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// A flow, a store on a fresh folder and a settings file over both.
+struct SettingsFixture {
+  TempFolder folder;
+  TestFlow flow;
+  CountingView view;
+  platform::SaveStore store{folder.Path()};
+  settings::SettingsFile file{flow, store, view};
+
+  static std::string Path(const std::string& tag) { return "orvSettings.txt?tag=" + tag; }
+};
+
+}  // namespace settings_testing
