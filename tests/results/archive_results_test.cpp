@@ -62,7 +62,8 @@ TEST_F(Archive, TwoSessionsTwoEntries) {
   EXPECT_EQ(ArchiveResults::ResultsArchiveCount(store), 2);
   EXPECT_EQ(Entry(0), first->SessionLog());
   EXPECT_EQ(Entry(1), second->SessionLog());
-  EXPECT_EQ(store.Load<ORVUtilities::DateTime>(Path("LastTimeStamp")), At(10, 30));
+  EXPECT_EQ(store.Load<ORVUtilities::DateTime>(Path("LastTimeStamp")),
+            second->CreationDateTimeStamp);
   EXPECT_FALSE(ArchiveResults::GetArchiveGuid(store).IsEmpty());
   EXPECT_EQ(ArchiveResults::GetArchiveGuid(store).ToString(),
             store.Load<std::string>(Path("Guid")));
