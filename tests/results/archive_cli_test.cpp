@@ -66,7 +66,7 @@ class HearingArchive : public ::testing::Test {
     return ArchiveResults::ResultsArchiveToJson(store);
   }
 
-  archive_testing::TempFolder home;
+  testing_support::TempFolder home{"hg_archive_cli"};
   archive_testing::FixedGuids guids;
 };
 

@@ -27,7 +27,7 @@ class Archive : public ::testing::Test {
   }
   [[nodiscard]] int NextIndex() const { return store.Load<int32_t>(Path("NextIndex")); }
 
-  archive_testing::TempFolder folder;
+  testing_support::TempFolder folder{"hg_archive"};
   archive_testing::FixedGuids guids;
   platform::SaveStore store{folder.Path()};
 };

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.hpp"
 #include "game/gameflow_state.hpp"
 #include "platform/store.hpp"
 #include "settings/settings_file.hpp"
@@ -41,30 +40,9 @@ struct CountingView : settings::SettingsView {
   int sliders = 0, audio = 0, master = 0;
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hg_settings_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 /// A flow, a store on a fresh folder and a settings file over both.
 struct SettingsFixture {
-  TempFolder folder;
+  testing_support::TempFolder folder{"hg_settings"};
   TestFlow flow;
   CountingView view;
   platform::SaveStore store{folder.Path()};
