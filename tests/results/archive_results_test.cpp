@@ -27,9 +27,9 @@ class Archive : public ::testing::Test {
   }
   [[nodiscard]] int NextIndex() const { return store.Load<int32_t>(Path("NextIndex")); }
 
-  testing_support::TempFolder folder{"hg_archive"};
+  testing_support::TemporaryFolder folder;
   archive_testing::FixedGuids guids;
-  platform::SaveStore store{folder.Path()};
+  platform::SaveStore store{folder.path()};
 };
 
 TEST(ArchiveKeys, AtLeastFourDigits) {
@@ -79,7 +79,7 @@ TEST_F(Archive, AnAddAfterADeleteStartsAgainWithANewIdentifier) {
   ArchiveResults screen;
   screen.ResultsArchiveDelete(store, localization);
   EXPECT_EQ(ArchiveResults::ResultsArchiveCount(store), 0);
-  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "orvResultsArchive.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "orvResultsArchive.txt"));
 
   auto third = EmptySession(At(12, 0), "C");
   ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *third));
@@ -121,15 +121,15 @@ TEST_F(Archive, AFailedAddIsReportedNotCountedAndItsNumberTakenByTheNext) {
 
 TEST_F(Archive, AStoreThatCannotWriteFailsTheAddAndTheNextOneWorks) {
   // A folder where the archive file should be: every access to it fails.
-  std::filesystem::create_directory(folder.Path() / "orvResultsArchive.txt");
+  std::filesystem::create_directory(folder.path() / "orvResultsArchive.txt");
   {
-    platform::SaveStore blocked(folder.Path());
+    platform::SaveStore blocked(folder.path());
     platform::ConsoleCapture console;
     EXPECT_FALSE(ArchiveResults::ResultsArchiveAdd(blocked, *EmptySession(At(10, 0), "A")));
     EXPECT_EQ(console.Texts(platform::LogLevel::Error).size(), 1u);
   }
-  std::filesystem::remove(folder.Path() / "orvResultsArchive.txt");
-  platform::SaveStore repaired(folder.Path());
+  std::filesystem::remove(folder.path() / "orvResultsArchive.txt");
+  platform::SaveStore repaired(folder.path());
   auto good = EmptySession(At(11, 0), "B");
   ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(repaired, *good));
   EXPECT_EQ(repaired.Load<int32_t>(Path("NextIndex")), 1);

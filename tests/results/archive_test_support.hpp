@@ -13,7 +13,7 @@
 #include "audiometry/tone_list_static.hpp"
 #include "common/fixed_clock.hpp"
 #include "common/session_driver.hpp"
-#include "common/temp_folder.hpp"
+#include "common/headless_app.hpp"
 #include "platform/store.hpp"
 
 namespace archive_testing {
