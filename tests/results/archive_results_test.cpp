@@ -7,7 +7,9 @@
 
 #include "archive_test_support.hpp"
 #include "common/golden.hpp"
+#include "common/headless_app.hpp"
 #include "platform/console.hpp"
+#include "platform/game_object.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/localization.hpp"
 #include "platform/ui.hpp"
@@ -233,6 +235,32 @@ TEST_F(Archive, AnUnreadableEntryIsLeftOutOfTheExport) {
   EXPECT_EQ(text.find("Begin-ORVArchiveEntry-0000"), std::string::npos);
   EXPECT_NE(text.find("Begin-ORVArchiveEntry-0001"), std::string::npos);
   EXPECT_FALSE(console.Texts(platform::LogLevel::Warning).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiveScreen, ShowsTheCountWhenEnabledAndAfterADelete) {
+  testing_support::HeadlessApp h;
+  h.app.localization().SetTerm("English", "ArchiveDataTextPrefix", "Stored: ");
+  h.app.localization().SetTerm("English", "ArchiveDataTextSuffix", " tests.");
+  ASSERT_TRUE(h.app.localization().SetLanguage("English"));
+  h.app.store().Save("orvResultsArchive.txt?tag=NextIndex", int32_t{3});
+  h.app.store().Save("orvResultsArchive.txt?tag=ORVArchiveEntry-0000", std::string("log"));
+
+  platform::GameObject* object = h.scene().CreateObject("ArchiveScreen");
+  auto* text = object->AddComponent<platform::Text>();
+  auto* screen = object->AddComponent<results::ArchiveResults>();
+  screen->ArchiveDataText = text;
+  h.RunFrames(1);
+  EXPECT_EQ(text->text, "Stored: 3 tests.");
+
+  screen->ResultsArchiveLoad();
+  EXPECT_NE(h.clipboard().GetText().find("Begin-ORVArchiveEntry-0000"), std::string::npos);
+  screen->ResultsArchiveDelete();
+  EXPECT_EQ(text->text, "Stored: 0 tests.");
+  EXPECT_FALSE(h.app.store().Exists("orvResultsArchive.txt"));
 }
 
 }  // namespace
