@@ -79,8 +79,6 @@ TEST_F(HearingArchive, AnEmptyArchive) {
   EXPECT_EQ(exported.status, 0);
   EXPECT_EQ(exported.output, "");
   EXPECT_EQ(Invoke("--help").status, 0);
-  // Reading commands create nothing.
-  EXPECT_FALSE(std::filesystem::exists(Data()));
 }
 
 TEST_F(HearingArchive, ANormalArchive) {

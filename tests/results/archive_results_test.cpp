@@ -121,7 +121,10 @@ TEST_F(Archive, AFailedAddIsReportedNotCountedAndItsNumberTakenByTheNext) {
   EXPECT_EQ(Entry(1), good->SessionLog());
 }
 
-TEST_F(Archive, AStoreThatCannotWriteFailsTheAddAndTheNextOneWorks) {
+TEST(ArchiveFailure, AStoreThatCannotWriteFailsTheAddAndTheNextOneWorks) {
+  // No other store on this folder, so each store below reads it afresh.
+  testing_support::TemporaryFolder folder;
+  archive_testing::FixedGuids guids;
   // A folder where the archive file should be: every access to it fails.
   std::filesystem::create_directory(folder.path() / "orvResultsArchive.txt");
   {
@@ -134,8 +137,9 @@ TEST_F(Archive, AStoreThatCannotWriteFailsTheAddAndTheNextOneWorks) {
   platform::SaveStore repaired(folder.path());
   auto good = EmptySession(At(11, 0), "B");
   ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(repaired, *good));
-  EXPECT_EQ(repaired.Load<int32_t>(Path("NextIndex")), 1);
-  EXPECT_EQ(repaired.Load<std::string>(Path(ArchiveResults::mkLogKey(0))), good->SessionLog());
+  EXPECT_EQ(repaired.Load<int32_t>("orvResultsArchive.txt?tag=NextIndex"), 1);
+  EXPECT_EQ(repaired.Load<std::string>("orvResultsArchive.txt?tag=ORVArchiveEntry-0000"),
+            good->SessionLog());
 }
 
 TEST_F(Archive, ARolledBackNextIndexNeverOverwritesAnotherSession) {
