@@ -18,7 +18,7 @@ namespace settings_testing {
 class TestFlow : public game::GameflowState {
  public:
   void goModeSelect() override {}
-  void goLevelSelect() override {}
+  void goLevelSelect() override { ++levelSelects; }
   void setClassicMode() override {}
   void setQuickMode() override {}
   void setFunctionalMode() override {}
@@ -31,6 +31,7 @@ class TestFlow : public game::GameflowState {
   void DebugLog(const std::string& text) override { debugLines.push_back(text); }
 
   std::vector<std::string> debugLines;
+  int levelSelects = 0;
 };
 
 struct CountingView : settings::SettingsView {
