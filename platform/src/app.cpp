@@ -194,7 +194,10 @@ bool App::Frame() {
   scene_->BuildDrawList(drawList_);
   drawList_.overlay.insert(drawList_.overlay.end(), guiList_.overlay.begin(),
                            guiList_.overlay.end());
-  if (backend_.display) backend_.display->Present(drawList_);
+  if (backend_.display) {
+    BuildScreenFrame(drawList_, screenFrame_);
+    backend_.display->Present(screenFrame_);
+  }
 
   ++frame_;
   inFrame_ = false;
