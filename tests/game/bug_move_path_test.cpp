@@ -85,6 +85,22 @@ TEST_F(BugTest, FliesFromPathToPath) {
   EXPECT_EQ(legs, (std::set<long>{8, 9}));
 }
 
+TEST_F(BugTest, FacesItsWayInTheViewsPlane) {
+  game::BugMovePath& flying = Release();
+  platform::GameObject& self = flying.gameObject();
+  for (int i = 0; i < 5; ++i) {
+    Frames(6);
+    const platform::Vector3 before = self.position();
+    Frames(1);
+    const platform::Vector3 moved = self.position() - before;
+    const platform::Vector3 up = self.rotation() * platform::Vector3{0, 1, 0};
+    const platform::Vector3 facing = self.rotation() * platform::Vector3{0, 0, 1};
+    EXPECT_NEAR(facing.z, 1, 1e-5) << "a flat bug keeps facing the view";
+    const float along = (up.x * moved.x + up.y * moved.y) / std::hypot(moved.x, moved.y);
+    EXPECT_GT(along, 0.9f);
+  }
+}
+
 TEST_F(BugTest, SpecialAndColouredBugsByRound) {
   // rate = 2 x currentRound percent; specials only from the third round on.
   struct Case {
