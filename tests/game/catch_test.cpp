@@ -180,6 +180,31 @@ TEST(CatchEvent, ListenersRunInOrderAndTwiceWhenAddedTwice) {
   EXPECT_EQ(&game::BugCollisionChecker::bugCaught(h.app), &caught);
 }
 
+/// Counts the catches it hears.
+class Listener : public platform::Component {
+ public:
+  void Heard() { ++(*count); }
+  int* count = nullptr;
+};
+
+TEST(CatchEvent, AListenerGoesWithItsScene) {
+  testing_support::HeadlessApp h;
+  int heard = 0;
+  h.app.RegisterScene(0, "Game", [&heard, &h](platform::Scene& s) {
+    auto* listener = s.CreateObject("Listener")->AddComponent<Listener>();
+    listener->count = &heard;
+    game::BugCollisionChecker::bugCaught(h.app).Bind(listener, &Listener::Heard);
+  });
+  h.app.LoadScene(0);
+  auto& caught = game::BugCollisionChecker::bugCaught(h.app);
+  caught.Invoke();
+  EXPECT_EQ(heard, 1);
+  h.app.LoadScene(0);  // the old listener goes, a new one comes
+  caught.Invoke();
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(caught.size(), 1u);
+}
+
 TEST(CatchEvent, BelongsToOneApp) {
   int heard = 0;
   {
