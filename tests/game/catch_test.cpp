@@ -98,9 +98,10 @@ TEST_F(CatchTest, OnlyBugsAreCaught) {
     const std::size_t visitorInJar = c.tag == "JarBug" ? 1 : 0;
     EXPECT_EQ(CountTagged("JarBug"), pings + visitorInJar) << "tag " << c.tag;
     EXPECT_EQ(events - eventsBefore, static_cast<int>(c.caught)) << "tag " << c.tag;
-    EXPECT_EQ(visitor->isDestroyPending() || CountNamed("Visitor") == 0, c.caught == 1);
+    // A caught bug is gone by the end of the frame.
+    EXPECT_EQ(CountNamed("Visitor"), 1 - c.caught) << "tag " << c.tag;
     eventsBefore = events;
-    scene().Destroy(visitor);
+    if (c.caught == 0) scene().Destroy(visitor);
     Frames(1);
   }
 }
