@@ -33,17 +33,30 @@ struct Options {
   int rate = kRate;
 };
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: tone-meter [--clip INDEX] [--pan -1..1] [--master 0..100]\n"
-               "       tone-meter --raw FILE [--rate HZ]   (float32 interleaved stereo)\n");
-}
+constexpr const char* kUsage =
+    "usage: tone-meter [--clip INDEX] [--pan -1..1] [--master 0..100]\n"
+    "       tone-meter --raw FILE [--rate HZ]   (float32 interleaved stereo)\n";
+constexpr const char* kHelp =
+    "Measures the synthesized test tones as they leave the mixer (all 35, or one\n"
+    "with --clip), or a raw recording of what left the audio device (--raw):\n"
+    "frequency, level in dBFS of the sine's peak, THD, 10-90 % ramp times and the\n"
+    "level in the opposite channel.\n"
+    "  --clip INDEX     one clip (0..34: 8000 Hz 60 dB HL .. 500 Hz 20 dB HL)\n"
+    "  --pan P          the clip's stereo pan, -1 (left) .. 1 (right); default -1\n"
+    "  --master M       the master level setting 0..100 (gain M x 0.8 - 80 dB); default 100\n"
+    "  --raw FILE       a float32 interleaved stereo recording, e.g. SDL's disk driver's\n"
+    "  --rate HZ        the recording's sample rate; default 48000\n"
+    "  --help           this text\n";
 
-bool Parse(int argc, char** argv, Options& o) {
+bool Parse(int argc, char** argv, Options& o, bool& help) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
     char* end = nullptr;
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      continue;
+    }
     if (arg == "--clip" && hasValue) {
       o.clip = static_cast<int>(std::strtol(argv[++i], &end, 10));
     } else if (arg == "--pan" && hasValue) {
@@ -168,9 +181,15 @@ int MeasureTable(const Options& o) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!Parse(argc, argv, o)) {
-    Usage();
+  bool help = false;
+  if (!Parse(argc, argv, o, help)) {
+    std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
   }
   if (!o.raw.empty()) return MeasureRaw(o);
   if (o.clip) {
