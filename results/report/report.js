@@ -507,9 +507,7 @@
     if (cats && cats.allowance > PASS_DB) {
       svg(root, 'rect', { x: PLOT.left, y: yOf(PASS_DB), width: PLOT.right - PLOT.left, height: yOf(cats.allowance) - yOf(PASS_DB), fill: '#ecf7e4', class: 'age-band' });
       svg(root, 'line', { x1: PLOT.left, y1: yOf(cats.allowance), x2: PLOT.right, y2: yOf(cats.allowance), stroke: '#5a9a5a', 'stroke-width': 1.2, 'stroke-dasharray': '6 4' });
-      svg(root, 'text', Object.assign({ x: PLOT.right - 6.4, y: yOf(cats.allowance) - 5.8, fill: '#3d6e3d', 'text-anchor': 'end' }, small), t.agePass(cats.allowance));
     }
-    svg(root, 'text', Object.assign({ x: PLOT.right - 6.4, y: yOf(LOW_LEVEL) + textHeight, fill: '#3d6e3d', 'text-anchor': 'end' }, small), t.passRange);
     for (let level = LOW_LEVEL; level <= HIGH_LEVEL; level += 10) {
       svg(root, 'line', { x1: PLOT.left, y1: yOf(level), x2: PLOT.right, y2: yOf(level), stroke: level === 0 ? '#555555' : '#bbbbbb', 'stroke-width': level === 0 ? 1.4 : 1 });
       svg(root, 'text', Object.assign({ x: PLOT.left - 7.7, y: yOf(level) + textHeight * 0.35, fill: '#333333', 'text-anchor': 'end' }, font), String(level));
@@ -543,6 +541,13 @@
         }
       }
     }
+
+    // Above the lines and marks, which may cross them.
+    const bandLabel = { fill: '#3d6e3d', 'text-anchor': 'end', stroke: '#ffffff', 'stroke-width': 3, 'paint-order': 'stroke' };
+    if (cats && cats.allowance > PASS_DB) {
+      svg(root, 'text', Object.assign({ x: PLOT.right - 6.4, y: yOf(cats.allowance) - 5.8 }, bandLabel, small), t.agePass(cats.allowance));
+    }
+    svg(root, 'text', Object.assign({ x: PLOT.right - 6.4, y: yOf(LOW_LEVEL) + textHeight }, bandLabel, small), t.passRange);
 
     let y = PLOT.bottom + 2.0 * textHeight + 0.02 * H;
     for (const ear of ['right', 'left']) {

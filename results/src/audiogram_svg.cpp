@@ -14,6 +14,11 @@ constexpr const char* kLeftColour = "#1f4fbf";
 constexpr const char* kPassFill = "#d8f0d8";
 constexpr const char* kAgeAdjustedFill = "#ecf7e4";
 
+// Band labels keep a white edge so that the ears' lines do not cross them out.
+constexpr const char* kBandLabel =
+    " fill=\"#3d6e3d\" text-anchor=\"end\" stroke=\"#ffffff\" stroke-width=\"3\" "
+    "paint-order=\"stroke\"";
+
 const char* EarColour(EarSide ear) {
   return ear == EarSide::Right ? kRightColour : kLeftColour;
 }
@@ -137,12 +142,7 @@ std::string AudiogramSvg(const AudiogramLayout& layout, int width) {
     c.Line({plot.left, layout.ageAdjustedBand->area.bottom},
            {plot.right, layout.ageAdjustedBand->area.bottom},
            "stroke=\"#5a9a5a\" stroke-width=\"1.2\" stroke-dasharray=\"6 4\"");
-    c.Text({plot.right - 0.01, layout.ageAdjustedBand->area.bottom - 0.012},
-           "age-adjusted pass to " + std::to_string(layout.ageAdjustedBand->toLevel) + " dB",
-           smallFont + " fill=\"#3d6e3d\" text-anchor=\"end\"");
   }
-  c.Text({plot.right - 0.01, layout.passBand.area.top + textHeight}, "pass range",
-         smallFont + " fill=\"#3d6e3d\" text-anchor=\"end\"");
 
   for (const auto& tick : layout.levelTicks) {
     const bool zero = tick.value == 0;
@@ -174,6 +174,15 @@ std::string AudiogramSvg(const AudiogramLayout& layout, int width) {
     if (mark.noResponse) c.Arrow(mark.ear, mark.at, mark.arrowTip);
     c.Symbol(mark.ear, mark.at, layout.markRadius);
   }
+
+  // Above the lines and marks, which may cross them.
+  if (layout.ageAdjustedBand) {
+    c.Text({plot.right - 0.01, layout.ageAdjustedBand->area.bottom - 0.012},
+           "age-adjusted pass to " + std::to_string(layout.ageAdjustedBand->toLevel) + " dB",
+           smallFont + kBandLabel);
+  }
+  c.Text({plot.right - 0.01, layout.passBand.area.top + textHeight}, "pass range",
+         smallFont + kBandLabel);
 
   for (const auto& verdict : layout.verdicts) {
     c.Symbol(verdict.ear, {verdict.at.x + layout.markRadius, verdict.at.y - textHeight * 0.35},

@@ -1,6 +1,5 @@
 // The detailed-report link of Menus: escaping, the query and the page address.
 #include <array>
-#include <cstdio>
 #include <string_view>
 #include <system_error>
 
@@ -116,7 +115,9 @@ std::string Menus::DefaultDetailedReportBaseURL() {
 #if defined(__EMSCRIPTEN__)
   return std::string(kShippedRelativePage);
 #else
-  if (const auto page = ShippedReportPage()) return FileAddress(*page);
+  if (const auto page = ShippedReportPage()) {
+    if (auto address = platform::LocalPageAddress(*page, "")) return *address;
+  }
   return std::string(kShippedRelativePage);
 #endif
 }
@@ -142,37 +143,19 @@ std::optional<std::filesystem::path> Menus::ShippedReportPage() {
   return std::nullopt;
 }
 
-std::string Menus::FileAddress(const std::filesystem::path& absolutePath) {
-  std::string out = "file://";
-  for (unsigned char c : absolutePath.generic_string()) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      AppendPercentByte(out, c);
-    }
-  }
-  return out;
-}
-
 bool Menus::IsAcceptableReportBase(const std::string& address) {
   if (platform::IsWebAddress(address)) return true;
   return address == DefaultDetailedReportBaseURL();
 }
 
-bool Menus::IsShippedReportAddress(const std::string& address) {
+bool Menus::OpenDetailedReport(platform::Browser& browser,
+                               const ORVHearingHelpers::ORVResults& orvResults) {
+  const std::string query = MakeDetailedReportURLFragment(orvResults);
   const auto page = ShippedReportPage();
-  if (!page) return false;
-  const std::string base = FileAddress(*page);
-  if (address.compare(0, base.size(), base) != 0) return false;
-  const std::string_view query = std::string_view(address).substr(base.size());
-  if (query.empty()) return true;
-  if (query.front() != '?') return false;
-  for (unsigned char c : query.substr(1)) {
-    if (!(IsUnreservedByte(c) || c == '%' || c == '+' || c == '=' || c == '&')) return false;
+  if (page && DetailedReportBaseURL() == platform::LocalPageAddress(*page, "")) {
+    return browser.OpenLocalPage(*page, query);
   }
-  return true;
+  return browser.OpenURL(DetailedReportBaseURL() + query);
 }
 
 }  // namespace settings

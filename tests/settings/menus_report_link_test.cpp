@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
 #include "common/fixed_clock.hpp"
 #include "common/golden.hpp"
+#include "platform/headless/headless_services.hpp"
+#include "platform/services.hpp"
+#include "platform/store.hpp"
 #include "results/known_results.hpp"
 #include "settings/menus.hpp"
 
@@ -86,13 +91,8 @@ TEST(ReportLinkTest, TheShippedPageIsTheDefaultBase) {
       *page, testing_support::TestDataPath("../results/report/index.html")));
   const std::string base = Menus::DefaultDetailedReportBaseURL();
   EXPECT_EQ(base.rfind("file:///", 0), 0u) << base;
-  EXPECT_EQ(base, Menus::FileAddress(*page));
+  EXPECT_EQ(base, platform::LocalPageAddress(*page, ""));
   EXPECT_EQ(Menus::DetailedReportBaseURL(), base);
-}
-
-TEST(ReportLinkTest, FileAddressEscapesThePath) {
-  EXPECT_EQ(Menus::FileAddress("/opt/my game/r\xC3\xA9port/index.html"),
-            "file:///opt/my%20game/r%c3%a9port/index.html");
 }
 
 TEST(ReportLinkTest, OnlyWebAddressesOrTheShippedPageMayBeTheBase) {
@@ -118,26 +118,44 @@ TEST(ReportLinkTest, OnlyWebAddressesOrTheShippedPageMayBeTheBase) {
   EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
 }
 
-TEST(ReportLinkTest, ShippedAddressCheckAllowsOnlyThePageAndAnEscapedQuery) {
+TEST(ReportLinkTest, TheShippedPageOpensAsALocalPageAndOthersAsWebAddresses) {
   testing_support::ScopedTimeZone zone("Asia/Kolkata");
-  const std::string page = Menus::DefaultDetailedReportBaseURL();
   const auto results = testing_support::KnownMixedResults();
-  const struct {
-    std::string address;
-    bool allowed;
-  } cases[] = {
-      {page, true},
-      {page + Menus::MakeDetailedReportURLFragment(*results), true},
-      {page + "?ver=%222%22#x", false},
-      {page + "?a b", false},
-      {page + "?a\"b", false},
-      {page + "/../../../etc/passwd", false},
-      {page + "x", false},
-      {"file:///etc/passwd", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Menus::IsShippedReportAddress(c.address), c.allowed) << c.address;
+  const std::string query = Menus::MakeDetailedReportURLFragment(*results);
+
+  platform::headless::HeadlessBrowser browser;
+  EXPECT_TRUE(Menus::OpenDetailedReport(browser, *results));
+  ASSERT_EQ(browser.Opened().size(), 1u);
+  EXPECT_EQ(browser.Opened().back(), Menus::MkURL(*results));
+  EXPECT_EQ(browser.Opened().back(), Menus::DefaultDetailedReportBaseURL() + query);
+
+  ASSERT_TRUE(Menus::SetDetailedReportBaseURL("https://reports.example.org/"));
+  EXPECT_TRUE(Menus::OpenDetailedReport(browser, *results));
+  EXPECT_EQ(browser.Opened().back(), "https://reports.example.org/" + query);
+  Menus::SetDetailedReportBaseURL(Menus::DefaultDetailedReportBaseURL());
+}
+
+TEST(ReportLinkTest, BaseAddressComesFromTheSettingsFile) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("report_link_test_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  const std::string tag = std::string("orvSettings.txt?tag=") + Menus::detailedReportBaseURLTag;
+  const std::string shipped = Menus::DefaultDetailedReportBaseURL();
+  {
+    platform::SaveStore store(folder);
+    Menus::LoadDetailedReportBaseURL(store);  // no such setting yet
+    EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
+    store.Save(tag, "https://school.example.net/hearing/");
+    Menus::LoadDetailedReportBaseURL(store);
+    EXPECT_EQ(Menus::DetailedReportBaseURL(), "https://school.example.net/hearing/");
+    store.Save(tag, "file:///home/someone/evil.html");
+    Menus::LoadDetailedReportBaseURL(store);
+    EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
+    store.Save(tag, 42);  // a value of another type is ignored too
+    Menus::LoadDetailedReportBaseURL(store);
+    EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
   }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -20,8 +20,9 @@
 #include "platform/component.hpp"
 
 namespace platform {
+class Browser;
 class SaveStore;
-}
+}  // namespace platform
 
 namespace settings {
 
@@ -66,13 +67,12 @@ class Menus : public platform::Component {
   /// A web address (http or https with a host), or the shipped page's own
   /// address; nothing else may start a link that a browser is handed.
   [[nodiscard]] static bool IsAcceptableReportBase(const std::string& address);
-  /// Whether `address` is the shipped page's file address, optionally
-  /// followed by a query made only of the characters the escaping leaves:
-  /// what the desktop may hand to the system to open as a local page.
-  [[nodiscard]] static bool IsShippedReportAddress(const std::string& address);
 
-  /// The file:// address of an absolute path, its bytes escaped as a URL path.
-  [[nodiscard]] static std::string FileAddress(const std::filesystem::path& absolutePath);
+  /// Hands the report of `orvResults` to the browser: the shipped page as a
+  /// local page of the game, any other address as a web address (which the
+  /// browser refuses unless it is one). False when nothing was opened.
+  static bool OpenDetailedReport(platform::Browser& browser,
+                                 const ORVHearingHelpers::ORVResults& orvResults);
 };
 
 }  // namespace settings
