@@ -49,6 +49,10 @@
       adviceTitle: 'What to do next',
       disclaimer: 'This is a screening, not a diagnosis. A child who does not pass should see an audiologist or another hearing specialist.',
       reference: 'Reference',
+      archive: 'archive',
+      library: 'library',
+      format: 'format',
+      earSeparator: ': ',
       missing: 'missing',
       notEntered: 'not entered',
       years: (n) => n + (n === 1 ? ' year' : ' years'),
@@ -122,6 +126,10 @@
       adviceTitle: '下一步建议',
       disclaimer: '这是一项筛查，而不是诊断。未通过筛查的儿童应去看听力师或其他听力专科医生。',
       reference: '编号',
+      archive: '档案',
+      library: '程序库',
+      format: '格式',
+      earSeparator: '：',
       missing: '缺失',
       notEntered: '未填写',
       years: (n) => n + ' 岁',
@@ -554,7 +562,7 @@
       symbol(root, ear, PLOT.left + 0.012 * W, y - textHeight * 0.35);
       const finished = cats && outcomeKey(r, cats) !== 'unfinished' && outcomeKey(r, cats) !== 'unreadable';
       const passed = finished && isNormal(cats[ear]);
-      const words = (ear === 'right' ? t.rightEar : t.leftEar) + ': ' +
+      const words = (ear === 'right' ? t.rightEar : t.leftEar) + t.earSeparator +
         (!cats ? t.missing : !finished ? t.notTested : passed ? t.passed : t.notPassed);
       svg(root, 'text', Object.assign({ x: PLOT.left + 0.048 * W, y, fill: ear === 'right' ? RIGHT_COLOUR : LEFT_COLOUR, 'font-weight': passed ? 'normal' : 'bold', class: 'verdict ' + ear }, font), words);
       y += 1.6 * textHeight;
@@ -601,7 +609,8 @@
     const device = [r.device, r.platformDevice].filter((d) => d !== null);
     setValue('device', device.length ? device.join(' · ') : null, t);
     setValue('noise', r.noise === null ? null : t.noiseNames[r.noise], t);
-    setValue('reference', [r.sessionGuid, r.archiveGuid && 'archive ' + r.archiveGuid, r.library && 'v' + r.library, r.ver !== null ? 'r' + r.ver : null]
+    setValue('reference', [r.sessionGuid, r.archiveGuid && t.archive + ' ' + r.archiveGuid,
+      r.library && t.library + ' ' + r.library, r.ver !== null ? t.format + ' ' + r.ver : null]
       .filter((x) => x).join(' · ') || null, t);
 
     fillThresholdTable(r, t);

@@ -130,8 +130,12 @@ std::optional<std::filesystem::path> Menus::ShippedReportPage() {
   const std::array<std::filesystem::path, 2> candidates{
       std::filesystem::path("share/hearing-game/report/index.html"),
       std::filesystem::path("results/report/index.html")};
+  // A few levels only (a build tree's programs sit at most four below the
+  // sources), so no unrelated page further up is taken for ours.
+  constexpr int kLevels = 5;
   std::error_code ec;
-  for (auto folder = *start; !folder.empty(); folder = folder.parent_path()) {
+  auto folder = *start;
+  for (int level = 0; level < kLevels && !folder.empty(); ++level) {
     for (const auto& relative : candidates) {
       const auto page = folder / relative;
       if (std::filesystem::is_regular_file(page, ec)) {
@@ -139,6 +143,7 @@ std::optional<std::filesystem::path> Menus::ShippedReportPage() {
       }
     }
     if (folder == folder.root_path()) break;
+    folder = folder.parent_path();
   }
   return std::nullopt;
 }
