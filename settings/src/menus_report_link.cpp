@@ -1,5 +1,6 @@
 // The detailed-report link of Menus: escaping, the query and the page address.
 #include <array>
+#include <exception>
 #include <string_view>
 #include <system_error>
 
