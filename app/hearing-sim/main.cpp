@@ -1,6 +1,7 @@
 // hearing-sim: simulated children taking the hearing test.
 //   run     one session of a method with a listener profile or given thresholds
-//   study   many seeded sessions: threshold errors, test time, screening accuracy
+//   study   many seeded sessions per age group: threshold errors, test time,
+//           screening accuracy against the method's rule and a clinical reference
 //   replay  a recorded session log played again on a fresh tone list
 #include <CLI/CLI.hpp>
 
@@ -93,9 +94,24 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 10'000'000))
       ->capture_default_str();
   study->add_option("--seed", seed, "seed of the study")->capture_default_str();
-  study->add_option("--age", age, "the children's age in years (0: not entered)")
+  std::vector<int> studyAges{0, 4, 6, 8};
+  study->add_option("--age", studyAges, "age groups in years, one table each (0: not entered)")
+      ->delimiter(',')
+      ->check(CLI::Range(0, 120))
       ->capture_default_str();
-  study->add_flag("--json", json, "print the table as JSON");
+  std::string behaviour;
+  study->add_option("--listener", behaviour,
+                    "how every child answers, instead of each profile's own: " +
+                        Join(BehaviourNames()))
+      ->check(CLI::IsMember(BehaviourNames()));
+  ClinicalCriterion criterion;
+  study->add_option("--loss-above", criterion.lossAboveDb,
+                    "clinical reference: a loss when a threshold exceeds this (dB HL)")
+      ->check(CLI::Range(0.0, 120.0))
+      ->capture_default_str();
+  study->add_flag("--with-6k-8k", criterion.includeHighFrequencies,
+                  "clinical reference: judge 6000 and 8000 Hz too");
+  study->add_flag("--json", json, "print each table as one line of JSON");
 
   CLI::App* replay =
       app.add_subcommand("replay", "play a recorded session log again and print its results");
@@ -131,12 +147,19 @@ int main(int argc, char** argv) {
       } catch (const std::invalid_argument& e) {
         throw CLI::ValidationError("--population", e.what());
       }
+      if (!behaviour.empty()) {
+        options.population = WithBehaviour(options.population, *BehaviourByName(behaviour));
+      }
       options.sessions = sessions;
       options.seed = seed;
-      options.age = age;
+      options.criterion = criterion;
       options.progress = Progress;
-      const StudyReport report = RunStudy(options);
-      std::cout << (json ? report.ToJson() : report.ToTable());
+      if (!json && !behaviour.empty()) std::cout << "listener behaviour: " << behaviour << "\n";
+      for (int groupAge : studyAges) {
+        options.age = groupAge;
+        const StudyReport report = RunStudy(options);
+        std::cout << (json ? report.ToJson() : report.ToTable());
+      }
     } else if (replay->parsed()) {
       std::ifstream in(logFile, std::ios::binary);
       std::stringstream text;

@@ -35,15 +35,18 @@ std::vector<ListenerProfile> AllProfiles() {
                                          {4000, 45}, {6000, 55}, {8000, 60}};
   all.push_back(Named("high-frequency", sloping, sloping));
   ListenerProfile noisy = Named("noisy", Flat(10), Flat(10));
-  noisy.falseAlarmsPerMinute = 6.0;
-  noisy.response.slopePercentPerDb = 4.0;
-  noisy.response.ceiling = 0.9;
-  noisy.reactionLogSigma = 0.6;
+  noisy.behaviour.falseAlarmsPerMinute = 6.0;
+  noisy.behaviour.response.slopePercentPerDb = 4.0;
+  noisy.behaviour.response.ceiling = 0.9;
+  noisy.behaviour.reactionLogSigma = 0.6;
   all.push_back(noisy);
   ListenerProfile givesUp = Named("gives-up", Flat(5), Flat(5));
-  givesUp.walkAwayChancePerTone = 0.01;
-  givesUp.walkAwayTones = 12;
+  givesUp.behaviour.walkAwayChancePerTone = 0.01;
+  givesUp.behaviour.walkAwayTones = 12;
   all.push_back(givesUp);
+  ListenerProfile ideal = Named("ideal", Flat(5), Flat(5));
+  ideal.behaviour = IdealBehaviour();
+  all.push_back(ideal);
   return all;
 }
 

@@ -12,9 +12,12 @@ using ORVHearingHelpers::EarSide;
 using simulation::Listener;
 using simulation::ListenerProfile;
 
-ListenerProfile Flat(double threshold) {
-  return simulation::ProfileFromThresholds("L1000=" + std::to_string(threshold) +
-                                           ",R1000=" + std::to_string(threshold));
+ListenerProfile Flat(double threshold,
+                     simulation::ResponseBehaviour behaviour = simulation::IdealBehaviour()) {
+  ListenerProfile profile = simulation::ProfileFromThresholds(
+      "L1000=" + std::to_string(threshold) + ",R1000=" + std::to_string(threshold));
+  profile.behaviour = behaviour;
+  return profile;
 }
 
 // Four standard errors of a binomial share: a false failure about once in 15,000 runs.
@@ -40,8 +43,8 @@ TEST(Listener, ResponseRatesMatchTheModel) {
   for (const Case& c : {Case{-30, 10}, Case{-5, 10}, Case{0, 10}, Case{5, 10}, Case{30, 10},
                         Case{0, 4}, Case{10, 4}}) {
     ListenerProfile profile = Flat(30);
-    profile.response.slopePercentPerDb = c.slope;
-    const double expected = profile.response.Probability(30 + c.levelAboveThreshold, 30);
+    profile.behaviour.response.slopePercentPerDb = c.slope;
+    const double expected = profile.behaviour.response.Probability(30 + c.levelAboveThreshold, 30);
     Listener listener(profile, 99);
     int responses = 0;
     for (int i = 0; i < n; ++i) {
@@ -57,7 +60,7 @@ TEST(Listener, ResponseRatesMatchTheModel) {
 
 TEST(Listener, ReactionTimesAreLogNormalAroundTheMedian) {
   ListenerProfile profile = Flat(0);
-  profile.response.floor = profile.response.ceiling = 1.0;
+  profile.behaviour.response.floor = profile.behaviour.response.ceiling = 1.0;
   Listener listener(profile, 5);
   std::vector<double> times;
   double sumLog = 0, sumLog2 = 0;
@@ -75,7 +78,7 @@ TEST(Listener, ReactionTimesAreLogNormalAroundTheMedian) {
 
 TEST(Listener, StrayTouchesFollowTheFalseAlarmRate) {
   ListenerProfile profile = Flat(0);
-  profile.falseAlarmsPerMinute = 6.0;
+  profile.behaviour.falseAlarmsPerMinute = 6.0;
   Listener listener(profile, 11);
   size_t touches = 0;
   for (int i = 0; i < 1000; ++i) {
@@ -92,14 +95,14 @@ TEST(Listener, StrayTouchesFollowTheFalseAlarmRate) {
 
 TEST(Listener, ChildWhoWalksAwayMissesAWholeStretch) {
   ListenerProfile profile = Flat(0);
-  profile.response.floor = profile.response.ceiling = 1.0;
-  profile.walkAwayChancePerTone = 1.0;
-  profile.walkAwayTones = 4;
+  profile.behaviour.response.floor = profile.behaviour.response.ceiling = 1.0;
+  profile.behaviour.walkAwayChancePerTone = 1.0;
+  profile.behaviour.walkAwayTones = 4;
   Listener listener(profile, 3);
   for (int i = 0; i < 4; ++i) {
     EXPECT_FALSE(listener.RespondToTone(EarSide::Left, 1000, 60)) << i;
   }
-  profile.walkAwayChancePerTone = 0.0;
+  profile.behaviour.walkAwayChancePerTone = 0.0;
   Listener back(profile, 3);
   EXPECT_TRUE(back.RespondToTone(EarSide::Left, 1000, 60));
 }
@@ -142,7 +145,7 @@ TEST(ListenerProfile, EveryNamedProfileExists) {
     EXPECT_EQ(p->name, name);
     EXPECT_FALSE(p->left.empty());
   }
-  EXPECT_EQ(simulation::ProfileNames().size(), 7u);
+  EXPECT_EQ(simulation::ProfileNames().size(), 8u);
   EXPECT_FALSE(simulation::ProfileByName("nobody"));
 }
 

@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Methods, EveryMethod,
 
 TEST(SimulatedSession, ChildWhoNeverRespondsFailsEveryRoundAndIsNeverHeard) {
   ListenerProfile deaf = ProfileFromThresholds("L1000=200,R1000=200");
-  deaf.response.floor = 0.0;
+  deaf.behaviour = IdealBehaviour();  // no stray or cued touches either
+  deaf.behaviour.response.floor = 0.0;
   Listener listener(deaf, 1);
   SessionOptions options;
   const SessionOutcome outcome = RunSession(DefaultSettings(Method::Classic), listener, options);
@@ -114,12 +115,14 @@ TEST(Study, ScreensAMixedPopulation) {
   };
   const StudyReport report = RunStudy(options);
   EXPECT_EQ(calls, 60);
-  EXPECT_EQ(report.truePass + report.trueRefer, 60);
-  EXPECT_GT(report.truePass, 15);
-  EXPECT_GT(report.trueRefer, 15);
-  // Normal hearing at 5 dB and a moderate loss at 50 dB are far apart: screening is clear-cut.
-  EXPECT_GT(report.Sensitivity(), 0.9);
-  EXPECT_GT(report.Specificity(), 0.9);
+  EXPECT_EQ(report.ownRule.truePass + report.ownRule.trueRefer, 60);
+  EXPECT_GT(report.ownRule.truePass, 15);
+  EXPECT_GT(report.ownRule.trueRefer, 15);
+  // Normal hearing at 5 dB and a moderate loss at 50 dB are far apart: screening is clear-cut,
+  // and both references agree on who has a loss.
+  EXPECT_EQ(report.clinical.trueRefer, report.ownRule.trueRefer);
+  EXPECT_GT(report.ownRule.Sensitivity(), 0.9);
+  EXPECT_GT(report.ownRule.Specificity(), 0.9);
   options.progress = nullptr;
   EXPECT_EQ(RunStudy(options).ToJson(), report.ToJson());
 }
