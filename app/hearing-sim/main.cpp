@@ -100,13 +100,15 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 120))
       ->capture_default_str();
   std::string behaviour;
-  study->add_option("--listener", behaviour,
-                    "how every child answers, instead of each profile's own: " +
-                        Join(BehaviourNames()))
+  study
+      ->add_option(
+          "--listener", behaviour,
+          "how every child answers, instead of each profile's own: " + Join(BehaviourNames()))
       ->check(CLI::IsMember(BehaviourNames()));
   ClinicalCriterion criterion;
-  study->add_option("--loss-above", criterion.lossAboveDb,
-                    "clinical reference: a loss when a threshold exceeds this (dB HL)")
+  study
+      ->add_option("--loss-above", criterion.lossAboveDb,
+                   "clinical reference: a loss when a threshold exceeds this (dB HL)")
       ->check(CLI::Range(0.0, 120.0))
       ->capture_default_str();
   study->add_flag("--with-6k-8k", criterion.includeHighFrequencies,

@@ -44,7 +44,9 @@ ResponseBehaviour IdealBehaviour() {
   return b;
 }
 
-std::vector<std::string> BehaviourNames() { return {"child", "ideal"}; }
+std::vector<std::string> BehaviourNames() {
+  return {"child", "ideal"};
+}
 
 std::optional<ResponseBehaviour> BehaviourByName(const std::string& name) {
   if (name == "child") return ChildLikeBehaviour();

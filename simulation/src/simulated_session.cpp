@@ -90,8 +90,7 @@ class SessionPlayer {
     } catch (const std::runtime_error&) {
       outcome_.results = nullptr;  // not enough data for results, as the game would report
     }
-    outcome_.minutes =
-        ((clock_.Utc() - begin).TotalSeconds() + settings_.tutorialSeconds) / 60.0;
+    outcome_.minutes = ((clock_.Utc() - begin).TotalSeconds() + settings_.tutorialSeconds) / 60.0;
     return outcome_;
   }
 

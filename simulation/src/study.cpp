@@ -210,8 +210,8 @@ StudyReport RunStudy(const StudyOptions& options) {
     }
     if (HearsNormally(profile)) {
       ++report.normalHearing;
-      if (outcome.results && outcome.results->HLCategoryOverall ==
-                                 ORVResults::ORVHearingLossCategory::severe) {
+      if (outcome.results &&
+          outcome.results->HLCategoryOverall == ORVResults::ORVHearingLossCategory::severe) {
         ++report.normalHearingSevere;
       }
     }
@@ -271,8 +271,7 @@ std::string StudyReport::ToTable() const {
   auto screening = [&out](const std::string& label, const ScreeningCounts& c) {
     out << "  " << label << ": sensitivity " << Share(c.correctRefer, c.trueRefer) << " ("
         << c.correctRefer << "/" << c.trueRefer << "), specificity "
-        << Share(c.correctPass, c.truePass) << " (" << c.correctPass << "/" << c.truePass
-        << ")\n";
+        << Share(c.correctPass, c.truePass) << " (" << c.correctPass << "/" << c.truePass << ")\n";
   };
   screening("screening, method's own category of the true thresholds", ownRule);
   screening("screening, clinical reference (" + criterion + ")", clinical);
@@ -282,8 +281,7 @@ std::string StudyReport::ToTable() const {
   out << "  passed by the method's rule even on true thresholds: frequencies not tested "
       << p.untestedFrequencies << ", average hides the loss " << p.averageHidesLoss
       << ", age-adjusted pass level " << p.ageAdjustedPassLevel << "\n";
-  out << "  referred by the rule on true thresholds, passed by the test: " << p.measurement
-      << "\n";
+  out << "  referred by the rule on true thresholds, passed by the test: " << p.measurement << "\n";
   out << "  normal-hearing children labelled severe: " << Share(normalHearingSevere, normalHearing)
       << " (" << normalHearingSevere << "/" << normalHearing << ")\n";
   return out.str();

@@ -21,7 +21,8 @@ struct ClinicalCriterion {
   [[nodiscard]] std::vector<int> Frequencies() const;
   /// Whether either ear of the listener has a loss at any of `freqs` (those of
   /// the criterion when left empty).
-  [[nodiscard]] bool IsLoss(const ListenerProfile& listener, const std::vector<int>& freqs = {}) const;
+  [[nodiscard]] bool IsLoss(const ListenerProfile& listener,
+                            const std::vector<int>& freqs = {}) const;
   /// "any threshold at 500, 1000, 2000 or 4000 Hz above 25 dB HL"
   [[nodiscard]] std::string Describe() const;
 };

@@ -1,6 +1,6 @@
 // A simulated child answering tones: draws responses, reaction times, stray
-// touches and taps cued by the bugs' release from a ListenerProfile with its own seeded generator, so that
-// a seed gives the same child on every run and platform.
+// touches and taps cued by the bugs' release from a ListenerProfile with its own seeded generator,
+// so that a seed gives the same child on every run and platform.
 #pragma once
 
 #include <cstdint>
