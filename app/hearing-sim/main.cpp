@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 10'000'000))
       ->capture_default_str();
   study->add_option("--seed", seed, "seed of the study")->capture_default_str();
+  double spread = kThresholdSpreadDb;
+  study->add_option("--spread", spread, "SD (dB) of each child's thresholds around the profile's")
+      ->check(CLI::Range(0.0, 30.0))
+      ->capture_default_str();
   std::vector<int> studyAges{0, 4, 6, 8};
   study->add_option("--age", studyAges, "age groups in years, one table each (0: not entered)")
       ->delimiter(',')
@@ -155,6 +159,7 @@ int main(int argc, char** argv) {
       options.sessions = sessions;
       options.seed = seed;
       options.criterion = criterion;
+      options.thresholdSpreadDb = spread;
       options.progress = Progress;
       if (!json && !behaviour.empty()) std::cout << "listener behaviour: " << behaviour << "\n";
       for (int groupAge : studyAges) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace simulation {
@@ -60,7 +61,26 @@ double Interpolated(const std::map<int, double>& thresholds, int freqHz) {
   return lower->second + t * (upper->second - lower->second);
 }
 
+double StandardNormal(ORVUtilities::Random& random) {
+  // Box-Muller; 1 - u keeps the logarithm's argument above zero.
+  const double u = 1.0 - random.NextDouble();
+  const double v = random.NextDouble();
+  return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
+}
+
 }  // namespace
+
+ListenerProfile IndividualChild(const ListenerProfile& profile, double spreadDb,
+                                ORVUtilities::Random& random) {
+  if (spreadDb <= 0.0) return profile;
+  ListenerProfile child = profile;
+  const double partSd = spreadDb / std::sqrt(2.0);
+  const double overall = partSd * StandardNormal(random);
+  for (auto* ear : {&child.left, &child.right}) {
+    for (auto& [freq, threshold] : *ear) threshold += overall + partSd * StandardNormal(random);
+  }
+  return child;
+}
 
 double ListenerProfile::Threshold(EarSide ear, int freqHz) const {
   return Interpolated(ear == EarSide::Left ? left : right, freqHz);

@@ -108,20 +108,21 @@ class SessionPlayer {
 
   // One release of bugs with its tone, as the game's loop runs it.
   void PlayTone(ORVAudioToneList& list, const std::shared_ptr<ORVAudioTone>& tone, int round) {
-    std::optional<double> cuedTap = listener_.CuedTapAfterRelease();
+    double cuedTapMs = listener_.CuedTapAfterRelease().value_or(kNever);
     double sinceRelease = 0.0;
     double waitMs = pendingVoiceMs_ + RandomWaitMs();
     pendingVoiceMs_ = 0.0;
     // A touch while the tone is still awaited is early: a voice line plays and
     // the wait starts again, for the same tone.
     while (true) {
-      double touchMs = FirstStrayTouch(waitMs);
-      const bool cued = cuedTap && *cuedTap - sinceRelease < touchMs;
-      if (cued) touchMs = *cuedTap - sinceRelease;
+      const double cuedMs = cuedTapMs - sinceRelease;
+      const double strayMs = FirstStrayTouch(waitMs);
+      const bool cued = cuedMs < strayMs;
+      const double touchMs = std::min(cuedMs, strayMs);
       if (touchMs >= waitMs) break;
       Advance(touchMs, sinceRelease);
       list.LogTouch(clock_.Local());
-      if (cued) cuedTap.reset();
+      if (cued) cuedTapMs = kNever;
       waitMs = VoiceLineMs() + RandomWaitMs();
     }
     Advance(waitMs, sinceRelease);
@@ -131,8 +132,8 @@ class SessionPlayer {
     // The first touch of the response period is the response, whatever caused it.
     const double periodMs = 1000.0 * settings_.responsePeriodSeconds;
     const auto reaction = listener_.RespondToTone(tone->Ear, tone->FreqHz, tone->LevelDB);
-    double touchMs = std::min(reaction.value_or(kNever), FirstStrayTouch(periodMs));
-    if (cuedTap) touchMs = std::min(touchMs, *cuedTap - sinceRelease);
+    const double touchMs =
+        std::min({reaction.value_or(kNever), FirstStrayTouch(periodMs), cuedTapMs - sinceRelease});
     if (touchMs < periodMs) {
       clock_.Advance(touchMs);
       list.LogTouch(clock_.Local());

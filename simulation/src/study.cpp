@@ -178,7 +178,8 @@ StudyReport RunStudy(const StudyOptions& options) {
   double minutes = 0.0;
   int withResults = 0;
   for (int i = 0; i < options.sessions; ++i) {
-    const ListenerProfile& profile = Draw(options.population, draw);
+    const ListenerProfile profile =
+        IndividualChild(Draw(options.population, draw), options.thresholdSpreadDb, draw);
     const uint64_t seed = options.seed * 1'000'003ULL + static_cast<uint64_t>(i);
     Listener listener(profile, seed);
     SessionOptions session;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audiometry/ear_side.hpp"
+#include "audiometry/random.hpp"
 #include "simulation/response_behaviour.hpp"
 
 namespace simulation {
@@ -30,6 +31,13 @@ struct ListenerProfile {
 /// hearing with the ideal behaviour).
 [[nodiscard]] std::vector<std::string> ProfileNames();
 [[nodiscard]] std::optional<ListenerProfile> ProfileByName(const std::string& name);
+
+/// One child drawn from a profile: every listed true threshold moved by a
+/// normal draw of standard deviation `spreadDb`, half of its variance shared by
+/// all of the child's thresholds (a child who hears a little better or worse
+/// overall) and half drawn per ear and frequency.
+[[nodiscard]] ListenerProfile IndividualChild(const ListenerProfile& profile, double spreadDb,
+                                              ORVUtilities::Random& random);
 
 /// A profile of normal responses with thresholds given as "L500=10,R500=35,...";
 /// an ear's frequencies left out take the nearest given one. Throws

@@ -27,12 +27,21 @@ using Population = std::vector<std::pair<ListenerProfile, double>>;
 /// The population with every listener given `behaviour`.
 [[nodiscard]] Population WithBehaviour(Population population, const ResponseBehaviour& behaviour);
 
+/// Thresholds of otologically normal young people scatter around the norm
+/// with a standard deviation of the order of 5 dB at each frequency (the
+/// distributions of ISO 7029); children are taken to scatter alike around
+/// their profile.
+inline constexpr double kThresholdSpreadDb = 5.0;
+
 struct StudyOptions {
   MethodSettings settings;
   Population population;
   int sessions = 100;
   uint64_t seed = 1;
   int age = 0;
+  /// Spread (SD, dB) of each child's true thresholds around its profile's;
+  /// 0 makes every child of a profile hear alike.
+  double thresholdSpreadDb = kThresholdSpreadDb;
   ClinicalCriterion criterion;
   /// Called after each session with the number done and the total.
   std::function<void(int, int)> progress;
