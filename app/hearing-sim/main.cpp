@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   run->add_option("--age", age, "the child's age in years (0: not entered)")->capture_default_str();
   run->add_option("--log", logFile, "write the session log text to this file");
 
-  CLI::App* study = app.add_subcommand("study", "many sessions: accuracy, test time, screening");
+  CLI::App* study =
+      app.add_subcommand("study", "many sessions per age group: accuracy, test time, screening");
   study->add_option("--method", method, "classic, quick or functional")->capture_default_str();
   auto* profileOpt =
       study->add_option("--profile", profile, "one listener profile for all sessions");
