@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "standard_normal.hpp"
 
 namespace simulation {
 
 Listener::Listener(ListenerProfile profile, uint64_t seed)
     : profile_(std::move(profile)), random_(seed) {}
-
-double Listener::StandardNormal() {
-  // Box-Muller; 1 - u keeps the logarithm's argument above zero.
-  const double u = 1.0 - Uniform();
-  const double v = Uniform();
-  return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
-}
 
 std::optional<double> Listener::RespondToTone(ORVHearingHelpers::EarSide ear, int freqHz,
                                               int levelDb) {
@@ -34,7 +28,7 @@ std::optional<double> Listener::RespondToTone(ORVHearingHelpers::EarSide ear, in
       b.reactionSlowingAtThresholdMs > 0.0
           ? b.reactionSlowingAtThresholdMs * std::exp(-aboveDb / b.reactionSlowingFalloffDb)
           : 0.0;
-  return b.reactionMedianMs * std::exp(b.reactionLogSigma * StandardNormal()) + slowing;
+  return b.reactionMedianMs * std::exp(b.reactionLogSigma * StandardNormal(random_)) + slowing;
 }
 
 std::optional<double> Listener::CuedTapAfterRelease() {

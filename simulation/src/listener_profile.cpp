@@ -2,8 +2,9 @@
 
 #include <cctype>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
+
+#include "standard_normal.hpp"
 
 namespace simulation {
 namespace {
@@ -59,13 +60,6 @@ double Interpolated(const std::map<int, double>& thresholds, int freqHz) {
   const auto lower = std::prev(upper);
   const double t = static_cast<double>(freqHz - lower->first) / (upper->first - lower->first);
   return lower->second + t * (upper->second - lower->second);
-}
-
-double StandardNormal(ORVUtilities::Random& random) {
-  // Box-Muller; 1 - u keeps the logarithm's argument above zero.
-  const double u = 1.0 - random.NextDouble();
-  const double v = random.NextDouble();
-  return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
 }
 
 }  // namespace

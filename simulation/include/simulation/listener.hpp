@@ -32,7 +32,6 @@ class Listener {
 
  private:
   double Uniform() { return random_.NextDouble(); }
-  double StandardNormal();
 
   ListenerProfile profile_;
   ORVUtilities::Random random_;
