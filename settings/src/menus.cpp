@@ -61,6 +61,8 @@ Menus::Menus() {
   Expose("showAdvancedSettingsMenu", &Menus::showAdvancedSettingsMenu);
   Expose("showAboutMenu", &Menus::showAboutMenu);
   Expose("showHeadphonesMenu", &Menus::showHeadphonesMenu);
+  Expose("showHearingResultsHistoryMenu", &Menus::showHearingResultsHistoryMenu);
+  Expose("exitAudioResultsMenu", &Menus::exitAudioResultsMenu);
   Expose("togChange500Hz", &Menus::togChange500Hz);
   Expose("togChange1kHz", &Menus::togChange1kHz);
   Expose("togChange2kHz", &Menus::togChange2kHz);
@@ -156,6 +158,31 @@ void Menus::showHeadphonesMenu() {
   ShowAll({setDeviceFullVolume, modeMenuTopGO, optionsMenuGO, roundSelectGO}, false);
 }
 
+void Menus::showHearingResultsHistoryMenu() {
+  FindGameflow();
+  if (!gameflow) return;
+  if (gameflow->curResultsScreen == game::ResultScreenOptions::original) {
+    Show(audioResultsMenuGO, true);
+    Show(audioResultsMenu_CNGO, false);
+  } else if (gameflow->curResultsScreen == game::ResultScreenOptions::simplified) {
+    Show(audioResultsMenu_CNGO, true);
+    Show(audioResultsMenuGO, false);
+  } else {
+    return;
+  }
+  ShowAll({resultsGO, gameflow->resultStarsGO, optionsMenuGO, roundSelectGO}, false);
+}
+
+void Menus::exitAudioResultsMenu() {
+  FindGameflow();
+  if (!gameflow) return;
+  if (gameflow->gameState == game::gamestate::scoring) {
+    gameflow->resetAndLevelSelect();
+  } else {
+    gameflow->goLevelSelect();
+  }
+}
+
 bool Menus::closeOpenPanel() {
   const bool open = IsOpen(optionsMenuGO) || IsOpen(audioSettingsMenuGO) ||
                     IsOpen(advancedSettingsMenuGO) || IsOpen(aboutMenuGO) ||
@@ -163,6 +190,11 @@ bool Menus::closeOpenPanel() {
                     IsOpen(calibrationMenuGO) || IsOpen(headphonesMenuGO);
   if (!open) return false;
   FindGameflow();
+  if (IsOpen(audioResultsMenuGO) || IsOpen(audioResultsMenu_CNGO)) {
+    ShowAll({audioResultsMenuGO, audioResultsMenu_CNGO}, false);
+    exitAudioResultsMenu();
+    return true;
+  }
   if (gameflow && gameflow->gameState == game::gamestate::modeSelect) {
     ShowAll({headphonesMenuGO, calibrationMenuGO}, false);
     Show(modeMenuTopGO, true);

@@ -119,6 +119,11 @@ class Menus : public platform::Component, public SettingsView {
   void showAdvancedSettingsMenu();
   void showAboutMenu();
   void showHeadphonesMenu();
+  /// The results button: the screen that curResultsScreen chooses.
+  void showHearingResultsHistoryMenu();
+  /// Closes either results screen: back to the round selection, after a
+  /// finished test with the game prepared for the next one.
+  void exitAudioResultsMenu();
   /// Closes the open panel (Escape); false when none was open.
   bool closeOpenPanel();
 
