@@ -70,6 +70,7 @@ void ShowResultsHistory::OnEnable() {
     orvResults = CurrentResults();
     if (plainWords) plainWords->text = PlainWordsText(orvResults);
     if (archiveWarning) archiveWarning->text = gameflow->archiveProblem;
+    if (audiogram) audiogram->results = orvResults;
     if (results) app().clipboard().SetText(results->text);
   } catch (const std::exception& e) {
     platform::Console::Log(std::string("Results history: ") + e.what());

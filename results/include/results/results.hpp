@@ -5,6 +5,7 @@
 #include "results/archive_results.hpp"
 #include "results/audiogram_layout.hpp"
 #include "results/audiogram_svg.hpp"
+#include "results/audiogram_view.hpp"
 #include "results/plain_words.hpp"
 #include "results/results_screens.hpp"
 #include "results/update_about_box.hpp"

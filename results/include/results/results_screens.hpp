@@ -13,6 +13,7 @@
 #include "game/gameflow_state.hpp"
 #include "platform/component.hpp"
 #include "platform/ui.hpp"
+#include "results/audiogram_view.hpp"
 
 namespace results {
 
@@ -31,6 +32,8 @@ class ShowResultsHistory : public platform::Component {
   platform::Text* plainWords = nullptr;
   /// Says when the last test could not be archived (optional).
   platform::Text* archiveWarning = nullptr;
+  /// The drawn audiogram of the results (optional).
+  AudiogramView* audiogram = nullptr;
   void OnEnable() override;
 };
 
