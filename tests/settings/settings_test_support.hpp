@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class TestFlow : public game::GameflowState {
   void setTlAge(const std::string&) override {}
   void setTlGender(const std::string&) override {}
   void DebugLog(const std::string& text) override { debugLines.push_back(text); }
+  void launchWave(int32_t) override {}
+  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t) const override { return nullptr; }
 
   std::vector<std::string> debugLines;
   int levelSelects = 0;
