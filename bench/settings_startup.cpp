@@ -31,6 +31,10 @@ class BenchFlow : public game::GameflowState {
   void setTlAge(const std::string&) override {}
   void setTlGender(const std::string&) override {}
   void DebugLog(const std::string&) override {}
+  void launchWave(int32_t) override {}
+  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t) const override {
+    return nullptr;
+  }
 };
 
 /// A settings file as after a few tests (every tag, the last session log),
