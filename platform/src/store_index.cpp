@@ -95,8 +95,7 @@ std::optional<StoreIndex> DecodeStoreIndex(std::string_view bytes) {
       return std::nullopt;
     }
     if (entry.type >= std::variant_size_v<StoreValue> ||
-        entry.recordBytes <= kStoreRecordPrefixBytes ||
-        entry.offset > index.coveredBytes ||
+        entry.recordBytes <= kStoreRecordPrefixBytes || entry.offset > index.coveredBytes ||
         entry.recordBytes > index.coveredBytes - entry.offset ||
         !index.tags.emplace(std::move(tag), entry).second) {
       return std::nullopt;

@@ -178,7 +178,8 @@ class PosixFolder final : public StoreFolder {
 
   void Rename(const std::string& from, const std::string& to, bool durable) override {
     const int dir = Dir(true);
-    if (::renameat(dir, from.c_str(), dir, to.c_str()) != 0) ThrowIo("replace", folder_ / to, errno);
+    if (::renameat(dir, from.c_str(), dir, to.c_str()) != 0)
+      ThrowIo("replace", folder_ / to, errno);
     if (durable) SyncFd(dir, folder_);
   }
 

@@ -59,7 +59,8 @@ bool ReadPieces(StoreFile& file, const StoreIndexEntry& where, Consume&& consume
   const uint64_t crcEnd = where.recordBytes - 1;  // the line's closing brace is outside
   uint64_t done = 0;
   while (done < where.recordBytes) {
-    const auto want = static_cast<std::size_t>(std::min<uint64_t>(kPieceBytes, where.recordBytes - done));
+    const auto want =
+        static_cast<std::size_t>(std::min<uint64_t>(kPieceBytes, where.recordBytes - done));
     buffer.resize(want);
     if (file.ReadAt(where.offset + done, buffer.data(), want) != want) return false;
     const std::string_view piece(buffer);
@@ -78,7 +79,8 @@ bool ReadPieces(StoreFile& file, const StoreIndexEntry& where, Consume&& consume
 }
 
 std::pair<uint32_t, uint32_t> Fingerprints(StoreFile& file, uint64_t covered) {
-  const auto bytes = static_cast<std::size_t>(std::min<uint64_t>(kStoreIndexFingerprintBytes, covered));
+  const auto bytes =
+      static_cast<std::size_t>(std::min<uint64_t>(kStoreIndexFingerprintBytes, covered));
   std::string head(bytes, '\0');
   std::string tail(bytes, '\0');
   if (file.ReadAt(0, head.data(), bytes) != bytes ||
@@ -243,7 +245,8 @@ void SaveStore::State::Scan(FileState& file, const std::string& fileName, uint64
   if (pos > from) file.endsMidLine = lineStart < pos;
   file.fileBytes = pos;
   if (refused > kDetailedWarnings) {
-    StoreWarn(fileName, std::to_string(refused - kDetailedWarnings) + " more damaged lines skipped");
+    StoreWarn(fileName,
+              std::to_string(refused - kDetailedWarnings) + " more damaged lines skipped");
   }
 }
 
@@ -416,7 +419,8 @@ void SaveStore::State::MaybeCompact(FileState& file, const std::string& fileName
     }
   } catch (const std::exception& error) {
     // The save itself is durable; the file just stays longer than it needs to be.
-    StoreWarn(fileName, std::string("compaction failed, the file is kept as it is: ") + error.what());
+    StoreWarn(fileName,
+              std::string("compaction failed, the file is kept as it is: ") + error.what());
   }
 }
 
@@ -425,8 +429,9 @@ void SaveStore::State::Compact(FileState& file, const std::string& fileName) {
   std::vector<std::pair<const std::string*, StoreTagEntry*>> order;
   order.reserve(file.tags.size());
   for (auto& [tag, entry] : file.tags) order.emplace_back(&tag, &entry);
-  std::sort(order.begin(), order.end(),
-            [](const auto& a, const auto& b) { return a.second->where.offset < b.second->where.offset; });
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    return a.second->where.offset < b.second->where.offset;
+  });
 
   const std::string temporary = TemporaryName(fileName);
   std::shared_ptr<StoreFile> fresh = folder_->CreateFresh(temporary);

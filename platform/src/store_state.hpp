@@ -21,9 +21,9 @@ struct FileState {
   std::shared_ptr<StoreFile> file;  // nullptr: there is no file
   std::map<std::string, StoreTagEntry, std::less<>> tags;
   uint64_t fileBytes = 0;
-  uint64_t liveBytes = 0;      // records of live tags, line ends included
-  uint64_t indexedBytes = 0;   // what the index file on the disk covers (0: none)
-  bool endsMidLine = false;    // the next record must start on a fresh line
+  uint64_t liveBytes = 0;     // records of live tags, line ends included
+  uint64_t indexedBytes = 0;  // what the index file on the disk covers (0: none)
+  bool endsMidLine = false;   // the next record must start on a fresh line
 };
 
 /// A console warning about one of the store's files.
@@ -34,7 +34,8 @@ void StoreWarn(std::string_view fileName, std::string_view text);
 
 /// The value of the record at `where`, read and checked (its checksum, tag
 /// and type); nullopt when the file holds something else there.
-[[nodiscard]] std::optional<StoreValue> ReadStoreRecord(StoreFile& file, const StoreIndexEntry& where,
+[[nodiscard]] std::optional<StoreValue> ReadStoreRecord(StoreFile& file,
+                                                        const StoreIndexEntry& where,
                                                         std::string_view tag);
 
 /// Writes the text of the record at `where` to `out` in pieces; false, with

@@ -49,10 +49,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
-#include <iosfwd>
 #include <string_view>
 
 #include "platform/store_index.hpp"

@@ -17,9 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <memory>
 #include <string_view>
 
 #include "platform/store_value.hpp"
