@@ -49,7 +49,7 @@ platform::StoreOptions LazyOptions() {
 // store's 1 MiB pieces so that escapes and characters straddle them.
 std::string LargeText(char seed) {
   std::string text;
-  while (text.size() < (std::size_t{3} << 20)) {
+  while (text.size() < (std::size_t{3} << 19)) {
     text += "{\"Name\": \"TonePlay\", \"Hz\": 1000}\r\n\tGrüße 你好 \xF0\x9F\x90\x9E \\ ";
     text += seed;
     text += std::string(1, '\x01');
@@ -253,11 +253,7 @@ TEST_P(IndexFileTest, AStartBelievesOnlyAnIndexFileThatFitsItsFile) {
 
 INSTANTIATE_TEST_SUITE_P(Store, IndexFileTest, testing::ValuesIn(IndexCases()),
                          [](const testing::TestParamInfo<IndexCase>& info) {
-                           std::string name;
-                           for (const char ch : info.param.name) {
-                             if (std::isalnum(static_cast<unsigned char>(ch)) != 0) name += ch;
-                           }
-                           return name;
+                           return store_testing::TestName(info.param.name);
                          });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,15 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+/// A case's description as a test name: its letters and digits.
+inline std::string TestName(const std::string& description) {
+  std::string name;
+  for (const char ch : description) {
+    if (std::isalnum(static_cast<unsigned char>(ch)) != 0) name += ch;
+  }
+  return name;
+}
 
 /// The names in a folder, sorted.
 inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
