@@ -15,8 +15,10 @@
 // once when there is no fitting index; it then keeps where each tag's record
 // is, and the values of small records (StoreOptions::cacheRecordBytes). A
 // larger value is read from the file, checksum checked, each time it is
-// loaded; StreamText writes one out in pieces. Opening, a small load and a
-// save cost the same with a file of 1 MB or of 1 GB.
+// loaded; StreamText writes one out in pieces. Once a file has its index
+// file, opening, a small load and a save cost the same with 1 MB or 1 GB.
+// Beside the files, the folder holds the store's own hidden ones: ".lock",
+// ".<file>.index" and, for a moment, ".<file>.tmp" and ".<file>.index.tmp".
 //
 // One writer: a store that writes (StoreAccess::ReadWrite, the default) holds
 // the folder's lock from its first sight of the folder until the last store
