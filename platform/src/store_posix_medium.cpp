@@ -91,6 +91,7 @@ class PosixFile final : public StoreFile {
   }
 
   uint64_t Append(std::string_view bytes) override {
+    const std::size_t total = bytes.size();
     while (!bytes.empty()) {
       const ssize_t written = ::write(fd_.Get(), bytes.data(), bytes.size());
       if (written < 0) {
@@ -102,10 +103,22 @@ class PosixFile final : public StoreFile {
     // O_APPEND leaves the offset at the end of what it wrote.
     const off_t end = ::lseek(fd_.Get(), 0, SEEK_CUR);
     if (end < 0) ThrowIo("inspect", path_, errno);
+    if (unsyncedFrom_ < 0) unsyncedFrom_ = end - static_cast<off_t>(total);
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // A long copy (a compaction) starts writing out as it goes, so that its
+    // fsync does not find the whole file still to write.
+    if (end - unsyncedFrom_ >= kWriteBackBytes) {
+      (void)::sync_file_range(fd_.Get(), unsyncedFrom_, end - unsyncedFrom_, SYNC_FILE_RANGE_WRITE);
+      unsyncedFrom_ = end;
+    }
+#endif
     return static_cast<uint64_t>(end);
   }
 
-  void Sync() override { SyncFd(fd_.Get(), path_); }
+  void Sync() override {
+    SyncFd(fd_.Get(), path_);
+    unsyncedFrom_ = -1;
+  }
 
   uint64_t Identity() override {
     struct stat info {};
@@ -114,8 +127,10 @@ class PosixFile final : public StoreFile {
   }
 
  private:
+  static constexpr off_t kWriteBackBytes = off_t{8} << 20;
   Fd fd_;
   fs::path path_;
+  off_t unsyncedFrom_ = -1;  // where the appends not yet written back start
 };
 
 class PosixFolder final : public StoreFolder {
