@@ -150,6 +150,37 @@ TEST_F(LargeValueTest, StreamingRefusesWhatLoadingRefusesAndAFailingOutput) {
   EXPECT_THROW(store.StreamText(PathOf("ORVArchiveEntry-0000"), closed), StoreError);
 }
 
+TEST_F(LargeValueTest, ACompactionThatMeetsAChangedRecordStopsAndReadsTheFileAgain) {
+  platform::StoreOptions options = LazyOptions();
+  options.compactMinDeadBytes = 0;
+  const std::string older(200'000, 'o');
+  const std::string newer(200'100, 'n');
+  {
+    SaveStore store(folder_.Path(), options);
+    store.Save(PathOf("log"), older);
+    store.Save(PathOf("log"), newer);
+    // Damaged behind the store's back while it is open.
+    std::string contents = ReadFile(folder_.Path() / kArchive);
+    std::fstream file(folder_.Path() / kArchive, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(contents.rfind("nnnn") - 1000));
+    file.put('X');
+    file.close();
+
+    ConsoleCapture console;
+    store.Save(PathOf("other"), std::string(300'000, 'x'));
+    store.Save(PathOf("other"), "short");  // dead bytes now outweigh live ones
+    EXPECT_THAT(console.Texts(LogLevel::Warning),
+                testing::Contains(HasSubstr("compaction stopped")));
+    EXPECT_TRUE(store.Load<std::string>(PathOf("log")) == older);  // the damaged copy is skipped
+    EXPECT_EQ(store.Load<std::string>(PathOf("other")), "short");
+    store.Save(PathOf("after"), 1);
+  }
+  platform::ConsoleCapture quiet;
+  const SaveStore again(folder_.Path(), options);
+  EXPECT_TRUE(again.Load<std::string>(PathOf("log")) == older);
+  EXPECT_EQ(again.Load<int32_t>(PathOf("after")), 1);
+}
+
 // What happens to a file, or its index file, while no store has it open.
 struct IndexCase {
   std::string name;
