@@ -25,7 +25,8 @@
 // on that folder in the process goes; a writer in another process is refused
 // with StoreError ("... is in use by another program ..."). A read-only store
 // takes no lock, so a reading command works while the game runs: it sees each
-// file as it was when first read and never writes anything. Stores on the
+// file as it was when first read (a record the writer was writing just then
+// is skipped as torn) and never writes anything. Stores on the
 // same folder with the same access share their state in one process (the
 // options of the first one apply).
 //
