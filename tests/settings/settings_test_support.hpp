@@ -31,7 +31,9 @@ class TestFlow : public game::GameflowState {
   void setTlGender(const std::string&) override {}
   void DebugLog(const std::string& text) override { debugLines.push_back(text); }
   void launchWave(int32_t) override {}
-  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t) const override { return nullptr; }
+  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t) const override {
+    return nullptr;
+  }
 
   std::vector<std::string> debugLines;
   int levelSelects = 0;
