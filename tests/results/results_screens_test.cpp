@@ -8,6 +8,7 @@
 
 #include "audiometry/tone_list_static.hpp"
 #include "common/headless_app.hpp"
+#include "common/recording_gameflow.hpp"
 #include "platform/game_object.hpp"
 #include "results/update_about_box.hpp"
 #include "settings/menus.hpp"
@@ -17,27 +18,7 @@ namespace {
 using Category = ORVHearingHelpers::ORVResults::ORVHearingLossCategory;
 using results::ShowResultsSimplified;
 
-class Flow : public game::GameflowState {
- public:
-  void goModeSelect() override {}
-  void goLevelSelect() override { ++levelSelects; }
-  void setClassicMode() override {}
-  void setQuickMode() override {}
-  void setFunctionalMode() override {}
-  void resetGame() override {}
-  void resetAndLevelSelect() override { ++resets; }
-  void updateResults() override {}
-  void setTlSessionID(const std::string&) override {}
-  void setTlAge(const std::string&) override {}
-  void setTlGender(const std::string&) override {}
-  void DebugLog(const std::string&) override {}
-  void launchWave(int32_t) override {}
-  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t) const override {
-    return nullptr;
-  }
-  int levelSelects = 0;
-  int resets = 0;
-};
+using Flow = testing_support::RecordingGameflow;
 
 // A tone list whose results are given by the test.
 class GivenResults : public ORVHearingHelpersStatic::ORVAudioToneListStatic {
@@ -229,10 +210,10 @@ TEST_F(ResultsScreensTest, MenusOpenTheChosenScreenAndCloseToTheRoundSelection) 
 
   flow->gameState = game::gamestate::scoring;
   menus->exitAudioResultsMenu();
-  EXPECT_EQ(flow->resets, 1);
+  EXPECT_EQ(flow->Calls("resetAndLevelSelect"), 1);
   flow->gameState = game::gamestate::levelSelect;
   menus->exitAudioResultsMenu();
-  EXPECT_EQ(flow->levelSelects, 1);
+  EXPECT_EQ(flow->Calls("goLevelSelect"), 1);
 }
 
 TEST_F(ResultsScreensTest, TheAboutBoxHoldsOneSystemInformationBlock) {

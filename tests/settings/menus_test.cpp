@@ -26,11 +26,7 @@ using platform::GameObject;
 using platform::Rect;
 using platform::Vector2;
 
-class CountingFlow : public settings_testing::TestFlow {
- public:
-  void goLevelSelect() override { ++levelSelects; }
-  int levelSelects = 0;
-};
+using CountingFlow = testing_support::RecordingGameflow;
 
 std::shared_ptr<const platform::AudioClip> Beep(const std::string& name, float seconds) {
   std::vector<float> samples(static_cast<std::size_t>(48000 * seconds));
@@ -209,12 +205,12 @@ TEST_F(AdvancedSettingsTest, ConfirmRefusesSettingsWithWhichNoRoundCanPass) {
     flow->gameMode = c.mode;
     flow->tonesToUse = c.tones;
     flow->volLevelsToUse = c.levels;
-    flow->levelSelects = 0;
+    flow->calls.clear();
     flow->roundScores = {7};
     menus->updateAdvSettings();
     EXPECT_EQ(menus->advancedSettingsMessageText->text, c.message);
     const bool accepted = std::string(c.message).empty();
-    EXPECT_EQ(flow->levelSelects, accepted ? 1 : 0);
+    EXPECT_EQ(flow->Calls("goLevelSelect"), accepted ? 1 : 0);
     EXPECT_EQ(screen->activeSelf(), true);  // the round selection closes it, not the confirm
     EXPECT_EQ(flow->roundScores.size(), accepted ? static_cast<std::size_t>(flow->numRounds) : 1u);
   }
