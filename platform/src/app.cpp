@@ -78,7 +78,11 @@ void App::DestroyGlobals() {
 }
 
 SaveStore& App::store() {
-  if (!store_) store_ = std::make_unique<SaveStore>(backend_.fileRoot);
+  if (!store_) {
+    if (backend_.fileRoot.empty())
+      Console::LogWarning("The backend names no data folder: saves go to the working folder.");
+    store_ = std::make_unique<SaveStore>(backend_.fileRoot);
+  }
   return *store_;
 }
 
