@@ -100,10 +100,14 @@ EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrame
       }
     };
     // After an underrun the main thread was too slow for the queue: it is
-    // kept longer (more latency, no more gaps), up to a limit.
+    // kept longer (more latency, no more gaps), up to a limit. The page's
+    // first seconds (busy starting up, compiling, nothing sounding yet) do
+    // not count.
+    const startedAt = context.currentTime;
     node.port.onmessage = (e) => {
       let extra = 0;
-      if (e.data.underruns > audio.underruns && audio.aheadFrames < maxAhead) {
+      const warm = context.currentTime - startedAt > 3;
+      if (warm && e.data.underruns > audio.underruns && audio.aheadFrames < maxAhead) {
         extra = Math.min(4 * block, maxAhead - audio.aheadFrames);
         audio.aheadFrames += extra;
       }

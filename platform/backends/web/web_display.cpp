@@ -97,23 +97,26 @@ EM_JS(void, hg_triangles, (int blend, const float* vertices, int vertexCount,
   const v = HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 6);
   const index = HEAP32.subarray(indices >> 2, (indices >> 2) + indexCount);
   const paths = new Map();
+  const byte = (x) => Math.round(Math.min(1, Math.max(0, x)) * 255);
   for (let t = 0; t + 2 < indexCount; t += 3) {
     const a = index[t] * 6, b = index[t + 1] * 6, c = index[t + 2] * 6;
     if (a >= v.length || b >= v.length || c >= v.length) continue;
     // Midway between the corners' extremes: the two triangles of a band
     // between two rings get the same colour, so no spokes show.
-    const mid = (k) => (Math.min(v[a + k], v[b + k], v[c + k]) + Math.max(v[a + k], v[b + k], v[c + k])) / 2;
-    const colour = p.rgba(mid(2), mid(3), mid(4), mid(5));
-    let path = paths.get(colour);
-    if (!path) paths.set(colour, path = new Path2D());
+    const mid = (k) => byte((Math.min(v[a + k], v[b + k], v[c + k]) +
+                             Math.max(v[a + k], v[b + k], v[c + k])) / 2);
+    const key = ((mid(2) * 256 + mid(3)) * 256 + mid(4)) * 256 + mid(5);
+    let path = paths.get(key);
+    if (!path) paths.set(key, path = new Path2D());
     path.moveTo(v[a], v[a + 1]);
     path.lineTo(v[b], v[b + 1]);
     path.lineTo(v[c], v[c + 1]);
     path.closePath();
   }
   p.blend(blend);
-  paths.forEach((path, colour) => {
-    p.context.fillStyle = colour;
+  paths.forEach((path, key) => {
+    p.context.fillStyle = 'rgba(' + Math.floor(key / 16777216) + ',' + (Math.floor(key / 65536) % 256) +
+                          ',' + (Math.floor(key / 256) % 256) + ',' + (key % 256) / 255 + ')';
     p.context.fill(path);
   });
 });
