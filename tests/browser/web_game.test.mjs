@@ -89,8 +89,16 @@ async function open(query = '', options = {}) {
   const context = options.context || browser.defaultBrowserContext();
   const tab = await context.newPage();
   await tab.setViewport({ width: options.width || 900, height: options.height || 600,
-    deviceScaleFactor: options.scale || 1 });
+    deviceScaleFactor: options.scale || 1, hasTouch: !!options.hasTouch });
   if (options.userAgent) await tab.setUserAgent(options.userAgent);
+  if (options.sampleRate) {
+    await tab.evaluateOnNewDocument((rate) => {
+      const Native = window.AudioContext;
+      window.AudioContext = class extends Native {
+        constructor(options) { super({ ...options, sampleRate: rate }); }
+      };
+    }, options.sampleRate);
+  }
   const errors = [];
   const log = [];
   tab.on('pageerror', (e) => errors.push(String(e)));
@@ -173,8 +181,11 @@ try {
     await tab.close();
   });
 
-  await check('a tap plays the 1000 Hz tone in the left ear only, at its calibrated level', async () => {
-    const { tab, errors } = await open(`?tone=${kToneIndex}`, { scale: 2 });
+  // At the browser's own rate, and at the 48,000 Hz of many phones (the
+  // context made at that rate, as a phone's would be).
+  for (const forcedRate of [0, 48000]) {
+  await check(`a tap plays the 1000 Hz tone in the left ear only, at its calibrated level (${forcedRate || 'native'} Hz)`, async () => {
+    const { tab, errors } = await open(`?tone=${kToneIndex}`, { scale: 2, hasTouch: true, sampleRate: forcedRate });
     const before = await canvasStats(tab, { x: 100, y: 700, w: 200, h: 200 });
     assert.equal(before.magenta, 0);
     // A key is a user gesture: the audio starts, and the capture begins in its flow.
@@ -218,11 +229,23 @@ try {
     assert.ok(Math.abs(20 * Math.log10(m.rms * Math.SQRT2) - expectedPeakDbfs) < 0.05, `rms ${m.rms}`);
     assert.ok(m.toneShare > 0.999, `a pure tone holds the energy: ${m.toneShare}`);
     assert.deepEqual(errors, []);
+    if (forcedRate) assert.equal(rate, forcedRate);
+
+    // A finger tap is the primary pointer too: the next tone, to the other ear.
+    await tab.touchscreen.tap(400, 300);
+    await waitFrames(tab, 5);
+    assert.match(await spoken(tab), /1000 Hz, 50 dB HL, right ear/);
+    assert.equal((await tab.evaluate(() => hgTest.toneStarts)).length, 2);
+    if (forcedRate) {
+      await tab.close();
+      return;
+    }
     figure(`audio: ${info.path} at ${rate} Hz; WebAudio reports baseLatency ${(info.baseLatency * 1000).toFixed(1)} ms, ` +
       `outputLatency ${(info.outputLatency * 1000).toFixed(1)} ms; the mixer runs ${info.aheadFrames} frames ` +
       `(${((info.aheadFrames / rate) * 1000).toFixed(1)} ms) ahead; ${info.underruns} underruns`);
     await tab.close();
   });
+  }
 
   await check('the canvas holds device pixels and follows a turn of the device', async () => {
     const { tab } = await open('', { width: 900, height: 600, scale: 3 });

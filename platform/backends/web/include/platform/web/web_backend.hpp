@@ -25,7 +25,8 @@
 //   web_browser.cpp       Browser: http and https addresses in a new tab
 //   web_device_info.cpp   DeviceInfoSource: user agent, platform, processor
 //                         count, memory, the model the user agent names
-//   web_page.cpp          the page's game state (PublishState), the test hooks
+//   web_page.cpp          the page's game state (PublishState), the tones' start
+//                         frames for the page's test hooks
 // Limitations: triangles have one colour each (canvas 2D has no vertex
 // colours), so glows are drawn as rings; sprites are plain shapes; a save is
 // in persistent storage only once the write-back after it has completed
