@@ -2,6 +2,8 @@
 // (interleaved stereo Float32Arrays posted to the port) and reports every
 // `block` frames played, so that the main thread renders as many again.
 // A block that has not arrived in time is played as silence (an underrun).
+// For tests, {capture: 'start'} records what it plays from then on, by mixer
+// frame, and {capture: 'take'} posts the recording back.
 class HgOutput extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -11,9 +13,13 @@ class HgOutput extends AudioWorkletProcessor {
     this.played = 0;
     this.underruns = 0;
     this.stopped = false;
+    this.frame = 0;  // the mixer frame played next
+    this.capture = null;
     this.port.onmessage = (e) => {
       if (e.data.samples) this.queue.push(e.data.samples);
       if (e.data.stop) this.stopped = true;
+      if (e.data.capture === 'start') this.capture = { startFrame: this.frame, left: [], right: [] };
+      if (e.data.capture === 'take') this.takeCapture();
     };
   }
 
@@ -37,6 +43,11 @@ class HgOutput extends AudioWorkletProcessor {
       }
     }
     this.played += i;
+    this.frame += i;
+    if (this.capture && i > 0) {
+      this.capture.left.push(left.slice(0, i));
+      this.capture.right.push(right.slice(0, i));
+    }
     if (i < frames) {
       left.fill(0, i);
       right.fill(0, i);
@@ -47,6 +58,21 @@ class HgOutput extends AudioWorkletProcessor {
       this.played = 0;
     }
     return !this.stopped;
+  }
+
+  takeCapture() {
+    const c = this.capture;
+    this.capture = null;
+    const join = (parts) => {
+      const all = new Float32Array(parts.reduce((n, p) => n + p.length, 0));
+      let at = 0;
+      for (const p of parts) {
+        all.set(p, at);
+        at += p.length;
+      }
+      return all;
+    };
+    this.port.postMessage({ captured: c && { startFrame: c.startFrame, left: join(c.left), right: join(c.right) } });
   }
 }
 registerProcessor('hg-output', HgOutput);

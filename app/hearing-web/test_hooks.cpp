@@ -62,25 +62,12 @@ EM_JS(void, hg_test_install, (), {
       return at ? UTF8ToString(at) : null;
     },
     saved: () => Module.hgStorage ? Module.hgStorage.saved() : Promise.resolve(false),
-    // Everything the device hands to WebAudio from now on, by mixer frame.
-    startCapture: () => {
-      audio().capture = { startFrame: _hg_web_audio_frames(), chunks: [] };
-    },
-    takeCapture: () => {
-      const capture = audio().capture;
-      audio().capture = null;
-      if (!capture) return null;
-      const frames = capture.chunks.reduce((n, c) => n + c.length / 2, 0);
-      const left = new Array(frames), right = new Array(frames);
-      let i = 0;
-      for (const chunk of capture.chunks) {
-        for (let k = 0; k < chunk.length; k += 2, ++i) {
-          left[i] = chunk[k];
-          right[i] = chunk[k + 1];
-        }
-      }
-      return { startFrame: capture.startFrame, sampleRate: audio().context.sampleRate, left, right };
-    },
+    // What the audio node plays from now on, by mixer frame (see web_audio_device.cpp).
+    startCapture: () => audio().startCapture(),
+    takeCapture: () => audio().takeCapture().then((c) => c && {
+      startFrame: c.startFrame, sampleRate: audio().context.sampleRate,
+      left: Array.from(c.left), right: Array.from(c.right),
+    }),
     framesRendered: () => _hg_web_audio_frames(),
     audio: () => {
       const a = audio();

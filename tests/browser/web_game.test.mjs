@@ -91,6 +91,11 @@ async function open(query = '', options = {}) {
   await tab.setViewport({ width: options.width || 900, height: options.height || 600,
     deviceScaleFactor: options.scale || 1, hasTouch: !!options.hasTouch });
   if (options.userAgent) await tab.setUserAgent(options.userAgent);
+  if (options.noWorklet) {
+    await tab.evaluateOnNewDocument(() => {
+      delete window.AudioWorkletNode;
+    });
+  }
   if (options.sampleRate) {
     await tab.evaluateOnNewDocument((rate) => {
       const Native = window.AudioContext;
@@ -183,9 +188,15 @@ try {
 
   // At the browser's own rate, and at the 48,000 Hz of many phones (the
   // context made at that rate, as a phone's would be).
-  for (const forcedRate of [0, 48000]) {
-  await check(`a tap plays the 1000 Hz tone in the left ear only, at its calibrated level (${forcedRate || 'native'} Hz)`, async () => {
-    const { tab, errors } = await open(`?tone=${kToneIndex}`, { scale: 2, hasTouch: true, sampleRate: forcedRate });
+  // A browser without AudioWorklet plays through a ScriptProcessor.
+  const variants = [{ name: 'AudioWorklet, native rate', path: 'audio-worklet' },
+    { name: 'AudioWorklet, 48000 Hz', path: 'audio-worklet', sampleRate: 48000 },
+    { name: 'ScriptProcessor', path: 'script-processor', noWorklet: true }];
+  for (const variant of variants) {
+  const forcedRate = variant.sampleRate || 0;
+  await check(`a tap plays the 1000 Hz tone in the left ear only, at its calibrated level (${variant.name})`, async () => {
+    const { tab, errors } = await open(`?tone=${kToneIndex}`, { scale: 2, hasTouch: true, sampleRate: forcedRate,
+      noWorklet: variant.noWorklet });
     const before = await canvasStats(tab, { x: 100, y: 700, w: 200, h: 200 });
     assert.equal(before.magenta, 0);
     // A key is a user gesture: the audio starts, and the capture begins in its flow.
@@ -210,9 +221,10 @@ try {
     const info = await tab.evaluate(() => hgTest.audio());
     assert.equal(info.state, 'running');
     const rate = info.sampleRate;
-    // Until 1.3 s of mixer frames after the tone's start have been handed out.
+    // Until 1.3 s after the tone's start has been played: the node plays what
+    // was rendered at most 8192 frames before.
     await tab.waitForFunction((until) => hgTest.framesRendered() >= until, { timeout: 10000 },
-      starts[0] + 1.3 * rate);
+      starts[0] + 1.3 * rate + 8192);
     const capture = await tab.evaluate(() => hgTest.takeCapture());
     assert.equal(capture.sampleRate, rate);
     const start = starts[0] - capture.startFrame;
@@ -230,13 +242,14 @@ try {
     assert.ok(m.toneShare > 0.999, `a pure tone holds the energy: ${m.toneShare}`);
     assert.deepEqual(errors, []);
     if (forcedRate) assert.equal(rate, forcedRate);
+    assert.equal(info.path, variant.path);
 
     // A finger tap is the primary pointer too: the next tone, to the other ear.
     await tab.touchscreen.tap(400, 300);
     await waitFrames(tab, 5);
     assert.match(await spoken(tab), /1000 Hz, 50 dB HL, right ear/);
     assert.equal((await tab.evaluate(() => hgTest.toneStarts)).length, 2);
-    if (forcedRate) {
+    if (variant !== variants[0]) {
       await tab.close();
       return;
     }

@@ -56,16 +56,40 @@ EM_JS(int, hg_audio_rate, (), {
   return Module.hgAudio.context.sampleRate;
 });
 
-// Renders `frames` frames from the mixer; a copy goes to the test capture.
+// Renders `frames` frames from the mixer. The test capture records what the
+// audio node hands on to the destination, by mixer frame (the frames of an
+// underrun's silence are not in it): window.hgTest.startCapture and
+// takeCapture (app/hearing-web/test_hooks.cpp).
 EM_JS(void, hg_audio_define_pull, (), {
   const audio = Module.hgAudio;
   audio.pull = (frames) => {
     const at = _hg_web_audio_render(frames);
     if (!at) return new Float32Array(frames * 2);
-    const block = HEAPF32.slice(at >> 2, (at >> 2) + frames * 2);
-    if (audio.capture) audio.capture.chunks.push(block.slice());
-    return block;
+    return HEAPF32.slice(at >> 2, (at >> 2) + frames * 2);
   };
+  audio.startCapture = () => {
+    if (audio.node && audio.node.port) audio.node.port.postMessage({ capture: 'start' });
+    else audio.scriptCapture = { startFrame: audio.scriptFrames || 0, left: [], right: [] };
+  };
+  const join = (parts) => {
+    const all = new Float32Array(parts.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of parts) {
+      all.set(p, at);
+      at += p.length;
+    }
+    return all;
+  };
+  audio.takeCapture = () => new Promise((resolve) => {
+    if (audio.node && audio.node.port) {
+      audio.onCaptured = resolve;
+      audio.node.port.postMessage({ capture: 'take' });
+      return;
+    }
+    const c = audio.scriptCapture;
+    audio.scriptCapture = null;
+    resolve(c ? { startFrame: c.startFrame, left: join(c.left), right: join(c.right) } : null);
+  });
 });
 
 EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrames), {
@@ -82,6 +106,11 @@ EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrame
         left[i] = block[2 * i];
         right[i] = block[2 * i + 1];
       }
+      if (audio.scriptCapture) {
+        audio.scriptCapture.left.push(left.slice());
+        audio.scriptCapture.right.push(right.slice());
+      }
+      audio.scriptFrames = (audio.scriptFrames || 0) + frames;
     };
     node.connect(context.destination);
     audio.node = node;
@@ -105,6 +134,11 @@ EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrame
     // not count.
     const startedAt = context.currentTime;
     node.port.onmessage = (e) => {
+      if (e.data.captured) {
+        if (audio.onCaptured) audio.onCaptured(e.data.captured);
+        audio.onCaptured = null;
+        return;
+      }
       let extra = 0;
       const warm = context.currentTime - startedAt > 3;
       if (warm && e.data.underruns > audio.underruns && audio.aheadFrames < maxAhead) {
