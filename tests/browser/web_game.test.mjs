@@ -276,8 +276,13 @@ try {
   await check('a save survives a reload of the page', async () => {
     const { tab, errors } = await open();
     const value = 'saved at ' + Date.now();
-    assert.equal(await tab.evaluate((v) => hgTest.save(v), value), true);
-    assert.equal(await tab.evaluate(() => hgTest.saved()), true);
+    const durable = await tab.evaluate(async (v) => {
+      const start = performance.now();
+      const saved = hgTest.save(v);
+      return { saved, inStorage: await hgTest.saved(), ms: performance.now() - start };
+    }, value);
+    assert.deepEqual([durable.saved, durable.inStorage], [true, true]);
+    figure(`a save is in IndexedDB ${durable.ms.toFixed(1)} ms after the store returned (the frame's end, then the write-back)`);
     assert.equal(await tab.$eval('body', (b) => b.dataset.storage), 'saved');
     await tab.reload({ waitUntil: 'load' });
     await tab.waitForSelector('body[data-ready="true"]', { timeout: 15000 });

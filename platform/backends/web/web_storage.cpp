@@ -6,8 +6,10 @@
 // IndexedDB (FS.syncfs) at the end of that same frame, one write-back at a
 // time (changes made during one are written by the next). A save is in
 // persistent storage once the write-back that follows it has completed,
-// usually a few milliseconds after the frame; a tab closed within that time
-// loses it. The page shows the state as document.body.dataset.storage
+// 15 to 25 ms after the save in headless Chromium; a tab closed or reloaded
+// within that time loses it (IndexedDB cannot be written synchronously, and
+// a write started while the page goes is not finished). Leaving the page
+// starts the write-back at once. The page shows the state as document.body.dataset.storage
 // ("saving", "saved" or "failed"), and window.hgTest.saved() resolves once
 // everything saved so far is in IndexedDB.
 #include <emscripten.h>
@@ -94,6 +96,12 @@ EM_JS(void, hg_storage_mount, (const char* folderText), {
   mark('unlink', (path) => path);
   mark('rmdir', (path) => path);
   mark('mkdir', (path) => path);
+  // Leaving the page: what changed since the last frame goes now, while the
+  // page can still start a write.
+  window.addEventListener('pagehide', () => storage.flush());
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') storage.flush();
+  });
   try { FS.mkdir(root); } catch (e) {}
   FS.mount(IDBFS, {}, root);
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
