@@ -253,6 +253,9 @@ try {
       await tab.close();
       return;
     }
+    const cost = await tab.evaluate(() => hgTest.frameCost());
+    figure(`at 1800x1200 canvas pixels (pixel ratio 2) a frame costs ${cost.mean.toFixed(2)} ms on average, ` +
+      `${cost.worst.toFixed(2)} ms at worst, over ${cost.frames} frames`);
     figure(`audio: ${info.path} at ${rate} Hz; WebAudio reports baseLatency ${(info.baseLatency * 1000).toFixed(1)} ms, ` +
       `outputLatency ${(info.outputLatency * 1000).toFixed(1)} ms; the mixer runs ${info.aheadFrames} frames ` +
       `(${((info.aheadFrames / rate) * 1000).toFixed(1)} ms) ahead; ${info.underruns} underruns`);
