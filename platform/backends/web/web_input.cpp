@@ -69,6 +69,9 @@ EM_JS(void, hg_input_listen, (), {
     [canvas, 'pointerdown', pointer(0)], [canvas, 'pointerup', pointer(1)],
     [canvas, 'pointercancel', pointer(1)], [canvas, 'pointermove', pointer(2)],
     [canvas, 'contextmenu', (e) => e.preventDefault()],
+    // Some mobile browsers let sound start only at the end of a touch.
+    [canvas, 'touchend', () => Module.hgResumeAudio && Module.hgResumeAudio()],
+    [window, 'click', () => Module.hgResumeAudio && Module.hgResumeAudio()],
     [window, 'keydown', (e) => {
       if (Module.hgResumeAudio) Module.hgResumeAudio();
       if (e.repeat) return;
