@@ -1,0 +1,94 @@
+// hearing-web: the game in a browser page. It reads the data folder back
+// from the browser's storage, makes the App on the web backend with the
+// mixer at the audio context's rate, lets content::BuildGame put the game
+// together and registers App::Frame, the desktop's frame function, as the
+// page's main loop (one frame per animation frame).
+//
+// Query flags for tests only (the game itself reads none):
+//   clock=S   the game clock runs S times as fast as real time
+//   tone=I    the test tone the first tap of the demo plays (0..34)
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "content/build_game.hpp"
+#include "content/calibrated_tones.hpp"
+#include "platform/app.hpp"
+#include "platform/console.hpp"
+#include "platform/scene.hpp"
+#include "platform/web/web_backend.hpp"
+#include "test_hooks.hpp"
+
+namespace {
+
+constexpr const char* kDataFolder = "/data/hearing-game";
+
+// clang-format off
+EM_JS(int, hg_query_tone, (), {
+  const asked = new URLSearchParams(location.search).get('tone');
+  const index = asked === null ? NaN : Number(asked);
+  return Number.isInteger(index) && index >= 0 && index < 35 ? index : 0;
+});
+// clang-format on
+
+struct Game {
+  platform::web::WebBackend backend{kDataFolder};
+  std::unique_ptr<platform::App> app;
+};
+Game* game = nullptr;
+
+void Frame() {
+  const double start = emscripten_get_now();
+  game->app->Frame();
+  platform::web::PublishSceneUntilTheGameDoes(game->app->scene().name());
+  platform::web::FlushDataFolder();
+  hearing_web::NoteFrameCost(emscripten_get_now() - start);
+}
+
+// The clips are made at the mixer's rate, so that a tone keeps its frequency
+// and its calibrated level exactly (the mixer would interpolate otherwise).
+void MakeTonesAtMixerRate(platform::App& app) {
+  content::TestToneShape shape = content::DefaultTestToneShape();
+  if (shape.sampleRate == app.mixer().SampleRate()) return;
+  shape.sampleRate = app.mixer().SampleRate();
+  for (const auto& clip : content::SynthesizeTestTones(shape)) app.clips().Add(clip->Name(), clip);
+}
+
+void Start() {
+  game = new Game();
+  platform::AppConfig config = content::GameAppConfig();
+  config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  if (const int rate = platform::web::WebAudioSampleRate(); rate > 0)
+    config.mixer.sampleRate = rate;
+  game->app = std::make_unique<platform::App>(game->backend.Boundary(), config);
+  platform::App& app = *game->app;
+  platform::web::InstallStatePublisher();
+
+  content::GameOptions options;
+  options.demo.firstTone = hg_query_tone();
+  options.demo.beforePlay = [] {
+    platform::web::MarkToneStart(game->backend.audio.framesRendered());
+  };
+  content::BuildGame(app, options);
+  MakeTonesAtMixerRate(app);
+  hearing_web::InstallTestHooks(app);
+
+  const platform::DeviceInfo device = app.deviceInfo().GetDeviceInfo();
+  platform::Console::Log("Audio: " + std::to_string(app.mixer().SampleRate()) + " Hz; device \"" +
+                         device.deviceModel + "\", " + std::to_string(device.processorCount) +
+                         " processors, " + std::to_string(device.systemMemorySize) + " MB");
+  emscripten_set_main_loop(&Frame, 0, false);
+}
+
+}  // namespace
+
+int main() {
+  // The game starts once the saved files are back; main returns at once and
+  // the page keeps running.
+  platform::web::MountDataFolder(kDataFolder, &Start);
+  return 0;
+}

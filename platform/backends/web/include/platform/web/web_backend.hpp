@@ -1,0 +1,175 @@
+// Web backend: the platform in a browser page, built with Emscripten.
+//
+// Implements, one file per service (platform/backends/web/):
+//   web_display.cpp       Display: the page's canvas through a 2D context,
+//                         sized to the element times devicePixelRatio (sharp
+//                         on high-density screens), refitted at every frame so
+//                         that it follows resizes and turns of the device; the
+//                         frame's screen-space primitives (triangles filled by
+//                         the midrange of their corners' colours, rectangles, outlines,
+//                         text, clipping, alpha and additive blending); the
+//                         screen's texts into the page's live region
+//   web_input.cpp         InputSource: pointer events (mouse, touch and pen)
+//                         as the primary pointer in canvas pixels, keys by
+//                         lower-case name ("escape"), typed text
+//   web_clock.cpp         FrameClock: performance.now(), times a scale taken
+//                         from the page's "clock" query flag (tests only)
+//   web_audio_device.cpp  AudioDevice: WebAudio pulling the mixer, through an
+//                         AudioWorklet where there is one, else a
+//                         ScriptProcessor; resumed on the first tap; runs at
+//                         the context's rate (WebAudioSampleRate)
+//   web_storage.cpp       the data folder on IndexedDB (Emscripten's IDBFS at
+//                         /data), written back after every change
+//   web_clipboard.cpp     Clipboard: the asynchronous clipboard, with a copy of
+//                         the last text set (the page cannot read it at once)
+//   web_browser.cpp       Browser: http and https addresses in a new tab
+//   web_device_info.cpp   DeviceInfoSource: user agent, platform, processor
+//                         count, memory, the model the user agent names
+//   web_page.cpp          the page's game state (PublishState), the tones' start
+//                         frames for the page's test hooks
+// Limitations: triangles have one colour each (canvas 2D has no vertex
+// colours), so glows are drawn as rings; sprites are plain shapes; a save is
+// in persistent storage only once the write-back after it has completed
+// (web_storage.cpp says when that is).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.hpp"
+#include "platform/services.hpp"
+
+namespace platform::web {
+
+class WebDisplay : public Display {
+ public:
+  [[nodiscard]] Vector2 FrameSize() const override;
+  void Present(const ScreenFrame& frame) override;
+  bool SetFullscreen(bool on) override;
+
+ private:
+  std::string spoken_;  // the texts last put into the live region
+};
+
+class WebClock : public FrameClock {
+ public:
+  WebClock();
+  double FrameStart() override;
+  [[nodiscard]] ORVUtilities::DateTime WallClock() const override { return wall_; }
+  /// The game clock's speed against real time (1 unless a test asked).
+  [[nodiscard]] double scale() const { return scale_; }
+
+ private:
+  double start_;
+  double scale_;
+  ORVUtilities::DateTime wall_;
+};
+
+class WebInput : public InputSource {
+ public:
+  /// Starts listening to the canvas and the window.
+  WebInput();
+  ~WebInput() override;
+  WebInput(const WebInput&) = delete;
+  WebInput& operator=(const WebInput&) = delete;
+  void Poll(InputQueue& queue, uint64_t frame, double seconds) override;
+  /// Where the page's listeners put events (called from JavaScript).
+  void Push(InputEvent event) { pending_.push_back(std::move(event)); }
+
+ private:
+  std::vector<InputEvent> pending_;
+};
+
+/// The sample rate of the page's audio context (made suspended, so that it
+/// can be asked before the first tap); 0 without WebAudio.
+[[nodiscard]] int WebAudioSampleRate();
+
+class WebAudioDevice : public AudioDevice {
+ public:
+  ~WebAudioDevice() override;
+  [[nodiscard]] bool Open(const AudioDeviceConfig& config, AudioRenderCallback render) override;
+  void Close() override;
+  [[nodiscard]] bool IsOpen() const override { return open_; }
+  [[nodiscard]] AudioDeviceConfig Config() const override { return config_; }
+
+  /// Renders `frames` frames into the device's buffer and returns it
+  /// (interleaved stereo); called by the page's audio node.
+  float* Render(std::size_t frames);
+  /// Frames rendered since Open: the mixer frame the next block starts at.
+  [[nodiscard]] uint64_t framesRendered() const { return framesRendered_; }
+
+ private:
+  AudioDeviceConfig config_{};
+  AudioRenderCallback render_;
+  std::vector<float> buffer_;
+  uint64_t framesRendered_ = 0;
+  bool open_ = false;
+};
+
+/// Mounts the data folder and reads it back from IndexedDB; `ready` runs
+/// once that has finished (or failed: the game then saves for this visit
+/// only, logged).
+void MountDataFolder(const std::filesystem::path& folder, std::function<void()> ready);
+/// Starts writing the data folder back to IndexedDB when it changed; called
+/// at the end of every frame.
+void FlushDataFolder();
+
+class WebClipboard : public Clipboard {
+ public:
+  void SetText(const std::string& text) override;
+  [[nodiscard]] std::string GetText() const override;
+
+ private:
+  std::string last_;
+};
+
+class WebBrowser : public Browser {
+ public:
+  bool OpenURL(const std::string& address) override;
+};
+
+/// The model a user agent names, for the calibration table: "iPad" or
+/// "iPhone" (Apple's agents name no model number), the Android model
+/// ("SM-G973U", "KFFOWI"), or empty.
+[[nodiscard]] std::string ModelFromUserAgent(const std::string& userAgent);
+
+class WebDeviceInfo : public DeviceInfoSource {
+ public:
+  /// Reads the browser's answers once.
+  WebDeviceInfo();
+  [[nodiscard]] DeviceInfo GetDeviceInfo() const override;
+
+ private:
+  mutable DeviceInfo info_;  // the model may arrive later
+};
+
+/// Installs the page's game-state publisher: document.body.dataset.gamestate
+/// and the live region follow PublishState.
+void InstallStatePublisher();
+/// The scene's name stands for the game state until the game publishes one.
+void PublishSceneUntilTheGameDoes(const std::string& sceneName);
+/// The page's test hooks (window.hgTest): the mixer frames at which tones
+/// were played, and the audio the device handed to WebAudio.
+void MarkToneStart(uint64_t mixerFrame);
+
+class WebBackend {
+ public:
+  explicit WebBackend(std::filesystem::path fileRoot);
+  /// What App is given.
+  [[nodiscard]] Backend Boundary();
+
+  WebDisplay display;
+  WebClock clock;
+  WebInput input;
+  WebAudioDevice audio;
+  WebClipboard clipboard;
+  WebBrowser browser;
+  WebDeviceInfo deviceInfo;
+  std::filesystem::path fileRoot;
+};
+
+}  // namespace platform::web

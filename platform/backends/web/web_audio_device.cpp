@@ -1,0 +1,238 @@
+// AudioDevice: WebAudio pulling our mixer. Where the browser has an
+// AudioWorklet, a processor (web/audio-worklet.js) plays blocks that the
+// main thread renders ahead and posts to it, topping up whatever it played;
+// otherwise a ScriptProcessor renders on the main thread as it is asked.
+// Either way the render callback runs on the page's main thread, between
+// frames. The context runs at the browser's rate (44,100 Hz in headless
+// Chromium, 48,000 Hz on many phones) and the mixer is made at that rate, so
+// the device never resamples. Browsers start a context only after a user
+// gesture: it is resumed on the first tap or key (web_input.cpp).
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "platform/console.hpp"
+#include "platform/web/web_backend.hpp"
+
+namespace {
+platform::web::WebAudioDevice* playing = nullptr;
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE float* hg_web_audio_render(int frames) {
+  if (playing == nullptr || frames <= 0) return nullptr;
+  return playing->Render(static_cast<std::size_t>(frames));
+}
+
+EMSCRIPTEN_KEEPALIVE double hg_web_audio_frames() {
+  return playing != nullptr ? static_cast<double>(playing->framesRendered()) : 0.0;
+}
+}
+
+namespace platform::web {
+
+namespace {
+
+// Frames the worklet is kept ahead by: enough to ride out a long frame of
+// the main thread, which renders them.
+constexpr int kWorkletAheadFrames = 2048;
+constexpr int kWorkletMostAheadFrames = 8192;
+constexpr int kScriptProcessorFrames = 1024;
+
+// clang-format off
+EM_JS(int, hg_audio_rate, (), {
+  if (!Module.hgAudio) {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 0;
+    const context = new Context({ latencyHint: 'interactive' });
+    Module.hgAudio = { context, node: null, path: 'none', underruns: 0, capture: null };
+    Module.hgResumeAudio = () => {
+      if (context.state !== 'running') context.resume().catch(() => {});
+    };
+  }
+  return Module.hgAudio.context.sampleRate;
+});
+
+// Renders `frames` frames from the mixer. The test capture records what the
+// audio node hands on to the destination, by mixer frame (the frames of an
+// underrun's silence are not in it): window.hgTest.startCapture and
+// takeCapture (app/hearing-web/test_hooks.cpp).
+EM_JS(void, hg_audio_define_pull, (), {
+  const audio = Module.hgAudio;
+  audio.pull = (frames) => {
+    const at = _hg_web_audio_render(frames);
+    if (!at) return new Float32Array(frames * 2);
+    return HEAPF32.slice(at >> 2, (at >> 2) + frames * 2);
+  };
+  audio.startCapture = () => {
+    if (audio.node && audio.node.port) audio.node.port.postMessage({ capture: 'start' });
+    else audio.scriptCapture = { startFrame: audio.scriptFrames || 0, left: [], right: [] };
+  };
+  const join = (parts) => {
+    const all = new Float32Array(parts.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of parts) {
+      all.set(p, at);
+      at += p.length;
+    }
+    return all;
+  };
+  audio.takeCapture = () => new Promise((resolve) => {
+    if (audio.node && audio.node.port) {
+      audio.onCaptured = resolve;
+      audio.node.port.postMessage({ capture: 'take' });
+      return;
+    }
+    const c = audio.scriptCapture;
+    audio.scriptCapture = null;
+    resolve(c ? { startFrame: c.startFrame, left: join(c.left), right: join(c.right) } : null);
+  });
+});
+
+EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrames), {
+  const audio = Module.hgAudio;
+  const context = audio.context;
+  const useScript = () => {
+    const node = context.createScriptProcessor(scriptFrames, 0, 2);
+    node.onaudioprocess = (e) => {
+      const out = e.outputBuffer;
+      const frames = out.length;
+      const block = audio.pull(frames);
+      const left = out.getChannelData(0), right = out.getChannelData(1);
+      for (let i = 0; i < frames; ++i) {
+        left[i] = block[2 * i];
+        right[i] = block[2 * i + 1];
+      }
+      if (audio.scriptCapture) {
+        audio.scriptCapture.left.push(left.slice());
+        audio.scriptCapture.right.push(right.slice());
+      }
+      audio.scriptFrames = (audio.scriptFrames || 0) + frames;
+    };
+    node.connect(context.destination);
+    audio.node = node;
+    audio.path = 'script-processor';
+    audio.aheadFrames = scriptFrames;
+  };
+  const useWorklet = () => {
+    const node = new AudioWorkletNode(context, 'hg-output', {
+      numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
+      processorOptions: { block },
+    });
+    const send = (frames) => {
+      for (let left = frames; left > 0; left -= block) {
+        const samples = audio.pull(Math.min(block, left));
+        node.port.postMessage({ samples }, [samples.buffer]);
+      }
+    };
+    // After an underrun the main thread was too slow for the queue: it is
+    // kept longer (more latency, no more gaps), up to a limit. The page's
+    // first seconds (busy starting up, compiling, nothing sounding yet) do
+    // not count.
+    const startedAt = context.currentTime;
+    node.port.onmessage = (e) => {
+      if (e.data.captured) {
+        if (audio.onCaptured) audio.onCaptured(e.data.captured);
+        audio.onCaptured = null;
+        return;
+      }
+      let extra = 0;
+      const warm = context.currentTime - startedAt > 3;
+      if (warm && e.data.underruns > audio.underruns && audio.aheadFrames < maxAhead) {
+        extra = Math.min(4 * block, maxAhead - audio.aheadFrames);
+        audio.aheadFrames += extra;
+      }
+      audio.underruns = e.data.underruns;
+      send(e.data.consumed + extra);
+    };
+    audio.aheadFrames = ahead;
+    send(ahead);
+    node.connect(context.destination);
+    audio.node = node;
+    audio.path = 'audio-worklet';
+  };
+  audio.stopped = false;
+  if (context.audioWorklet && window.AudioWorkletNode) {
+    audio.path = 'loading';
+    context.audioWorklet.addModule('audio-worklet.js').then(() => {
+      if (!audio.stopped) useWorklet();
+    }, (error) => {
+      console.warn('Audio: no AudioWorklet (' + error + '), using a ScriptProcessor');
+      if (!audio.stopped) useScript();
+    });
+  } else {
+    useScript();
+  }
+});
+
+EM_JS(void, hg_audio_stop, (), {
+  const audio = Module.hgAudio;
+  if (!audio) return;
+  audio.stopped = true;
+  if (audio.node) {
+    if (audio.node.port) {
+      audio.node.port.onmessage = null;
+      audio.node.port.postMessage({ stop: true });
+    } else {
+      audio.node.onaudioprocess = null;
+    }
+    audio.node.disconnect();
+  }
+  audio.node = null;
+  audio.path = 'none';
+});
+// clang-format on
+
+}  // namespace
+
+int WebAudioSampleRate() {
+  return hg_audio_rate();
+}
+
+WebAudioDevice::~WebAudioDevice() {
+  Close();
+}
+
+bool WebAudioDevice::Open(const AudioDeviceConfig& config, AudioRenderCallback render) {
+  Close();
+  const int rate = WebAudioSampleRate();
+  if (rate <= 0 || config.bufferFrames <= 0 || !render) {
+    Console::LogWarning(rate <= 0 ? "Audio: this browser has no WebAudio; the game runs silent"
+                                  : "Audio: refused " + std::to_string(config.bufferFrames) +
+                                        "-frame blocks");
+    return false;
+  }
+  config_ = config;
+  config_.sampleRate = rate;
+  config_.channels = 2;
+  render_ = std::move(render);
+  buffer_.assign(
+      static_cast<std::size_t>(std::max(config.bufferFrames, kScriptProcessorFrames)) * 2, 0.0f);
+  framesRendered_ = 0;
+  open_ = true;
+  playing = this;
+  hg_audio_define_pull();
+  hg_audio_start(config.bufferFrames, kWorkletAheadFrames, kWorkletMostAheadFrames,
+                 kScriptProcessorFrames);
+  return true;
+}
+
+void WebAudioDevice::Close() {
+  if (!open_) return;
+  hg_audio_stop();
+  if (playing == this) playing = nullptr;
+  open_ = false;
+  render_ = nullptr;
+}
+
+float* WebAudioDevice::Render(std::size_t frames) {
+  if (buffer_.size() < frames * 2) buffer_.resize(frames * 2);
+  render_(buffer_.data(), frames);
+  framesRendered_ += frames;
+  return buffer_.data();
+}
+
+}  // namespace platform::web
