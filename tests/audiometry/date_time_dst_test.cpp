@@ -11,6 +11,7 @@
 #include "audiometry/audio_tone.hpp"
 #include "audiometry/date_time.hpp"
 #include "audiometry/date_time_format.hpp"
+#include "audiometry/tone_list_static.hpp"
 #include "common/fixed_clock.hpp"
 
 namespace {
@@ -104,6 +105,28 @@ TEST_P(AcrossAChange, SessionLogTextsAreTheInstantsInUtc) {
   for (int ms : {-200, 200}) {
     const DateTime local = ChangeUtc().AddMilliseconds(ms).ToLocalTime();
     EXPECT_EQ(FormatUtcDateTime(local), FormatUtcDateTime(ChangeUtc().AddMilliseconds(ms))) << ms;
+  }
+}
+
+TEST_P(AcrossAChange, GameClockTouchIsScoredAndLoggedAtItsInstant) {
+  const Change& c = GetParam();
+  ScopedTimeZone zone(c.tz);
+  testing_support::FixedClock clock(ChangeUtc().AddSeconds(-10));  // the game's clock is UTC
+  ORVHearingHelpersStatic::ORVAudioToneListStatic list;
+  list.InitSession();
+  list.InitTonesForRound(0);
+  const auto tone = list.GetNextToneForRound(nullptr);
+  clock.SetNext(ChangeUtc().AddMilliseconds(-200));
+  list.LogTonePlay(tone, DateTime::Now());
+  clock.SetNext(ChangeUtc().AddMilliseconds(200));
+  list.LogTouch(DateTime::Now());
+
+  EXPECT_TRUE(tone->Heard());
+  const std::string log = list.SessionLog();
+  for (int ms : {-200, 200}) {
+    const std::string text = FormatUtcDateTime(ChangeUtc().AddMilliseconds(ms));
+    EXPECT_NE(log.find("\"Value\": \"" + text + "\""), std::string::npos) << text;
+    EXPECT_NE(log.find("\"CreationTime\": \"" + text + "\""), std::string::npos) << text;
   }
 }
 
