@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,7 @@ constexpr int kMaxNesting = 32;
 
 // A short quotation of a value for a message.
 std::string Quote(const Json& value) {
-  std::string text = value.dump();
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (text.size() > 40) text = text.substr(0, 37) + "...";
   return text;
 }
@@ -50,22 +51,19 @@ std::string Quote(const Json& value) {
 // beyond the range refuses the log (read as an int they would be undefined or
 // wrap around).
 int BoundedInt(const Json& value, const std::string& field, int64_t min, int64_t max) {
-  bool inRange = false;
-  int64_t n = 0;
+  std::optional<int64_t> n;
   if (value.is_number_unsigned()) {
     const uint64_t u = value.get<uint64_t>();
-    inRange = max >= 0 && u <= static_cast<uint64_t>(max);
-    n = inRange ? static_cast<int64_t>(u) : 0;
-    inRange = inRange && n >= min;
+    if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      n = static_cast<int64_t>(u);
   } else if (value.is_number_integer()) {
     n = value.get<int64_t>();
-    inRange = n >= min && n <= max;
   }
-  if (!inRange) {
+  if (!n || *n < min || *n > max) {
     throw ReplayError("the log's " + field + " is " + Quote(value) + ", not a whole number from " +
                       std::to_string(min) + " to " + std::to_string(max));
   }
-  return static_cast<int>(n);
+  return static_cast<int>(*n);
 }
 
 std::string Text(const Json& value, const std::string& field) {
