@@ -135,15 +135,16 @@ DateTime ParseUtc(const std::string& text) {
 
 const Json& Payload(const Json& entry, const char* type) {
   const Json& value = entry.at("Value");
-  if (Text(value.at("Type"), "the type of an entry") != type) {
-    throw ReplayError("entry " + Text(entry.at("Name"), "an entry's Name") + " does not carry a " +
+  if (Text(value.at("Type"), "entry Type") != type) {
+    throw ReplayError("entry " + Text(entry.at("Name"), "entry Name") + " does not carry a " +
                       type);
   }
   return value.at("Value");
 }
 
 const Json& Field(const Json& object, const char* key) {
-  if (!object.contains(key)) throw ReplayError(std::string("the settings have no ") + key);
+  if (!object.contains(key))
+    throw ReplayError(std::string("the log has no ") + key + " where one belongs");
   return object.at(key).at("Value");
 }
 
@@ -189,7 +190,7 @@ class Replayer {
 
  private:
   void Apply(const Json& entry) {
-    const std::string name = Text(entry.at("Name"), "an entry's Name");
+    const std::string name = Text(entry.at("Name"), "entry Name");
     now_ = ParseUtc(Text(entry.at("CreationTime"), "CreationTime"));
     ORVUtilities::Clock::Set([t = now_] { return t; });
     if (name == "InitSession") {
