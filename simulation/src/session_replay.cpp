@@ -194,6 +194,8 @@ class Replayer {
     now_ = ParseUtc(Text(entry.at("CreationTime"), "CreationTime"));
     ORVUtilities::Clock::Set([t = now_] { return t; });
     if (name == "InitSession") {
+      // One list, one set-up; more would each plan a whole list again.
+      if (list_) throw ReplayError("the log holds a second InitSession entry");
       InitSession(Payload(entry, "Object"));
       return;
     }

@@ -45,6 +45,13 @@ std::string WithValue(std::string log, const std::string& key, const std::string
   return log.replace(begin, end - begin, value);
 }
 
+std::string WithInitSessionTwice(std::string log) {
+  const std::string entry = "    {\n        \"Name\": ";
+  const size_t first = log.find(entry + "\"InitSession\"");
+  const size_t next = log.find(entry, first + 1);
+  return log.insert(next, log.substr(first, next - first));
+}
+
 struct DamagedLog {
   const char* name;
   std::string text;
@@ -88,6 +95,7 @@ std::vector<DamagedLog> DamagedLogs() {
        "not a date-time"},
       {"OnlyOneLevelForTheAdaptiveList", WithValue(AdaptiveLog(), "SoundLevelList", "[20]"),
        "cannot be played again"},
+      {"SetUpTwice", WithInitSessionTwice(log), "second InitSession"},
       {"TornInTheMiddle", log.substr(0, log.size() / 2), "End Log"},
       {"ZerosInsteadOfJson", begin + std::string(4096, '\0') + end, "JSON cannot be read"},
       {"NestedBeyondAnyLog", begin + std::string(100'000, '[') + end, "nests deeper"},
