@@ -195,10 +195,7 @@ int main(int argc, char** argv) {
         std::cout << (json ? report.ToJson() : report.ToTable());
       }
     } else if (replay->parsed()) {
-      std::ifstream in(logFile, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      auto list = ReplaySessionLog(text.str());
+      auto list = ReplaySessionLog(ReadSessionLogFile(logFile));
       PrintReports(*list);
       ORVUtilities::Clock::Reset();
     }

@@ -18,13 +18,13 @@ using ORVUtilities::DateTime;
 using ORVUtilities::TimeSpan;
 
 // Distance in ticks between two instants. A local and a UTC instant are
-// compared in UTC; otherwise the wall times are subtracted as they are (an
-// unspecified time, such as the not-presented minimum, has no zone to convert).
+// compared in UTC; otherwise as DateTime subtracts them (two local times as
+// instants; an unspecified time, such as the not-presented minimum, by ticks).
 int64_t DistanceTicks(const DateTime& from, const DateTime& to) {
   using ORVUtilities::DateTimeKind;
   const bool mixed = from.Kind() != to.Kind() && from.Kind() != DateTimeKind::Unspecified &&
                      to.Kind() != DateTimeKind::Unspecified;
-  if (!mixed) return to.Ticks() - from.Ticks();
+  if (!mixed) return (to - from).Ticks();
   return to.ToUniversalTime().Ticks() - from.ToUniversalTime().Ticks();
 }
 

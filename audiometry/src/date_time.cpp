@@ -121,16 +121,18 @@ DateTime DateTime::UtcNow() {
 }
 
 DateTime DateTime::AddTicks(int64_t ticks) const {
-  // Saturate rather than overflow; FromTicks clamps into the valid range.
-  if (ticks > 0 && ticks_ > MaxTicks - ticks) return FromTicks(MaxTicks, kind_);
-  if (ticks < 0 && ticks_ + ticks < 0) return FromTicks(0, kind_);
-  return FromTicks(ticks_ + ticks, kind_);
+  // Bounded first so that no sum below can overflow; FromTicks clamps.
+  const int64_t bound = MaxTicks + TimeSpan::TicksPerDay;
+  const int64_t step = ticks < -bound ? -bound : (ticks > bound ? bound : ticks);
+  if (kind_ == DateTimeKind::Local) return LocalAt(ticks_ - LocalOffsetTicks() + step);
+  return FromTicks(ticks_ + step, kind_);
 }
 
 DateTime DateTime::AddMilliseconds(double milliseconds) const {
   const double ticks = std::round(milliseconds * TimeSpan::TicksPerMillisecond);
   if (!(std::fabs(ticks) < static_cast<double>(MaxTicks))) {
-    return FromTicks(ticks > 0 ? MaxTicks : 0, kind_);
+    return AddTicks(ticks > 0 ? MaxTicks + TimeSpan::TicksPerDay
+                              : -MaxTicks - TimeSpan::TicksPerDay);
   }
   return AddTicks(static_cast<int64_t>(ticks));
 }
@@ -139,23 +141,41 @@ DateTime DateTime::AddSeconds(double seconds) const {
   return AddMilliseconds(seconds * 1000.0);
 }
 
+DateTime DateTime::LocalAt(int64_t utcTicks) {
+  const int64_t inRange = utcTicks < 0 ? 0 : (utcTicks > MaxTicks ? MaxTicks : utcTicks);
+  const int64_t offset = LocalOffsetAtUtc(inRange);
+  DateTime dt = FromTicks(inRange + offset, DateTimeKind::Local);
+  // At the ends of the range the wall time is clamped and no longer offset
+  // from the instant by `offset`.
+  if (dt.ticks_ == inRange + offset) {
+    dt.offsetSeconds_ = static_cast<int32_t>(offset / TimeSpan::TicksPerSecond);
+  }
+  return dt;
+}
+
+int64_t DateTime::ZoneOffsetTicksOfWallTime() const {
+  // The offset depends on the instant, which depends on the offset: guess from
+  // the wall time, then correct once (enough away from a transition; in a
+  // repeated hour this gives the first offset).
+  const int64_t offset = LocalOffsetAtUtc(ticks_);
+  return LocalOffsetAtUtc(ticks_ - offset);
+}
+
 DateTime DateTime::ToUniversalTime() const {
   if (kind_ == DateTimeKind::Utc) return *this;
-  // The offset depends on the instant, which depends on the offset: guess from
-  // the wall time, then correct once (enough away from a transition).
-  int64_t offset = LocalOffsetAtUtc(ticks_);
-  offset = LocalOffsetAtUtc(ticks_ - offset);
+  const int64_t offset =
+      kind_ == DateTimeKind::Local ? LocalOffsetTicks() : ZoneOffsetTicksOfWallTime();
   return FromTicks(ticks_ - offset, DateTimeKind::Utc);
 }
 
 DateTime DateTime::ToLocalTime() const {
   if (kind_ == DateTimeKind::Local) return *this;
-  return FromTicks(ticks_ + LocalOffsetAtUtc(ticks_), DateTimeKind::Local);
+  return LocalAt(ticks_);
 }
 
 TimeSpan DateTime::UtcOffset() const {
   if (kind_ == DateTimeKind::Utc) return TimeSpan(0);
-  return TimeSpan(ticks_ - ToUniversalTime().ticks_);
+  return TimeSpan(kind_ == DateTimeKind::Local ? LocalOffsetTicks() : ZoneOffsetTicksOfWallTime());
 }
 
 int DateTime::Year() const {

@@ -2,7 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "audiometry/audio_tone.hpp"
 #include "audiometry/clock.hpp"
@@ -18,6 +24,77 @@ using ORVUtilities::DateTimeKind;
 using Json = nlohmann::json;
 
 const std::string kSeparator = " -------------------------- ";
+
+// What a log's settings may ask for: far beyond any test the game sets up, and
+// small enough that the plan they make fits in memory and time.
+constexpr int64_t kMaxRounds = 1000;
+constexpr int64_t kMaxRepeatsOfAPair = 1000;
+constexpr size_t kMaxListedValues = 64;  // frequencies, levels
+constexpr int64_t kMaxPlannedTones = 20'000;
+constexpr int64_t kMinLevelDB = -200, kMaxLevelDB = 200;
+constexpr int64_t kMinFreqHz = 1, kMaxFreqHz = 100'000;
+constexpr int64_t kMaxMilliseconds = 3'600'000;
+constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+// A log nests six deep; the JSON reader keeps a node per level, so a text of
+// brackets alone would otherwise cost memory far beyond its length.
+constexpr int kMaxNesting = 32;
+
+// A short quotation of a value for a message.
+std::string Quote(const Json& value) {
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+// A whole number within [min, max]; a fraction, an exponent form or a value
+// beyond the range refuses the log (read as an int they would be undefined or
+// wrap around).
+int BoundedInt(const Json& value, const std::string& field, int64_t min, int64_t max) {
+  std::optional<int64_t> n;
+  if (value.is_number_unsigned()) {
+    const uint64_t u = value.get<uint64_t>();
+    if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      n = static_cast<int64_t>(u);
+  } else if (value.is_number_integer()) {
+    n = value.get<int64_t>();
+  }
+  if (!n || *n < min || *n > max) {
+    throw ReplayError("the log's " + field + " is " + Quote(value) + ", not a whole number from " +
+                      std::to_string(min) + " to " + std::to_string(max));
+  }
+  return static_cast<int>(*n);
+}
+
+std::string Text(const Json& value, const std::string& field) {
+  if (!value.is_string())
+    throw ReplayError("the log's " + field + " is " + Quote(value) + ", not a text");
+  return value.get<std::string>();
+}
+
+void RefuseDeepNesting(std::string_view json) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : json) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting)
+        throw ReplayError("the log's JSON nests deeper than " + std::to_string(kMaxNesting));
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
 
 // The JSON between the framing lines; the summary in front is ignored.
 std::string ExtractJson(const std::string& text) {
@@ -58,27 +135,48 @@ DateTime ParseUtc(const std::string& text) {
 
 const Json& Payload(const Json& entry, const char* type) {
   const Json& value = entry.at("Value");
-  if (value.at("Type").get<std::string>() != type) {
-    throw ReplayError("entry " + entry.at("Name").get<std::string>() + " does not carry a " + type);
+  if (Text(value.at("Type"), "entry Type") != type) {
+    throw ReplayError("entry " + Text(entry.at("Name"), "entry Name") + " does not carry a " +
+                      type);
   }
   return value.at("Value");
 }
 
 const Json& Field(const Json& object, const char* key) {
-  if (!object.contains(key)) throw ReplayError(std::string("the settings have no ") + key);
+  if (!object.contains(key))
+    throw ReplayError(std::string("the log has no ") + key + " where one belongs");
   return object.at(key).at("Value");
 }
 
-std::vector<int> Ints(const Json& object, const char* key) {
-  return Field(object, key).get<std::vector<int>>();
+int IntField(const Json& object, const char* key, int64_t min, int64_t max) {
+  return BoundedInt(Field(object, key), key, min, max);
 }
 
+std::string TextField(const Json& object, const char* key) {
+  return Text(Field(object, key), key);
+}
+
+std::vector<int> IntsField(const Json& object, const char* key, int64_t min, int64_t max) {
+  const Json& list = Field(object, key);
+  if (!list.is_array() || list.size() > kMaxListedValues) {
+    throw ReplayError("the log's " + std::string(key) + " is not a list of at most " +
+                      std::to_string(kMaxListedValues) + " numbers");
+  }
+  std::vector<int> values;
+  for (const Json& value : list) values.push_back(BoundedInt(value, key, min, max));
+  return values;
+}
+
+// By name, as the log writes an ear, or by number.
 EarSide ParseEar(const Json& value) {
-  const std::string name =
-      value.is_string() ? value.get<std::string>() : std::to_string(value.get<int>());
-  if (name == "Left") return EarSide::Left;
-  if (name == "Right") return EarSide::Right;
-  return static_cast<EarSide>(std::stoi(name));
+  if (value.is_string()) {
+    const std::string name = value.get<std::string>();
+    if (name == "Left") return EarSide::Left;
+    if (name == "Right") return EarSide::Right;
+    throw ReplayError("the log's Ear is " + Quote(value) + ", not Left or Right");
+  }
+  return static_cast<EarSide>(
+      BoundedInt(value, "Ear", static_cast<int>(EarSide::Left), static_cast<int>(EarSide::Right)));
 }
 
 class Replayer {
@@ -92,10 +190,12 @@ class Replayer {
 
  private:
   void Apply(const Json& entry) {
-    const std::string name = entry.at("Name").get<std::string>();
-    now_ = ParseUtc(entry.at("CreationTime").get<std::string>());
+    const std::string name = Text(entry.at("Name"), "entry Name");
+    now_ = ParseUtc(Text(entry.at("CreationTime"), "CreationTime"));
     ORVUtilities::Clock::Set([t = now_] { return t; });
     if (name == "InitSession") {
+      // One list, one set-up; more would each plan a whole list again.
+      if (list_) throw ReplayError("the log holds a second InitSession entry");
       InitSession(Payload(entry, "Object"));
       return;
     }
@@ -103,34 +203,34 @@ class Replayer {
       return;  // derived, not input
     if (!list_) throw ReplayError("entry " + name + " comes before the session's InitSession");
     if (name == "InitTonesForRound") {
-      round_ = Payload(entry, "Int").get<int>();
+      round_ = BoundedInt(Payload(entry, "Int"), "InitTonesForRound", kInt32Min, kInt32Max);
       if (!list_->InitTonesForRound(round_))
         throw ReplayError("round " + std::to_string(round_) + " is out of range");
     } else if (name == "GetNextToneForRound") {
       const Json& t = Payload(entry, "Object");
       auto tone = std::make_shared<ORVAudioTone>(
-          ParseEar(t.at("Ear").at("Value")), t.at("FreqHz").at("Value").get<int>(),
-          t.at("LevelDB").at("Value").get<int>(), t.at("ToneDurationMS").at("Value").get<int>(),
-          t.at("TimeToNextToneMS").at("Value").get<int>());
+          ParseEar(Field(t, "Ear")), IntField(t, "FreqHz", kMinFreqHz, kMaxFreqHz),
+          IntField(t, "LevelDB", kMinLevelDB, kMaxLevelDB),
+          IntField(t, "ToneDurationMS", 0, kMaxMilliseconds),
+          IntField(t, "TimeToNextToneMS", 0, kMaxMilliseconds));
       current_ = list_->GetNextToneForRound(tone);
       if (!current_) throw ReplayError("the list gave no tone where the log has one");
     } else if (name == "LogCurrentTonePlay") {
       if (!current_) throw ReplayError("a tone play before any tone was handed out");
-      list_->LogTonePlay(current_,
-                         ParseUtc(Payload(entry, "DateTime").get<std::string>()).ToLocalTime());
+      list_->LogTonePlay(current_, ParseUtc(Text(Payload(entry, "DateTime"), name)).ToLocalTime());
     } else if (name == "LogTouch") {
-      list_->LogTouch(ParseUtc(Payload(entry, "DateTime").get<std::string>()).ToLocalTime());
+      list_->LogTouch(ParseUtc(Text(Payload(entry, "DateTime"), name)).ToLocalTime());
     } else if (name == "ValidateRound") {
       std::string msg;
-      (void)list_->ValidateRound(Payload(entry, "Object").at("RoundNum").at("Value").get<int>(),
-                                 msg);
+      (void)list_->ValidateRound(
+          IntField(Payload(entry, "Object"), "RoundNum", kInt32Min, kInt32Max), msg);
     } else {
       throw ReplayError("unknown entry " + name);
     }
   }
 
   void InitSession(const Json& settings) {
-    const std::string type = Field(settings, "MyToneListType").get<std::string>();
+    const std::string type = TextField(settings, "MyToneListType");
     ORVAudioToneList::ToneListType kind;
     if (type == "StaticRandomList")
       kind = ORVAudioToneList::ToneListType::StaticRandomList;
@@ -139,24 +239,31 @@ class Replayer {
     else
       throw ReplayError("unknown kind of tone list " + type);
     list_ = ORVAudioToneList::ORVAudioToneListFactory(kind);
-    const auto archive =
-        ORVUtilities::Guid::Parse(Field(settings, "ArchiveGUID").get<std::string>());
-    list_->SetMetaData(
-        Field(settings, "SessionID").get<std::string>(), Field(settings, "Age").get<int>(),
-        Field(settings, "Gender").get<std::string>(), archive.value_or(ORVUtilities::Guid()),
-        Field(settings, "PlatformDeviceType").get<std::string>(),
-        Field(settings, "ORVDeviceType").get<std::string>(),
-        Field(settings, "HeadphoneType").get<std::string>());
-    if (auto guid = ORVUtilities::Guid::Parse(Field(settings, "SessionGUID").get<std::string>())) {
+    const auto archive = ORVUtilities::Guid::Parse(TextField(settings, "ArchiveGUID"));
+    list_->SetMetaData(TextField(settings, "SessionID"),
+                       IntField(settings, "Age", kInt32Min, kInt32Max),
+                       TextField(settings, "Gender"), archive.value_or(ORVUtilities::Guid()),
+                       TextField(settings, "PlatformDeviceType"),
+                       TextField(settings, "ORVDeviceType"), TextField(settings, "HeadphoneType"));
+    if (auto guid = ORVUtilities::Guid::Parse(TextField(settings, "SessionGUID"))) {
       list_->SessionGuid = *guid;
     }
     list_->CreationDateTimeStamp =
-        ParseUtc(Field(settings, "CreationDateTimeStamp").get<std::string>()).ToLocalTime();
-    list_->FreqList = Ints(settings, "FreqList");
-    list_->SoundLevelList = Ints(settings, "SoundLevelList");
+        ParseUtc(TextField(settings, "CreationDateTimeStamp")).ToLocalTime();
+    list_->FreqList = IntsField(settings, "FreqList", kMinFreqHz, kMaxFreqHz);
+    list_->SoundLevelList = IntsField(settings, "SoundLevelList", kMinLevelDB, kMaxLevelDB);
     list_->NumTimesForEachFreqLevelPair =
-        Field(settings, "NumTimesForEachFreqLevelPair").get<int>();
-    list_->NumRounds = Field(settings, "NumRounds").get<int>();
+        IntField(settings, "NumTimesForEachFreqLevelPair", 0, kMaxRepeatsOfAPair);
+    list_->NumRounds = IntField(settings, "NumRounds", 1, kMaxRounds);
+    const int64_t planned =
+        static_cast<int64_t>(list_->EarList.size()) * static_cast<int64_t>(list_->FreqList.size()) *
+        static_cast<int64_t>(list_->SoundLevelList.size()) * list_->NumTimesForEachFreqLevelPair;
+    if (planned > kMaxPlannedTones) {
+      throw ReplayError("the settings plan " + std::to_string(planned) +
+                        " tones (FreqList x SoundLevelList x NumTimesForEachFreqLevelPair x "
+                        "ears), more than " +
+                        std::to_string(kMaxPlannedTones));
+    }
     list_->InitSession();
   }
 
@@ -168,17 +275,45 @@ class Replayer {
 
 }  // namespace
 
+std::string ReadSessionLogFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ReplayError("cannot open " + path);
+  std::string text;
+  std::vector<char> chunk(1u << 16);
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    text.append(chunk.data(), static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxSessionLogBytes) {
+      throw ReplayError(path + " is longer than " + std::to_string(kMaxSessionLogBytes >> 20) +
+                        " MiB: not a session log");
+    }
+  }
+  if (in.bad()) throw ReplayError("cannot read " + path);
+  return text;
+}
+
 std::shared_ptr<ORVAudioToneList> ReplaySessionLog(const std::string& sessionLogText) {
+  if (sessionLogText.size() > kMaxSessionLogBytes) {
+    throw ReplayError("the log is longer than " + std::to_string(kMaxSessionLogBytes >> 20) +
+                      " MiB");
+  }
   Json log;
   try {
-    log = Json::parse(ExtractJson(sessionLogText));
+    const std::string json = ExtractJson(sessionLogText);
+    RefuseDeepNesting(json);
+    log = Json::parse(json);
   } catch (const Json::exception& e) {
     throw ReplayError(std::string("the log's JSON cannot be read: ") + e.what());
   }
   try {
     return Replayer().Run(log);
+  } catch (const ReplayError&) {
+    throw;
   } catch (const Json::exception& e) {
     throw ReplayError(std::string("the log does not have the expected shape: ") + e.what());
+  } catch (const std::exception& e) {
+    // The tone list refuses settings it cannot test with (e.g. one level only).
+    throw ReplayError(std::string("the log cannot be played again: ") + e.what());
   }
 }
 

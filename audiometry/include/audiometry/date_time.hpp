@@ -1,6 +1,10 @@
 // An instant as ticks of 100 ns since 0001-01-01T00:00:00 of its kind's wall
 // time. Local conversions use the operating system's offset for that instant
 // (TZ is honoured; call tzset() after changing TZ in a running process).
+// A local value made from an instant (ToLocalTime, Now, AddTicks) keeps its
+// offset from UTC, so that it still names that instant across a daylight-saving
+// change; one made from wall ticks alone (FromTicks, FromParts) takes the
+// zone's offset for that wall time, the first one in a repeated hour.
 // Now() and UtcNow() read ORVUtilities::Clock, never the system clock directly.
 #pragma once
 
@@ -45,6 +49,8 @@ class DateTime {
   [[nodiscard]] constexpr int64_t Ticks() const { return ticks_; }
   [[nodiscard]] constexpr DateTimeKind Kind() const { return kind_; }
 
+  /// A local value moves along the timeline and takes the offset of its new
+  /// instant; other kinds add to their ticks.
   [[nodiscard]] DateTime AddTicks(int64_t ticks) const;
   /// Rounded to the nearest tick.
   [[nodiscard]] DateTime AddMilliseconds(double milliseconds) const;
@@ -54,7 +60,8 @@ class DateTime {
   [[nodiscard]] DateTime ToUniversalTime() const;
   /// Unspecified converts as if it were UTC; local is returned unchanged.
   [[nodiscard]] DateTime ToLocalTime() const;
-  /// The local zone's offset from UTC at this instant (zero for a UTC value).
+  /// The local zone's offset from UTC at this instant (zero for a UTC value);
+  /// a local value's kept offset when it has one.
   [[nodiscard]] TimeSpan UtcOffset() const;
 
   // Calendar fields of the wall time of this value's kind.
@@ -67,19 +74,40 @@ class DateTime {
   /// Ticks past the whole second, 0 .. 9,999,999.
   [[nodiscard]] int64_t FractionTicks() const { return ticks_ % TimeSpan::TicksPerSecond; }
 
-  /// Compares instants by ticks alone, whatever their kinds (as the session log does).
-  constexpr bool operator==(const DateTime& other) const { return ticks_ == other.ticks_; }
-  constexpr auto operator<=>(const DateTime& other) const { return ticks_ <=> other.ticks_; }
-
-  constexpr TimeSpan operator-(const DateTime& other) const {
-    return TimeSpan(ticks_ - other.ticks_);
+  /// Two local values compare and subtract as the instants they name; any
+  /// other pair by ticks alone, whatever their kinds (as the session log does).
+  bool operator==(const DateTime& other) const {
+    return ComparableTicks(other) == other.ComparableTicks(*this);
+  }
+  auto operator<=>(const DateTime& other) const {
+    return ComparableTicks(other) <=> other.ComparableTicks(*this);
+  }
+  TimeSpan operator-(const DateTime& other) const {
+    return TimeSpan(ComparableTicks(other) - other.ComparableTicks(*this));
   }
   [[nodiscard]] DateTime operator+(TimeSpan span) const { return AddTicks(span.Ticks()); }
   [[nodiscard]] DateTime operator-(TimeSpan span) const { return AddTicks(-span.Ticks()); }
 
  private:
+  static constexpr int32_t kNoOffset = INT32_MIN;
+
+  /// A local value of the wall time at `utcTicks`, keeping the offset.
+  [[nodiscard]] static DateTime LocalAt(int64_t utcTicks);
+  /// The local offset in ticks: the kept one, or the zone's for the wall time.
+  [[nodiscard]] int64_t LocalOffsetTicks() const {
+    return offsetSeconds_ != kNoOffset
+               ? static_cast<int64_t>(offsetSeconds_) * TimeSpan::TicksPerSecond
+               : ZoneOffsetTicksOfWallTime();
+  }
+  [[nodiscard]] int64_t ZoneOffsetTicksOfWallTime() const;
+  [[nodiscard]] int64_t ComparableTicks(const DateTime& other) const {
+    if (kind_ != DateTimeKind::Local || other.kind_ != DateTimeKind::Local) return ticks_;
+    return ticks_ - LocalOffsetTicks();
+  }
+
   int64_t ticks_ = 0;
   DateTimeKind kind_ = DateTimeKind::Unspecified;
+  int32_t offsetSeconds_ = kNoOffset;  // a local value's offset from UTC, when known
 };
 
 }  // namespace ORVUtilities
