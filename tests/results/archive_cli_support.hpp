@@ -44,13 +44,14 @@ class HearingArchive : public ::testing::Test {
 
   [[nodiscard]] std::filesystem::path Data() const { return home.path() / "hearing-game"; }
 
-  /// Runs the program with `arguments` (shell words) on this test's home.
-  ProgramRun Invoke(const std::string& arguments) const {
+  /// Runs the program with `arguments` (shell words) on this test's home;
+  /// in time zone `zone` when one is given.
+  ProgramRun Invoke(const std::string& arguments, const std::string& zone = "") const {
     const auto out = home.path() / "out.txt";
     const auto err = home.path() / "err.txt";
-    const std::string command = "XDG_DATA_HOME='" + home.path().string() + "' '" +
-                                ArchiveProgram().string() + "' " + arguments + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
+    const std::string command = (zone.empty() ? "" : "TZ='" + zone + "' ") + "XDG_DATA_HOME='" +
+                                home.path().string() + "' '" + ArchiveProgram().string() + "' " +
+                                arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int raw = std::system(command.c_str());
     ProgramRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
