@@ -398,27 +398,30 @@
     return String(level);
   }
 
-  function fillThresholdTable(r, t) {
-    const table = document.getElementById('thresholds');
+  // A table of one column per frequency and a row per ear: `cellOf(level)`
+  // makes the cell of each threshold; `shown` false: the rows show missing.
+  function fillFrequencyTable(id, r, t, shown, cellOf) {
+    const table = document.getElementById(id);
     const head = table.tHead.rows[0];
     while (head.cells.length > 1) head.deleteCell(1);
     for (const f of FREQUENCIES) head.appendChild(element('th', String(f)));
     for (const ear of ['right', 'left']) {
       const row = table.querySelector('tbody tr.' + ear);
       while (row.cells.length > 1) row.deleteCell(1);
-      if (r.thresholds === null) {
+      if (!shown) {
         const cell = element('td', null);
         cell.colSpan = FREQUENCIES.length;
         cell.appendChild(element('span', t.missing, 'missing'));
         row.appendChild(cell);
         continue;
       }
-      r.thresholds[ear].forEach((level) => {
-        const cell = element('td', levelText(level));
-        if (level !== undefined && level > PASS_DB) cell.className = 'above-pass';
-        row.appendChild(cell);
-      });
+      for (const level of r.thresholds[ear]) row.appendChild(cellOf(level));
     }
+  }
+
+  function fillThresholdTable(r, t) {
+    fillFrequencyTable('thresholds', r, t, r.thresholds !== null, (level) =>
+      element('td', levelText(level), level !== undefined && level > PASS_DB ? 'above-pass' : null));
   }
 
   function fillAverages(r, cats, t) {
@@ -453,26 +456,11 @@
   }
 
   function fillPassMarks(r, cats, t) {
-    const table = document.getElementById('pass-marks');
-    const head = table.tHead.rows[0];
-    while (head.cells.length > 1) head.deleteCell(1);
-    for (const f of FREQUENCIES) head.appendChild(element('th', String(f)));
-    for (const ear of ['right', 'left']) {
-      const row = table.querySelector('tbody tr.' + ear);
-      while (row.cells.length > 1) row.deleteCell(1);
-      if (r.thresholds === null || !cats) {
-        const cell = element('td', null);
-        cell.colSpan = FREQUENCIES.length;
-        cell.appendChild(element('span', t.missing, 'missing'));
-        row.appendChild(cell);
-        continue;
-      }
-      for (const level of r.thresholds[ear]) {
-        const mark = passMark(level, cats);
-        row.appendChild(mark === null ? element('td', '–', 'mark none')
-          : element('td', mark ? t.markPass : t.markFail, 'mark ' + (mark ? 'pass' : 'fail')));
-      }
-    }
+    fillFrequencyTable('pass-marks', r, t, r.thresholds !== null && cats !== null, (level) => {
+      const mark = passMark(level, cats);
+      return mark === null ? element('td', '–', 'mark none')
+        : element('td', mark ? t.markPass : t.markFail, 'mark ' + (mark ? 'pass' : 'fail'));
+    });
   }
 
   function fillAdvice(r, cats, t) {

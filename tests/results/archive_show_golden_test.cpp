@@ -18,9 +18,9 @@ using results::ArchiveResults;
 
 /// A five-year-old's classic test: both ears pass on average, the right one
 /// at 1000 Hz only by the age adjustment, yet the left ear misses 4000 Hz,
-/// which only the pass marks show.
-std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> KnownSession() {
-  const auto created = At(10, 15);
+/// which only the pass marks show. Not finished: one round of three played.
+std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> KnownSession(bool finished = true) {
+  const auto created = At(10, finished ? 15 : 20);
   std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> list;
   {
     testing_support::FixedClock clock(created);
@@ -31,11 +31,16 @@ std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> KnownSession() {
   list->FreqList = {500, 1000, 2000, 4000};
   list->SoundLevelList = {20, 25, 35, 50};
   list->NumTimesForEachFreqLevelPair = 1;
-  list->NumRounds = 1;
+  list->NumRounds = finished ? 1 : 3;
   auto listener = testing_support::ThresholdListener::Uniform({500, 1000, 2000, 4000}, 20);
   listener.Set(EarSide::Right, 1000, 25).Set(EarSide::Left, 4000, 35);
   testing_support::SessionDriver driver(*list, listener, created);
-  driver.PlaySession();
+  if (finished) {
+    driver.PlaySession();
+  } else {
+    list->InitSession();
+    driver.PlayRound(0);
+  }
   return list;
 }
 
@@ -90,12 +95,32 @@ TEST_F(HearingArchiveShow, TheAudiogramGoesToTheFile) {
                                        "results/golden/archive_show.svg");
 }
 
+TEST_F(HearingArchiveShow, ATestNotFinishedSaysSoAndHasNothingToDraw) {
+  {
+    platform::SaveStore store(Data());
+    // One round of three: too few tones for results.
+    ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *KnownSession(false)));
+  }
+  const ProgramRun text = Invoke("show 1");
+  EXPECT_EQ(text.status, 0) << text.output;
+  EXPECT_EQ(text.output.rfind("The test could not be finished.\n\n", 0), 0u) << text.output;
+  for (const char* arguments : {"show 1 --url", "show 1 --svg never.svg"}) {
+    const ProgramRun run = Invoke(arguments);
+    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_NE(run.output.find("orvResultsArchive.txt: test 1 was not finished: no "),
+              std::string::npos)
+        << arguments << ": " << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "never.svg"));
+}
+
 TEST_F(HearingArchiveShow, ErrorsNameTheFileAndTheReason) {
   struct Case {
     std::string arguments;
     std::string expected;
   } cases[] = {
       {"show 1 --url", "there is no test 1 (the archive holds 1 test)"},
+      {"show -1", "there is no test -1"},
       {"show 0 --svg '" + (home.path() / "none" / "a.svg").string() + "'",
        "none/a.svg: No such file or directory"},
       {"show 0 --url --svg x.svg", "excludes"},
