@@ -57,11 +57,17 @@ ArchiveEntry ShownEntry(const platform::SaveStore& store, int number) {
   return entry;
 }
 
-/// The session's results; nullptr when it has none (a test not finished).
-std::shared_ptr<ORVHearingHelpers::ORVResults> ResultsOf(
-    ORVHearingHelpers::ORVAudioToneList& session) {
+/// The entry's results; nullptr when it has none (a test not finished).
+std::shared_ptr<ORVHearingHelpers::ORVResults> ResultsOf(const platform::SaveStore& store,
+                                                         const ArchiveEntry& entry) {
   std::shared_ptr<ORVHearingHelpers::ORVResults> results;
-  if (session.ResultsAvailable()) results = session.GetResults();
+  try {
+    if (entry.session->ResultsAvailable()) results = entry.session->GetResults();
+  } catch (const std::exception& e) {
+    ORVUtilities::Clock::Reset();
+    Fail(ArchivePath(store), "the results of test " + std::to_string(entry.number) +
+                                 " cannot be worked out: " + e.what());
+  }
   ORVUtilities::Clock::Reset();
   return results;
 }
@@ -70,7 +76,7 @@ std::shared_ptr<ORVHearingHelpers::ORVResults> FinishedResults(const platform::S
                                                                int number,
                                                                const std::string& consequence) {
   const ArchiveEntry entry = ShownEntry(store, number);
-  auto results = ResultsOf(*entry.session);
+  auto results = ResultsOf(store, entry);
   if (!results || !results::IsFinishedScreening(*results)) {
     Fail(ArchivePath(store),
          "test " + std::to_string(number) + " was not finished: " + consequence);
@@ -129,7 +135,7 @@ int ListCommand(const platform::SaveStore& store, std::ostream& out) {
 
 void ShowCommand(const platform::SaveStore& store, int number, std::ostream& out) {
   const ArchiveEntry entry = ShownEntry(store, number);
-  out << ShowSummary(ResultsOf(*entry.session));
+  out << ShowSummary(ResultsOf(store, entry));
   const std::string report = entry.session->SummarizeSessionScoreString(true);
   ORVUtilities::Clock::Reset();
   out << report;
