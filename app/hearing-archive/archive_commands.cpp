@@ -3,12 +3,18 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "archive_entry.hpp"
+#include "archive_export.hpp"
 #include "audiometry/clock.hpp"
 #include "results/archive_results.hpp"
+#include "results/audiogram_svg.hpp"
+#include "results/plain_words.hpp"
+#include "settings/menus.hpp"
+#include "show_text.hpp"
 
 namespace hearing_archive {
 
@@ -38,6 +44,46 @@ bool EntryExists(const platform::SaveStore& store, int number) {
                                                   ArchiveResults::mkLogKey(number)));
 }
 
+/// The entry, or a CommandError when it is not there or cannot be replayed.
+ArchiveEntry ShownEntry(const platform::SaveStore& store, int number) {
+  const int count = Count(store);
+  if (number < 0 || (number >= count && !EntryExists(store, number))) {
+    Fail(ArchivePath(store), "there is no test " + std::to_string(number) + " (the archive holds " +
+                                 std::to_string(count) + (count == 1 ? " test)" : " tests)"));
+  }
+  ArchiveEntry entry = ReadArchiveEntry(store, number);
+  if (!entry.session)
+    Fail(ArchivePath(store), "test " + std::to_string(number) + " is " + entry.problem);
+  return entry;
+}
+
+/// The entry's results; nullptr when it has none (a test not finished).
+std::shared_ptr<ORVHearingHelpers::ORVResults> ResultsOf(const platform::SaveStore& store,
+                                                         const ArchiveEntry& entry) {
+  std::shared_ptr<ORVHearingHelpers::ORVResults> results;
+  try {
+    if (entry.session->ResultsAvailable()) results = entry.session->GetResults();
+  } catch (const std::exception& e) {
+    ORVUtilities::Clock::Reset();
+    Fail(ArchivePath(store), "the results of test " + std::to_string(entry.number) +
+                                 " cannot be worked out: " + e.what());
+  }
+  ORVUtilities::Clock::Reset();
+  return results;
+}
+
+std::shared_ptr<ORVHearingHelpers::ORVResults> FinishedResults(const platform::SaveStore& store,
+                                                               int number,
+                                                               const std::string& consequence) {
+  const ArchiveEntry entry = ShownEntry(store, number);
+  auto results = ResultsOf(store, entry);
+  if (!results || !results::IsFinishedScreening(*results)) {
+    Fail(ArchivePath(store),
+         "test " + std::to_string(number) + " was not finished: " + consequence);
+  }
+  return results;
+}
+
 }  // namespace
 
 void CountCommand(const platform::SaveStore& store, std::ostream& out) {
@@ -49,14 +95,20 @@ void ExportCommand(const platform::SaveStore& store,
   const int count = Count(store);
   try {
     if (!file) {
-      ArchiveResults::ResultsArchiveWrite(store, out);
+      StreamArchiveExport(store, out);
       out.flush();
       if (!out) Fail("standard output", "cannot be written");
       return;
     }
     std::ofstream target(*file, std::ios::binary | std::ios::trunc);
     if (!target) Fail(file->string(), std::strerror(errno));
-    const int written = ArchiveResults::ResultsArchiveWrite(store, target);
+    int written = 0;
+    try {
+      written = StreamArchiveExport(store, target);
+    } catch (const platform::StoreError&) {
+      if (!target) Fail(file->string(), std::string("cannot be written: ") + std::strerror(errno));
+      throw;
+    }
     target.close();
     if (!target) Fail(file->string(), std::string("cannot be written: ") + std::strerror(errno));
     out << written << " of " << count << " tests exported to " << file->string() << "\n";
@@ -82,18 +134,30 @@ int ListCommand(const platform::SaveStore& store, std::ostream& out) {
 }
 
 void ShowCommand(const platform::SaveStore& store, int number, std::ostream& out) {
-  const int count = Count(store);
-  if (number < 0 || (number >= count && !EntryExists(store, number))) {
-    Fail(ArchivePath(store), "there is no test " + std::to_string(number) + " (the archive holds " +
-                                 std::to_string(count) + (count == 1 ? " test)" : " tests)"));
-  }
-  const ArchiveEntry entry = ReadArchiveEntry(store, number);
-  if (!entry.session)
-    Fail(ArchivePath(store), "test " + std::to_string(number) + " is " + entry.problem);
+  const ArchiveEntry entry = ShownEntry(store, number);
+  out << ShowSummary(ResultsOf(store, entry));
   const std::string report = entry.session->SummarizeSessionScoreString(true);
+  ORVUtilities::Clock::Reset();
   out << report;
   if (report.empty() || report.back() != '\n') out << "\n";
-  ORVUtilities::Clock::Reset();
+}
+
+void ShowSvgCommand(const platform::SaveStore& store, int number, const std::filesystem::path& file,
+                    std::ostream& out) {
+  const auto results = FinishedResults(store, number, "no audiogram to draw");
+  std::ofstream target(file, std::ios::binary | std::ios::trunc);
+  if (!target) Fail(file.string(), std::strerror(errno));
+  target << results::AudiogramSvg(*results);
+  target.close();
+  if (!target) Fail(file.string(), std::string("cannot be written: ") + std::strerror(errno));
+  out << "the audiogram of test " << number << " is in " << file.string() << "\n";
+}
+
+void ShowUrlCommand(const platform::SaveStore& store, int number, std::ostream& out) {
+  const auto results = FinishedResults(store, number, "no report to link to");
+  // The settings file names the report page, as in the game.
+  settings::Menus::LoadDetailedReportBaseURL(store);
+  out << settings::Menus::MkURL(*results) << "\n";
 }
 
 void DeleteCommand(platform::SaveStore& store, bool confirmed, std::ostream& out) {

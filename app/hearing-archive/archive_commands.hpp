@@ -24,9 +24,18 @@ void ExportCommand(const platform::SaveStore& store,
 /// Every counted entry (and any found past the count), damaged ones with
 /// what is wrong. Returns the number of damaged entries.
 int ListCommand(const platform::SaveStore& store, std::ostream& out);
-/// The full text report of entry `number`, made again from its session log.
+/// Entry `number`, made again from its session log: the outcome in plain
+/// words, the categories and pass marks per frequency, then the full text
+/// report.
 void ShowCommand(const platform::SaveStore& store, int number, std::ostream& out);
-/// Deletes the archive file; refused unless `confirmed`.
+/// The drawn audiogram of entry `number`, as an SVG document, into `file`.
+void ShowSvgCommand(const platform::SaveStore& store, int number, const std::filesystem::path& file,
+                    std::ostream& out);
+/// The address of entry `number`'s detailed report, on the report page the
+/// settings file names (the game's own page without one).
+void ShowUrlCommand(const platform::SaveStore& store, int number, std::ostream& out);
+/// Deletes the archive file; refused unless `confirmed`. `store` must be a
+/// writer.
 void DeleteCommand(platform::SaveStore& store, bool confirmed, std::ostream& out);
 
 }  // namespace hearing_archive

@@ -2,10 +2,15 @@
 //   count          how many tests are archived
 //   export [FILE]  the game's export text, to standard output or FILE
 //   list           one line per test: number, time, session ID, age, method, category
-//   show N         the full text report of test N, made again from its session log
+//   show N         test N in plain words, its pass marks per frequency and its
+//                  full text report, made again from its session log
+//   show N --svg FILE   its drawn audiogram, as SVG, into FILE
+//   show N --url   the address of its detailed report
 //   delete --yes   deletes the archive
 // It works on the game's data folder ($XDG_DATA_HOME/hearing-game or
-// ~/.local/share/hearing-game).
+// ~/.local/share/hearing-game). The reading commands open it read-only and
+// take no lock, so they work while the game runs; delete needs the folder to
+// itself and is refused while the game holds it.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -28,14 +33,23 @@ int main(int argc, char** argv) {
   exporting->add_option("file", exportFile, "write to this file instead of standard output");
   CLI::App* list =
       app.add_subcommand("list", "one line per archived test (exit status 3 when one is damaged)");
-  CLI::App* show = app.add_subcommand("show", "the full text report of one test");
+  std::string svgFile;
+  bool url = false;
+  CLI::App* show = app.add_subcommand(
+      "show", "one test: plain words, pass marks per frequency, the full text report");
   show->add_option("number", number, "the test's number, as list shows it")->required();
+  CLI::Option* svg =
+      show->add_option("--svg", svgFile, "write the test's audiogram (SVG) to this file instead");
+  show->add_flag("--url", url, "print the address of the test's detailed report instead")
+      ->excludes(svg);
   CLI::App* remove = app.add_subcommand("delete", "delete the whole archive");
   remove->add_flag("--yes", confirmed, "confirm that every archived test is to be deleted");
 
   CLI11_PARSE(app, argc, argv);
   try {
-    platform::SaveStore store(platform::UserDataFolder("hearing-game"));
+    platform::StoreOptions options = platform::DefaultStoreOptions();
+    if (!remove->parsed()) options.access = platform::StoreAccess::ReadOnly;
+    platform::SaveStore store(platform::UserDataFolder("hearing-game"), options);
     if (count->parsed()) {
       hearing_archive::CountCommand(store, std::cout);
     } else if (exporting->parsed()) {
@@ -46,7 +60,13 @@ int main(int argc, char** argv) {
       // Damaged entries are listed, and make the exit status say so.
       if (hearing_archive::ListCommand(store, std::cout) > 0) return 3;
     } else if (show->parsed()) {
-      hearing_archive::ShowCommand(store, number, std::cout);
+      if (!svgFile.empty()) {
+        hearing_archive::ShowSvgCommand(store, number, svgFile, std::cout);
+      } else if (url) {
+        hearing_archive::ShowUrlCommand(store, number, std::cout);
+      } else {
+        hearing_archive::ShowCommand(store, number, std::cout);
+      }
     } else if (remove->parsed()) {
       hearing_archive::DeleteCommand(store, confirmed, std::cout);
     }

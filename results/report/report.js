@@ -77,6 +77,10 @@
         unfinished: 'The test could not be finished.',
         unreadable: 'Part of this result is missing, so no outcome can be given.',
       },
+      passMarksTitle: 'Pass per frequency',
+      passMarksNote: 'Whether the threshold at each frequency is within the pass level for the age, the level the categories use: an average can pass while one frequency does not. "–": no threshold.',
+      markPass: 'pass',
+      markFail: 'fail',
       coverage: (list) => 'The averages are taken over ' + list + '.',
       noCoverage: 'No average could be taken: none of 500, 1000, 2000 and 4000 Hz was tested.',
       listJoin: (items) => items.length < 2 ? items.join('')
@@ -154,6 +158,10 @@
         unfinished: '测试未能完成。',
         unreadable: '这份结果有部分内容缺失，无法给出结论。',
       },
+      passMarksTitle: '各频率是否通过',
+      passMarksNote: '每个频率的听阈是否在该年龄的通过线以内（与类别使用同一通过线）：平均值通过时，个别频率仍可能未通过。"–"：没有听阈。',
+      markPass: '通过',
+      markFail: '未通过',
       coverage: (list) => '平均值取自 ' + list + '。',
       noCoverage: '无法计算平均值：500、1000、2000 和 4000 Hz 均未测试。',
       listJoin: (items) => items.length < 2 ? items.join('')
@@ -334,6 +342,20 @@
     };
   }
 
+  // The pass mark of one threshold: true, false, or null where the ear has
+  // no threshold at that frequency (not tested, or no value). The audiometry
+  // library's rule (audiometry/src/frequency_pass_marks.cpp, FrequencyPassMarks,
+  // on the per-threshold categories of ORVResults::ComputeHLCategory in
+  // audiometry/src/results.cpp): a threshold passes when its category is
+  // normal or normal_age_adjusted, that is when it is at most the pass level
+  // of 20 dB HL, raised for the age (agePassLevel, as
+  // detail::AgeAdjustedPassLevel) only while the overall result is normal.
+  // An absent age reads as 0, "not entered", which is what the game writes.
+  function passMark(level, cats) {
+    if (level === undefined || level === NO_THRESHOLD || !cats) return null;
+    return level <= cats.allowance;
+  }
+
   function anyThreshold(r) {
     return r.thresholds !== null &&
       r.thresholds.left.concat(r.thresholds.right).some((t) => t !== undefined);
@@ -376,27 +398,30 @@
     return String(level);
   }
 
-  function fillThresholdTable(r, t) {
-    const table = document.getElementById('thresholds');
+  // A table of one column per frequency and a row per ear: `cellOf(level)`
+  // makes the cell of each threshold; `shown` false: the rows show missing.
+  function fillFrequencyTable(id, r, t, shown, cellOf) {
+    const table = document.getElementById(id);
     const head = table.tHead.rows[0];
     while (head.cells.length > 1) head.deleteCell(1);
     for (const f of FREQUENCIES) head.appendChild(element('th', String(f)));
     for (const ear of ['right', 'left']) {
       const row = table.querySelector('tbody tr.' + ear);
       while (row.cells.length > 1) row.deleteCell(1);
-      if (r.thresholds === null) {
+      if (!shown) {
         const cell = element('td', null);
         cell.colSpan = FREQUENCIES.length;
         cell.appendChild(element('span', t.missing, 'missing'));
         row.appendChild(cell);
         continue;
       }
-      r.thresholds[ear].forEach((level) => {
-        const cell = element('td', levelText(level));
-        if (level !== undefined && level > PASS_DB) cell.className = 'above-pass';
-        row.appendChild(cell);
-      });
+      for (const level of r.thresholds[ear]) row.appendChild(cellOf(level));
     }
+  }
+
+  function fillThresholdTable(r, t) {
+    fillFrequencyTable('thresholds', r, t, r.thresholds !== null, (level) =>
+      element('td', levelText(level), level !== undefined && level > PASS_DB ? 'above-pass' : null));
   }
 
   function fillAverages(r, cats, t) {
@@ -428,6 +453,14 @@
       coverage.textContent = tested.length
         ? t.coverage(t.listJoin(tested.map(String)) + t.hz) : t.noCoverage;
     }
+  }
+
+  function fillPassMarks(r, cats, t) {
+    fillFrequencyTable('pass-marks', r, t, r.thresholds !== null && cats !== null, (level) => {
+      const mark = passMark(level, cats);
+      return mark === null ? element('td', '–', 'mark none')
+        : element('td', mark ? t.markPass : t.markFail, 'mark ' + (mark ? 'pass' : 'fail'));
+    });
   }
 
   function fillAdvice(r, cats, t) {
@@ -615,6 +648,7 @@
 
     fillThresholdTable(r, t);
     fillAverages(r, cats, t);
+    fillPassMarks(r, cats, t);
     fillAdvice(r, cats, t);
     drawAudiogram(r, cats, t);
   }

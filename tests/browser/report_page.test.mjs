@@ -34,6 +34,10 @@ try {
 
 const page = pathToFileURL(join(sources, 'results', 'report', 'index.html')).href;
 const knownQuery = readFileSync(join(sources, 'tests', 'settings', 'golden', 'report_query.txt'), 'utf8').trim();
+// Known results with the pass marks the library gives them (written by
+// tests/results/archive_show_pass_marks_test.cpp).
+const passMarkCases = JSON.parse(readFileSync(join(sources, 'tests', 'results', 'golden', 'archive_show_pass_marks.json'), 'utf8')).cases;
+const FREQUENCIES = [500, 1000, 2000, 3000, 4000, 6000, 8000];
 
 // The game's escaping: UTF-8 bytes, lower-case hex, space as "+", and only
 // letters, digits and - . _ ( ) * ~ left as they are.
@@ -188,6 +192,27 @@ try {
     const empty = await open(page);
     assert.equal(await text(empty.tab, '#outcome'), 'Part of this result is missing, so no outcome can be given.');
     await empty.tab.close();
+  });
+
+  await check('the pass marks per frequency are the library\'s', async () => {
+    const words = { en: { pass: 'pass', fail: 'fail' }, zh: { pass: '通过', fail: '未通过' } };
+    for (const known of passMarkCases) {
+      for (const lang of ['en', 'zh']) {
+        const { tab, errors } = await open(page + known.query + '&lang=' + lang);
+        for (const ear of ['right', 'left']) {
+          // A column the library gives no mark for is a frequency not tested.
+          const expected = FREQUENCIES.map((hz) => {
+            const mark = known.marks.find((m) => m.hz === hz);
+            return !mark || mark[ear] === 'none' ? '–' : words[lang][mark[ear]];
+          });
+          assert.deepEqual(await rowCells(tab, '#pass-marks tr.' + ear), expected, known.name + ', ' + lang + ', ' + ear);
+        }
+        assert.deepEqual(await tab.$$eval('#pass-marks thead th', (cells) => cells.slice(1).map((c) => c.textContent)),
+          FREQUENCIES.map(String));
+        assert.deepEqual(errors, []);
+        await tab.close();
+      }
+    }
   });
 
   await check('a four-year-old passing after the age adjustment', async () => {

@@ -1,63 +1,30 @@
 // hearing-archive, the built program, on an empty, a normal and a damaged
-// archive in a data folder of its own.
+// archive in a data folder of its own, and beside a game that holds it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
-#include "archive_test_support.hpp"
+#include "archive_cli_support.hpp"
 #include "results/archive_results.hpp"
 
 namespace {
 
 using archive_testing::At;
 using archive_testing::PlayedSession;
+using archive_testing::ProgramRun;
+using archive_testing::ReadAll;
 using results::ArchiveResults;
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;  // standard output, then standard error
-};
-
-std::filesystem::path Program() {
-  // build/<preset>/tests/results_tests -> build/<preset>/app/hearing-archive/hearing-archive
-  const auto self = std::filesystem::read_symlink("/proc/self/exe");
-  return self.parent_path().parent_path() / "app" / "hearing-archive" / "hearing-archive";
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class HearingArchive : public ::testing::Test {
+class HearingArchiveCli : public archive_testing::HearingArchive {
  protected:
-  void SetUp() override {
-    if (!std::filesystem::exists(Program())) GTEST_SKIP() << "not built: " << Program();
-  }
-
-  [[nodiscard]] std::filesystem::path Data() const { return home.path() / "hearing-game"; }
-
-  ProgramRun Invoke(const std::string& arguments) const {
-    const auto out = home.path() / "out.txt";
-    const auto err = home.path() / "err.txt";
-    const std::string command = "XDG_DATA_HOME='" + home.path().string() + "' '" +
-                                Program().string() + "' " + arguments + " >'" + out.string() +
-                                "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    ProgramRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.output = ReadAll(out) + ReadAll(err);
-    return run;
-  }
-
   /// Two played sessions, written by a store that is gone before the program runs.
   std::string MakeNormalArchive() {
     platform::SaveStore store(Data());
@@ -65,12 +32,9 @@ class HearingArchive : public ::testing::Test {
     EXPECT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *PlayedSession(At(9, 40), "pupil-2", 9)));
     return ArchiveResults::ResultsArchiveToJson(store);
   }
-
-  testing_support::TemporaryFolder home;
-  archive_testing::FixedGuids guids;
 };
 
-TEST_F(HearingArchive, AnEmptyArchive) {
+TEST_F(HearingArchiveCli, AnEmptyArchive) {
   EXPECT_EQ(Invoke("count").output, "0\n");
   const ProgramRun list = Invoke("list");
   EXPECT_EQ(list.status, 0);
@@ -81,7 +45,7 @@ TEST_F(HearingArchive, AnEmptyArchive) {
   EXPECT_EQ(Invoke("--help").status, 0);
 }
 
-TEST_F(HearingArchive, ANormalArchive) {
+TEST_F(HearingArchiveCli, ANormalArchive) {
   const std::string exportText = MakeNormalArchive();
 
   const ProgramRun count = Invoke("count");
@@ -121,7 +85,7 @@ TEST_F(HearingArchive, ANormalArchive) {
   EXPECT_EQ(Invoke("count").output, "0\n");
 }
 
-TEST_F(HearingArchive, ADamagedArchiveListsWhatIsWrongAndTheRest) {
+TEST_F(HearingArchiveCli, ADamagedArchiveListsWhatIsWrongAndTheRest) {
   MakeNormalArchive();
   {
     platform::SaveStore store(Data());
@@ -154,12 +118,98 @@ TEST_F(HearingArchive, ADamagedArchiveListsWhatIsWrongAndTheRest) {
             std::string::npos)
       << missing.output;
 
+  // Streamed entry by entry, yet the game's text: the unreadable entry 0
+  // is left out whole, the cut-off log is kept as it stands.
   const ProgramRun exported = Invoke("export");
   EXPECT_EQ(exported.status, 0);
+  EXPECT_EQ(exported.output.find("Begin-ORVArchiveEntry-0000"), std::string::npos);
   EXPECT_NE(exported.output.find("Begin-ORVArchiveEntry-0001"), std::string::npos);
+  const auto file = home.path() / "export.txt";
+  ASSERT_EQ(Invoke("export '" + file.string() + "'").status, 0);
+  platform::StoreOptions readOnly = platform::DefaultStoreOptions();
+  readOnly.access = platform::StoreAccess::ReadOnly;
+  const std::string gameText =
+      ArchiveResults::ResultsArchiveToJson(platform::SaveStore(Data(), readOnly));
+  EXPECT_EQ(ReadAll(file), gameText);
+  EXPECT_EQ(exported.output.substr(0, gameText.size()), gameText);
 }
 
-TEST_F(HearingArchive, AnUnwritableExportFileIsNamed) {
+/// A program that holds the data folder as the game does, in a child process,
+/// until the test lets it go.
+class OtherWriter {
+ public:
+  explicit OtherWriter(const std::filesystem::path& folder) {
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      char byte = 0;
+      std::unique_ptr<platform::SaveStore> store;
+      try {
+        store = std::make_unique<platform::SaveStore>(folder);
+        store->Save("orvSettings.txt?tag=musicVol", 0.5f);
+        byte = 1;
+      } catch (...) {
+      }
+      (void)!::write(ready[1], &byte, 1);
+      (void)!::read(release[0], &byte, 1);  // returns when the test closes its end
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char byte = 0;
+    holding_ = ::read(ready[0], &byte, 1) == 1 && byte == 1;
+    ::close(ready[0]);
+  }
+  ~OtherWriter() { Release(); }
+  OtherWriter(const OtherWriter&) = delete;
+  OtherWriter& operator=(const OtherWriter&) = delete;
+
+  [[nodiscard]] bool Holding() const { return holding_; }
+  void Release() {
+    if (child_ <= 0) return;
+    ::close(release_);
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+    child_ = -1;
+  }
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+  bool holding_ = false;
+};
+
+TEST_F(HearingArchiveCli, ReadingWorksWhileTheGameHoldsTheFolderAndDeleteIsRefused) {
+  const std::string exportText = MakeNormalArchive();
+  OtherWriter game(Data());
+  ASSERT_TRUE(game.Holding());
+
+  for (const char* reading : {"count", "list", "show 1", "show 1 --url", "export"}) {
+    const ProgramRun run = Invoke(reading);
+    EXPECT_EQ(run.status, 0) << reading << ": " << run.output;
+  }
+  EXPECT_EQ(Invoke("count").output, "2\n");
+  EXPECT_EQ(Invoke("export").output, exportText);
+  const auto svg = home.path() / "audiogram.svg";
+  EXPECT_EQ(Invoke("show 0 --svg '" + svg.string() + "'").status, 0);
+  EXPECT_NE(ReadAll(svg).find("<svg"), std::string::npos);
+
+  const ProgramRun refused = Invoke("delete --yes");
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.output.find("in use by another program"), std::string::npos) << refused.output;
+  EXPECT_EQ(Invoke("count").output, "2\n");
+
+  game.Release();
+  EXPECT_EQ(Invoke("delete --yes").status, 0);
+  EXPECT_EQ(Invoke("count").output, "0\n");
+}
+
+TEST_F(HearingArchiveCli, AnUnwritableExportFileIsNamed) {
   MakeNormalArchive();
   const ProgramRun run =
       Invoke("export '" + (home.path() / "no-such-folder" / "x.txt").string() + "'");
