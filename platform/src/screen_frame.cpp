@@ -133,6 +133,17 @@ class Builder {
       case OverlayItem::Kind::Text:
         Text(item.text, item.fontSize, item.rect, item.align, item.color);
         break;
+      case OverlayItem::Kind::Polygon: {
+        if (item.points.size() < 3) break;
+        const std::size_t first = frame_.vertices.size();
+        const std::size_t firstIndex = frame_.indices.size();
+        for (const Vector2& point : item.points) frame_.vertices.push_back({point, item.color});
+        const int count = static_cast<int>(item.points.size());
+        for (int i = 1; i + 1 < count; ++i)
+          frame_.indices.insert(frame_.indices.end(), {0, i, i + 1});
+        Triangles(BlendMode::Alpha, first, firstIndex);
+        break;
+      }
     }
   }
 

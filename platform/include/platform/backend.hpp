@@ -83,6 +83,7 @@ struct Backend {
   Browser* browser = nullptr;
   DeviceInfoSource* deviceInfo = nullptr;
   std::filesystem::path fileRoot;
+  class StoreMedium* storeMedium = nullptr;  ///< The save-file store's files; nullptr: POSIX.
 };
 
 }  // namespace platform
