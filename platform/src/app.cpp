@@ -82,7 +82,7 @@ SaveStore& App::store() {
     if (backend_.fileRoot.empty())
       Console::LogWarning("The backend names no data folder: saves go to the working folder.");
     StoreOptions options = DefaultStoreOptions();
-    options.medium = backend_.storeMedium;
+    options.medium = backend_.storeMedium;  // the backend's files; nullptr: POSIX
     store_ = std::make_unique<SaveStore>(backend_.fileRoot, options);
   }
   return *store_;
