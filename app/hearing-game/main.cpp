@@ -95,15 +95,19 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  platform::Mixer mixer;
   hearing_game::LatencyProbe probe;
+  platform::AppConfig config = platform::DefaultAppConfig();
+  const int sampleRate = config.mixer.sampleRate;
+  config.audioTap = [&probe, sampleRate](platform::AudioRenderCallback render) {
+    return probe.Wrap(std::move(render), sampleRate);
+  };
+  platform::App app(backend->Boundary(), config);
   hearing_game::DemoAudio audio;
-  audio.mixer = &mixer;
+  audio.mixer = &app.mixer();
   audio.tones = content::SynthesizeTestTones();
   audio.firstTone = options.firstTone;
   audio.beforePlay = [&probe] { probe.MarkPlay(); };
-  const platform::AudioDeviceConfig wanted = platform::sdl::DefaultSdlAudioConfig();
-  if (backend->audio.Open(wanted, probe.Wrap(mixer.RenderCallback(), mixer.SampleRate()))) {
+  if (app.audioOpen()) {
     const platform::AudioDeviceConfig got = backend->audio.Config();
     platform::Console::Log("Audio: " + backend->audio.DriverName() + ", " +
                            std::to_string(got.sampleRate) + " Hz, " +
@@ -111,14 +115,13 @@ int main(int argc, char** argv) {
                            std::to_string(1000.0 * got.bufferFrames / got.sampleRate) + " ms)");
   }
   platform::Console::Log("Display: " + backend->window.RendererName() + " renderer");
-  const platform::DeviceInfo device = backend->deviceInfo.GetDeviceInfo();
+  const platform::DeviceInfo device = app.deviceInfo().GetDeviceInfo();
   platform::Console::Log("Device: \"" + device.deviceModel + "\" named \"" + device.deviceName +
                          "\", " + device.operatingSystem + ", " +
                          std::to_string(device.processorCount) + " x " + device.processorType +
                          " (" + std::to_string(device.processorFrequency) + " MHz), " +
                          std::to_string(device.systemMemorySize) + " MB");
 
-  platform::App app(backend->Boundary());
   app.RegisterScene(
       0, "Demo", [&audio](platform::Scene& scene) { hearing_game::BuildDemoScene(scene, audio); });
   app.LoadScene(0);
@@ -152,6 +155,5 @@ int main(int argc, char** argv) {
     }
     backend->PaceFrame();
   }
-  backend->audio.Close();
   return 0;
 }

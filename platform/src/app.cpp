@@ -7,6 +7,7 @@
 #include "platform/console.hpp"
 #include "platform/input_recording.hpp"
 #include "platform/scene.hpp"
+#include "platform/store.hpp"
 
 namespace platform {
 
@@ -19,7 +20,13 @@ AppConfig DefaultAppConfig() {
 }
 
 App::App(Backend backend, AppConfig config)
-    : backend_(std::move(backend)), config_(std::move(config)), random_(config_.seed) {
+    : backend_(std::move(backend)),
+      config_(std::move(config)),
+      mixer_(std::make_unique<Mixer>(config_.mixer)),
+      clipboard_(backend_.clipboard ? backend_.clipboard : &silentClipboard_),
+      browser_(backend_.browser ? backend_.browser : &silentBrowser_),
+      deviceInfo_(backend_.deviceInfo ? backend_.deviceInfo : &silentDeviceInfo_),
+      random_(config_.seed) {
   if (!backend_.clock) {
     Console::LogWarning("No frame clock given: frames advance by 1/60 s.");
     fallbackWallStart_ = ORVUtilities::Clock::Current();
@@ -30,13 +37,49 @@ App::App(Backend backend, AppConfig config)
   if (backend_.display) screen_ = backend_.display->FrameSize();
   ORVUtilities::Clock::Set([this] { return time_.wallClock; });
   scene_ = std::make_unique<Scene>(*this, -1, std::string());
+  OpenAudio();
 }
 
 App::~App() {
   // Torn down while still current, so hooks that ask the app for its scene get one.
   scene_->DestroyAll();
   scene_.reset();
+  DestroyGlobals();
+  // The device's callback reads the mixer: it stops before the mixer goes.
+  if (backend_.audio) backend_.audio->Close();
   ORVUtilities::Clock::Reset();
+}
+
+void App::OpenAudio() {
+  if (!backend_.audio) return;  // a backend without sound, on purpose
+  AudioDeviceConfig wanted = backend_.audioConfig;
+  wanted.sampleRate = mixer_->SampleRate();
+  AudioRenderCallback render = mixer_->RenderCallback();
+  if (config_.audioTap) render = config_.audioTap(std::move(render));
+  if (!backend_.audio->Open(wanted, std::move(render))) {
+    Console::LogWarning("The audio device did not open: the game runs silent.");
+    return;
+  }
+  if (backend_.audio->Config().sampleRate != wanted.sampleRate) {
+    Console::LogWarning("The audio device runs at " +
+                        std::to_string(backend_.audio->Config().sampleRate) +
+                        " Hz, not the mixer's " + std::to_string(wanted.sampleRate) +
+                        " Hz: sounds play at the wrong pitch.");
+  }
+}
+
+bool App::audioOpen() const {
+  return backend_.audio && backend_.audio->IsOpen();
+}
+
+void App::DestroyGlobals() {
+  globalIndex_.clear();
+  while (!globals_.empty()) globals_.pop_back();
+}
+
+SaveStore& App::store() {
+  if (!store_) store_ = std::make_unique<SaveStore>(backend_.fileRoot);
+  return *store_;
 }
 
 void App::RegisterScene(int buildIndex, std::string name, SceneBuilder build) {

@@ -1,11 +1,12 @@
-// Shared fixtures of the scene tests: a headless app and a component that
-// writes every hook call into a log.
+// Shared fixtures of the scene tests: the headless app (tests/common) and a
+// component that writes every hook call into a log.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/headless_app.hpp"
 #include "platform/app.hpp"
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
@@ -16,18 +17,7 @@
 
 namespace scene_testing {
 
-struct HeadlessApp {
-  explicit HeadlessApp(
-      platform::headless::HeadlessConfig config = platform::headless::DefaultHeadlessConfig(),
-      platform::AppConfig appConfig = platform::DefaultAppConfig())
-      : backend(std::move(config)), app(backend.Boundary(), std::move(appConfig)) {}
-
-  platform::Scene& scene() { return app.scene(); }
-  void Frames(uint64_t n) { platform::headless::RunFrames(app, n); }
-
-  platform::headless::HeadlessBackend backend;
-  platform::App app;
-};
+using HeadlessApp = testing_support::HeadlessApp;
 
 /// Logs "<label>.<Hook>" for every hook into a shared list.
 class HookLog : public platform::Component {

@@ -73,6 +73,7 @@ Backend SdlBackend::Boundary() {
   b.clock = &clock;
   b.input = &input;
   b.audio = &audio;
+  b.audioConfig = DefaultSdlAudioConfig();
   b.clipboard = &clipboard;
   b.browser = &browser;
   b.deviceInfo = &deviceInfo;

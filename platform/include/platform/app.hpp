@@ -1,5 +1,7 @@
 // App: the frame function and what lives across scenes (time, input,
-// random, the scene list, the backend's services).
+// random, the scene list, the backend's services, and the services a
+// component reaches through app(): mixer, save-file store, localization,
+// clips, clipboard, browser, device information, program-wide objects).
 //
 // One frame, in this order (App::Frame):
 //    1. time       the backend clock's frame start gives the game clock, the
@@ -22,6 +24,10 @@
 // The desktop loop calls Frame until it returns false; the browser calls it
 // from its main-loop callback. While an App lives, ORVUtilities::Clock reads
 // its wall clock (only one App at a time).
+//
+// Sound: App owns the mixer and opens the backend's audio device on it at
+// construction (a device that cannot open leaves the game silent, logged);
+// it closes the device before the mixer goes.
 #pragma once
 
 #include <cstdint>
@@ -30,18 +36,31 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
+#include "platform/audio_device.hpp"
 #include "platform/backend.hpp"
+#include "platform/clip_library.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
+#include "platform/localization.hpp"
+#include "platform/mixer.hpp"
 #include "platform/random.hpp"
+#include "platform/silent_services.hpp"
 #include "platform/time.hpp"
 
 namespace platform {
 
+class SaveStore;
 class Scene;
 struct InputRecording;
+
+/// Wraps the mixer's render callback before the device gets it (a latency
+/// probe, a recorder); runs on the audio thread like the callback itself.
+using AudioRenderWrapper = std::function<AudioRenderCallback(AudioRenderCallback)>;
 
 struct AppConfig {
   /// The application's version text.
@@ -53,6 +72,10 @@ struct AppConfig {
   double maxDeltaTime = 0.25;
   /// Frames a background scene load takes before the switch.
   int backgroundLoadFrames = 1;
+  /// The mixer App owns; the audio device runs at its sample rate.
+  MixerConfig mixer = DefaultMixerConfig();
+  /// Empty: the device pulls the mixer directly.
+  AudioRenderWrapper audioTap;
 };
 /// The defaults every backend starts from.
 [[nodiscard]] AppConfig DefaultAppConfig();
@@ -113,6 +136,35 @@ class App {
   /// Every event taken from now on is appended to `recording`; nullptr stops.
   void RecordInput(InputRecording* recording) { recording_ = recording; }
 
+  // --- services ------------------------------------------------------------
+  /// The game's mixer; the backend's audio device plays it.
+  [[nodiscard]] Mixer& mixer() { return *mixer_; }
+  /// Whether the backend's audio device opened on the mixer.
+  [[nodiscard]] bool audioOpen() const;
+  /// One save-file store on the backend's data folder (Backend::fileRoot),
+  /// made on first use and kept for the app's lifetime.
+  [[nodiscard]] SaveStore& store();
+  [[nodiscard]] Localization& localization() { return localization_; }
+  [[nodiscard]] ClipLibrary& clips() { return clips_; }
+  /// The backend's services, or silent ones where it has none; never null.
+  [[nodiscard]] Clipboard& clipboard() { return *clipboard_; }
+  [[nodiscard]] Browser& browser() { return *browser_; }
+  [[nodiscard]] DeviceInfoSource& deviceInfo() { return *deviceInfo_; }
+  /// The program-wide object of type T (events that outlive a scene, such as
+  /// the catch event): default-constructed on first use, destroyed with the
+  /// App after the last scene, newest first.
+  template <class T>
+  [[nodiscard]] T& Global() {
+    const std::type_index key(typeid(T));
+    const auto it = globalIndex_.find(key);
+    if (it != globalIndex_.end()) return *static_cast<T*>(it->second);
+    std::shared_ptr<T> made = std::make_shared<T>();
+    T* raw = made.get();
+    globals_.push_back(std::move(made));
+    globalIndex_.emplace(key, raw);
+    return *raw;
+  }
+
  private:
   struct Registered {
     std::string name;
@@ -120,8 +172,24 @@ class App {
   };
   void SwitchTo(int buildIndex);
 
+  void OpenAudio();
+  void DestroyGlobals();
+
   Backend backend_;
   AppConfig config_;
+  // Before the scene, so that it is destroyed after every audio source.
+  std::unique_ptr<Mixer> mixer_;
+  std::unique_ptr<SaveStore> store_;
+  Localization localization_;
+  ClipLibrary clips_;
+  SilentClipboard silentClipboard_;
+  SilentBrowser silentBrowser_;
+  SilentDeviceInfo silentDeviceInfo_;
+  Clipboard* clipboard_;
+  Browser* browser_;
+  DeviceInfoSource* deviceInfo_;
+  std::vector<std::shared_ptr<void>> globals_;  // creation order
+  std::map<std::type_index, void*> globalIndex_;
   Time time_;
   Input input_;
   InputQueue queue_;

@@ -6,7 +6,8 @@
 //   FrameClock    monotonic seconds at the start of each frame; wall clock
 //   InputSource   pushes its events into the core's queue once per frame
 //                 (it may also push from callbacks at any time between frames)
-//   AudioDevice   pulls PCM from the mixer (audio_device.hpp)
+//   AudioDevice   pulls PCM from the mixer (audio_device.hpp); App opens it
+//                 on its own mixer with audioConfig
 //   Clipboard, Browser, DeviceInfoSource (services.hpp)
 //   fileRoot      the folder the save-file store lives in
 // The core calls these on the main thread only, in the order given in
@@ -23,6 +24,7 @@
 #include <filesystem>
 
 #include "audiometry/date_time.hpp"
+#include "platform/audio_device.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/input.hpp"
 #include "platform/math.hpp"
@@ -67,6 +69,9 @@ struct Backend {
   FrameClock* clock = nullptr;
   InputSource* input = nullptr;
   AudioDevice* audio = nullptr;
+  /// The block size and channels the device is opened with; the sample rate
+  /// is always the mixer's.
+  AudioDeviceConfig audioConfig = DefaultAudioDeviceConfig();
   Clipboard* clipboard = nullptr;
   Browser* browser = nullptr;
   DeviceInfoSource* deviceInfo = nullptr;

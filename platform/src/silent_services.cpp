@@ -1,0 +1,12 @@
+#include "platform/silent_services.hpp"
+
+#include "platform/console.hpp"
+
+namespace platform {
+
+bool SilentBrowser::OpenURL(const std::string& address) {
+  Console::LogWarning("Browser: this platform has none; \"" + address + "\" is not opened.");
+  return false;
+}
+
+}  // namespace platform
