@@ -4,9 +4,10 @@
 
 #include "game/gameflow.hpp"
 #include "game/gameflow_actor_standins.hpp"
+#include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"
 #include "platform/app.hpp"
-#include "platform/audio_source_component.hpp"
+#include "game/audio_source_standin.hpp"
 #include "platform/console.hpp"
 #include "platform/services.hpp"
 #include "platform/ui.hpp"
