@@ -1,5 +1,6 @@
 #include "game/gameflow_actor_standins.hpp"
 
+#include "game/bug_collision_checker.hpp"
 #include "platform/game_object.hpp"
 #include "platform/input.hpp"
 #include "platform/scene.hpp"
@@ -8,11 +9,11 @@ namespace game {
 
 void NetTriggerCatch::netSwipe(int /*animation*/) {
   ++swipes;
-  auto bugs = scene().FindGameObjectsWithTag("Bug");
-  for (platform::GameObject* b : bugs) {
+  for (platform::GameObject* b : scene().FindGameObjectsWithTag("Bug")) {
     if (b->isDestroyPending()) continue;
-    b->tag = "JarBug";
-    BugCollisionChecker::bugCaught.Invoke();
+    scene().Destroy(b);
+    if (jarBug) scene().Instantiate(*jarBug);
+    BugCollisionChecker::bugCaught(app()).Invoke();
     return;
   }
 }

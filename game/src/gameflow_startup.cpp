@@ -3,6 +3,7 @@
 #include <locale>
 
 #include "game/gameflow.hpp"
+#include "game/bug_collision_checker.hpp"
 #include "game/gameflow_actor_standins.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
@@ -108,6 +109,7 @@ void Gameflow::Start() {
   SetActive(touchHandRound2, false);
   SetActive(touchHandIntroCatch, false);
 
+  BugCollisionChecker::bugCaught(app()).Bind(this, &Gameflow::OnBugCaught);
   gameState = gamestate::titleScreen;
 }
 
@@ -174,6 +176,10 @@ void Gameflow::goModeSelect() {
 void Gameflow::goLevelSelect() {
   gameState = gamestate::levelSelect;
   if (menu) menu->showHamburger();
+}
+
+std::shared_ptr<const platform::AudioClip> Gameflow::voClip(int32_t index) const {
+  return voClips ? voClips->Line(index) : nullptr;
 }
 
 std::shared_ptr<const platform::AudioClip> Gameflow::getTestToneClip(int32_t freq,

@@ -127,10 +127,7 @@ void Gameflow::ToneLoopStep(double now) {
     clicked = false;
     playTone = true;
     tooSlow = false;
-    if (!gameBugListening_) {
-      BugCollisionChecker::bugCaught.Add(this, "gameBugCaught", [this] { gameBugCaught(); });
-      gameBugListening_ = true;
-    }
+    gameBugListening_ = true;
   }
 
   // 7. The catch reaction is over: the next frame releases the next bugs.
@@ -155,6 +152,14 @@ void Gameflow::ToneLoopStep(double now) {
     RestartWait(now);
     spawnGameBug = false;
   }
+}
+
+void Gameflow::OnBugCaught() {
+  // The play's handler stays on for the rest of the run, but a tutorial
+  // offered again must not take its catches for the play's.
+  if (gameBugListening_ && gameState == gamestate::game) gameBugCaught();
+  if (secondBugListening_) secondBugCaught();
+  if (thirdBugListening_) thirdBugCaught();
 }
 
 void Gameflow::gameBugCaught() {

@@ -30,8 +30,7 @@ void Gameflow::goIntro() {
   timer = Now();
   // A tutorial offered again (round 1 failed) runs from its start.
   vo01 = showJar = showNet = vo02 = firstCatch = secondBug = thirdBug = thirdCatch = false;
-  BugCollisionChecker::bugCaught.Remove(this, "secondBugCaught");
-  BugCollisionChecker::bugCaught.Remove(this, "thirdBugCaught");
+  secondBugListening_ = thirdBugListening_ = false;
   if (voAudio && voClips) voAudio->SetClip(voClips->Line(0));
   SetActive(cont, true);
   if (menu) {
@@ -69,7 +68,7 @@ void Gameflow::IntroStep(double now) {
   if (!secondBug && now > timer + kFirstBugToCatch) {
     Spawn(bug);
     SetCanCatch(true);
-    BugCollisionChecker::bugCaught.Add(this, "secondBugCaught", [this] { secondBugCaught(); });
+    secondBugListening_ = true;
     secondBug = true;
   }
   if (secondBug && !(voAudio && voAudio->IsPlaying())) SetActive(touchHandIntroCatch, true);
@@ -84,7 +83,7 @@ void Gameflow::IntroPart2Step(double now) {
   if (!thirdCatch && now > timer + kNextCatchOpens) {
     SetCanCatch(true);
     if (voAudio) voAudio->Stop();
-    BugCollisionChecker::bugCaught.Add(this, "thirdBugCaught", [this] { thirdBugCaught(); });
+    thirdBugListening_ = true;
     thirdCatch = true;
   }
 }
@@ -94,7 +93,7 @@ void Gameflow::IntroPart3Step(double now) {
 }
 
 void Gameflow::secondBugCaught() {
-  BugCollisionChecker::bugCaught.Remove(this, "secondBugCaught");
+  secondBugListening_ = false;
   PlayVoiceLine(3);
   timer = Now();
   SetCanCatch(false);
@@ -102,7 +101,7 @@ void Gameflow::secondBugCaught() {
 }
 
 void Gameflow::thirdBugCaught() {
-  BugCollisionChecker::bugCaught.Remove(this, "thirdBugCaught");
+  thirdBugListening_ = false;
   PlayVoiceLine(10);
   timer = Now();
   SetCanCatch(false);

@@ -72,8 +72,6 @@ class Gameflow : public GameflowState {
   platform::GameObject* canoeCam = nullptr;
   /// The canoe camera's spin (found on canoeCam at start-up).
   platform::Component* canoeCamMove = nullptr;
-  platform::GameObject* touchHandRound1 = nullptr;
-  platform::GameObject* touchHandRound2 = nullptr;
   platform::GameObject* touchHandIntroCatch = nullptr;
   platform::Text* remainingText = nullptr;
   platform::Text* scoreText = nullptr;
@@ -103,19 +101,14 @@ class Gameflow : public GameflowState {
   // --- timers (seconds of the game clock) ------------------------------------
   double timer = 0;
   float randomTime = 1;
-  float responseTime = 0;
   float voDur = 0;
   double swipeTime = 0;
   double lastBugCaughtTime = 0;
 
   // --- scoring ---------------------------------------------------------------
-  int32_t score = 0;
   int32_t lastScore = 0;
   int32_t lastCount = 0;
-  int32_t scoreMultiplier = 0;
   int32_t countScore = 0;
-  bool specialBugPresent = false;
-  bool specialBonus = false;
 
   // --- counters --------------------------------------------------------------
   int32_t tooSlowCounter = 0;
@@ -154,7 +147,7 @@ class Gameflow : public GameflowState {
   [[nodiscard]] std::vector<int> makeVolLevelList() const;
   void resetGame() override;
   void resetAndLevelSelect() override;
-  void launchWave(int32_t waveNum);
+  void launchWave(int32_t waveNum) override;
   void updateResults() override;
   [[nodiscard]] bool areHearingResultsReady() const;
   void setTlSessionID(const std::string& text) override;
@@ -174,22 +167,7 @@ class Gameflow : public GameflowState {
                                                                            int32_t vol) const;
   void DebugLog(const std::string& text) override;
 
-  /// Fills an empty reference with the component T of the scene object named
-  /// `SearchName`, and says in the debug log what it found.
-  template <class T>
-  void CheckComponentAndAutoFind(T*& variable, const std::string& VariableName,
-                                 const std::string& SearchName,
-                                 const std::string& ComponentModuleName) {
-    if (variable) return;
-    platform::GameObject* found = scene().Find(SearchName);
-    variable = found ? found->GetComponent<T>() : nullptr;
-    if (!variable) {
-      DebugLog(VariableName + " in " + ComponentModuleName + "is null.");
-    } else {
-      DebugLog(VariableName + " in " + ComponentModuleName + " was null, suitable object " +
-               SearchName + " was found.");
-    }
-  }
+  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t index) const override;
 
  private:
   // One frame of each state.
@@ -217,7 +195,12 @@ class Gameflow : public GameflowState {
   [[nodiscard]] std::string ScoreLabel() const;
   [[nodiscard]] double Now() const;
 
+  /// The one listener of the catch event; it passes a catch on to the
+  /// handlers that listen now.
+  void OnBugCaught();
   bool gameBugListening_ = false;
+  bool secondBugListening_ = false;
+  bool thirdBugListening_ = false;
 };
 
 }  // namespace game

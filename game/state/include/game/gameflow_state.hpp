@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "audiometry/tone_list.hpp"
+#include "platform/audio_clip.hpp"
 #include "platform/component.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
 #include "settings/calibration_types.hpp"
-
-namespace platform {
-class GameObject;
-}
 
 namespace game {
 
@@ -112,6 +111,44 @@ class GameflowState : public platform::Component {
   /// Console (with DebugToConsole) and the session log's Debug entries (with
   /// DebugToToneListLog); never shown to the user.
   virtual void DebugLog(const std::string& text) = 0;
+
+  // --- used by the actors ----------------------------------------------------
+  /// The game score of the current round; the speed bonus adds to it.
+  int32_t score = 0;
+  /// Bugs put into the jar by the last scored swipe (the multiplier pop-up).
+  int32_t scoreMultiplier = 0;
+  /// Seconds from the tone's start to the first touch; 0 while none.
+  float responseTime = 0.0f;
+  /// A special bug is flying (at most one at a time).
+  bool specialBugPresent = false;
+  /// A special bug has ended; its bonus is added at the next jar scoring.
+  bool specialBonus = false;
+  /// The hint hands of the round selection screen.
+  platform::GameObject* touchHandRound1 = nullptr;
+  platform::GameObject* touchHandRound2 = nullptr;
+
+  /// Starts round `waveNum` (0-based) from the round selection screen.
+  virtual void launchWave(int32_t waveNum) = 0;
+  /// Voice line `index` of the active voice set (the clips the "VO" object
+  /// uses), or nullptr when there is none.
+  [[nodiscard]] virtual std::shared_ptr<const platform::AudioClip> voClip(int32_t index) const = 0;
+
+  /// Fills an empty scene reference with the component T of the object named
+  /// `SearchName`, and says in the debug log what happened.
+  template <class T>
+  void CheckComponentAndAutoFind(T*& variable, const std::string& VariableName,
+                                 const std::string& SearchName,
+                                 const std::string& ComponentModuleName) {
+    if (variable != nullptr) return;
+    const platform::GameObject* found = scene().Find(SearchName);
+    variable = found != nullptr ? found->GetComponent<T>() : nullptr;
+    if (variable == nullptr) {
+      DebugLog(VariableName + " in " + ComponentModuleName + "is null.");
+    } else {
+      DebugLog(VariableName + " in " + ComponentModuleName + " was null, suitable object " +
+               SearchName + " was found.");
+    }
+  }
 
  protected:
   GameflowState() = default;

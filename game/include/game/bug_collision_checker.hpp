@@ -1,0 +1,38 @@
+// BugCollisionChecker: the catching part of the net. A bug ("Bug" tag) that
+// enters its trigger volume is caught: a capture sound, a burst (in the bug's
+// colour for a coloured bug), a bug in the jar, the bug gone, and one catch
+// event per bug.
+#pragma once
+
+#include "platform/component.hpp"
+#include "platform/event.hpp"
+
+namespace platform {
+class App;
+class Collider;
+}  // namespace platform
+
+namespace game {
+
+/// A listener of the catch event: no arguments.
+using BugAction = platform::Event<>::Listener;
+/// Listeners run in the order they were added; one added twice runs twice.
+using BugCaughtEvent = platform::Event<>;
+
+class BugCollisionChecker : public platform::Component {
+ public:
+  /// Templates: the capture sound, the jar bug, the bursts (the coloured one
+  /// has a child "Particle System").
+  platform::GameObject* bugPing = nullptr;
+  platform::GameObject* jarBug = nullptr;
+  platform::GameObject* captureParticles = nullptr;
+  platform::GameObject* colorCaptureParticles = nullptr;
+
+  /// The program-wide catch event, raised once for every bug caught. It
+  /// lives with the App, so listeners of one run never reach the next.
+  [[nodiscard]] static BugCaughtEvent& bugCaught(platform::App& app);
+
+  void OnTriggerEnter(platform::Collider& other) override;
+};
+
+}  // namespace game

@@ -1,0 +1,53 @@
+// BugMovePath: a bug that flies from one of the scene's paths to the next
+// until it is caught or the round ends. At its creation it may become the
+// round's special bug (from the third round on) or a coloured one (from the
+// second round on), more often the later the round.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace game {
+
+class GameflowState;
+
+class BugMovePath : public platform::Component {
+ public:
+  BugMovePath();
+
+  /// Seconds per path: 8 or 9, drawn for every path.
+  int32_t pathTime = 8;
+  std::vector<std::string> paths{"Path1", "Path2", "Path3", "Path4"};
+  /// Blue, green, cyan, red, yellow, magenta.
+  std::array<platform::Color, 6> bugColor;
+  GameflowState* gameflow = nullptr;
+  /// Inactive parts of the bug, one of which marks a special bug.
+  std::vector<platform::GameObject*> specials;
+  /// Template of the special bonus pop-up.
+  platform::GameObject* specialBonusGO = nullptr;
+  /// Percent; recomputed from the round before use.
+  int32_t specialBugLikelyhood = 10;
+  /// Percent; raised by the round before use.
+  int32_t colorBugLikelyhood = 0;
+  /// White for an ordinary bug.
+  platform::Color thisBugColor = platform::Color::White();
+
+  /// The start of the next path; called when a path is complete.
+  void randomPath();
+
+  void Awake() override;
+  /// A special bug's end (caught or removed): the bonus and its pop-up.
+  void OnDisable() override;
+  void RemapReferences(const platform::CloneMap& map) override;
+
+ private:
+  void MaybeBecomeSpecial();
+  void MaybeTakeColour();
+};
+
+}  // namespace game

@@ -1,0 +1,17 @@
+// ParticlesRandomSeed: names the particle system of an effect; it changes
+// nothing (the platform's emitters draw from the game's random numbers).
+#pragma once
+
+#include "platform/component.hpp"
+#include "platform/renderers.hpp"
+
+namespace game {
+
+class ParticlesRandomSeed : public platform::Component {
+ public:
+  platform::ParticleSystem* ps = nullptr;
+
+  void RemapReferences(const platform::CloneMap& map) override { ps = map(ps); }
+};
+
+}  // namespace game

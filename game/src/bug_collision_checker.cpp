@@ -1,0 +1,68 @@
+#include "game/bug_collision_checker.hpp"
+
+#include <map>
+#include <memory>
+
+#include "game/bug_move_path.hpp"
+#include "platform/app.hpp"
+#include "platform/game_object.hpp"
+#include "platform/physics.hpp"
+#include "platform/renderers.hpp"
+#include "platform/scene.hpp"
+
+namespace game {
+
+namespace {
+
+void TintChild(platform::GameObject& object, const char* child, platform::Color color) {
+  const platform::GameObject* part = object.FindChild(child);
+  if (part == nullptr) return;
+  if (auto* sprite = part->GetComponent<platform::SpriteRenderer>()) sprite->color = color;
+  if (auto* particles = part->GetComponent<platform::ParticleSystem>()) {
+    particles->startColor = color;
+  }
+}
+
+const platform::SpriteRenderer* Glow(const platform::GameObject& bug) {
+  const platform::GameObject* glow = bug.FindChild("BugGlow");
+  return glow != nullptr ? glow->GetComponent<platform::SpriteRenderer>() : nullptr;
+}
+
+}  // namespace
+
+BugCaughtEvent& BugCollisionChecker::bugCaught(platform::App& app) {
+  static std::map<const platform::App*, std::unique_ptr<BugCaughtEvent>> events;
+  auto& event = events[&app];
+  if (!event) event = std::make_unique<BugCaughtEvent>();
+  return *event;
+}
+
+void BugCollisionChecker::OnTriggerEnter(platform::Collider& other) {
+  platform::GameObject& bug = other.gameObject();
+  if (bug.tag != "Bug") return;
+  platform::Scene& here = scene();
+  const platform::Vector3 at = gameObject().position();
+  const platform::Quaternion upright = platform::Quaternion::Identity();
+
+  if (bugPing != nullptr) here.Instantiate(*bugPing);
+  const auto* path = bug.GetComponent<BugMovePath>();
+  if (path != nullptr && path->thisBugColor != platform::Color::White()) {
+    if (colorCaptureParticles != nullptr) {
+      TintChild(*here.Instantiate(*colorCaptureParticles, at, upright), "Particle System",
+                path->thisBugColor);
+    }
+    if (jarBug != nullptr) {
+      platform::GameObject* inJar = here.Instantiate(*jarBug);
+      if (const auto* glow = Glow(bug)) TintChild(*inJar, "BugGlow", glow->color);
+    }
+  } else {
+    if (captureParticles != nullptr) here.Instantiate(*captureParticles, at, upright);
+    if (jarBug != nullptr) here.Instantiate(*jarBug);
+  }
+  here.Destroy(&bug);
+
+  BugCaughtEvent& caught = bugCaught(app());
+  if (caught.size() > 0) caught.Invoke();
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#include "game/bug_move_path.hpp"
+
+#include <algorithm>
+
+#include "game/find_gameflow.hpp"
+#include "game/game_colors.hpp"
+#include "platform/game_object.hpp"
+#include "platform/motion.hpp"
+#include "platform/random.hpp"
+#include "platform/renderers.hpp"
+#include "platform/scene.hpp"
+
+namespace game {
+
+namespace {
+constexpr const char* kSpecialName = "SpecialBug";
+}
+
+BugMovePath::BugMovePath()
+    : bugColor{platform::Color{0, 0, 1, 1}, platform::Color{0, 1, 0, 1},
+               platform::Color{0, 1, 1, 1}, platform::Color{1, 0, 0, 1}, kYellow,
+               platform::Color{1, 0, 1, 1}} {
+  Expose("randomPath", &BugMovePath::randomPath);
+}
+
+void BugMovePath::Awake() {
+  randomPath();
+  gameflow = FindGameflow(scene());
+  if (gameflow == nullptr) return;
+  MaybeBecomeSpecial();
+  MaybeTakeColour();
+}
+
+void BugMovePath::randomPath() {
+  if (paths.empty()) return;
+  const auto index = static_cast<std::size_t>(random().Range(0, static_cast<int>(paths.size())));
+  pathTime = random().Range(8, 10);
+  platform::PathMove move(paths[index], static_cast<float>(pathTime), "randomPath");
+  move.orientToPath = true;
+  scene().motion.MoveAlongPath(gameObject(), scene().paths, move);
+}
+
+void BugMovePath::MaybeBecomeSpecial() {
+  const int32_t round = gameflow->currentRound;
+  if (gameflow->specialBugPresent || round < 2) return;
+  specialBugLikelyhood = 2 * round;
+  if (random().Range(0, 100) >= specialBugLikelyhood) return;
+  gameflow->specialBugPresent = true;
+  gameObject().name = kSpecialName;
+  const int choices = std::min(round, static_cast<int32_t>(specials.size()));
+  if (choices > 0) {
+    platform::GameObject* mark = specials[static_cast<std::size_t>(random().Range(0, choices))];
+    if (mark != nullptr) mark->SetActive(true);
+  }
+}
+
+void BugMovePath::MaybeTakeColour() {
+  colorBugLikelyhood += 2 * gameflow->currentRound;
+  if (random().Range(0, 100) >= colorBugLikelyhood) return;
+  thisBugColor = bugColor[static_cast<std::size_t>(random().Range(0, 6))];
+  const platform::GameObject* glow = gameObject().FindChild("BugGlow");
+  auto* sprite = glow != nullptr ? glow->GetComponent<platform::SpriteRenderer>() : nullptr;
+  if (sprite != nullptr) sprite->color = thisBugColor;
+}
+
+void BugMovePath::OnDisable() {
+  if (gameObject().name != kSpecialName || IsGoingAway(gameflow)) return;
+  gameflow->specialBugPresent = false;
+  gameflow->specialBonus = true;
+  if (specialBonusGO != nullptr) {
+    scene().Instantiate(*specialBonusGO, gameObject().position(), platform::Quaternion::Identity());
+  }
+}
+
+void BugMovePath::RemapReferences(const platform::CloneMap& map) {
+  for (platform::GameObject*& mark : specials) mark = map(mark);
+}
+
+}  // namespace game

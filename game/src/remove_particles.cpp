@@ -1,0 +1,14 @@
+#include "game/remove_particles.hpp"
+
+#include "platform/scene.hpp"
+#include "platform/time.hpp"
+
+namespace game {
+
+void RemoveParticles::Start() { time = Component::time().time; }
+
+void RemoveParticles::Update() {
+  if (Component::time().time - time > 1) scene().Destroy(&gameObject());
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#include "game/special_bonus.hpp"
+
+#include "platform/scene.hpp"
+
+namespace game {
+
+void SpecialBonus::Start() {
+  if (specialAudioPref != nullptr) scene().Instantiate(*specialAudioPref);
+  BeginMotion();
+}
+
+}  // namespace game
