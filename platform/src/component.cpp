@@ -5,6 +5,7 @@
 
 #include "platform/app.hpp"
 #include "platform/console.hpp"
+#include "platform/fault_guard.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 
@@ -61,7 +62,7 @@ bool Component::CallOperation(std::string_view name) {
     if (opName == name) {
       // Copied: the operation may expose more operations and move the list.
       const auto call = op;
-      call(*this);
+      Guarded(this, "Operation \"" + std::string(name) + "\"", [&] { call(*this); });
       return true;
     }
   }

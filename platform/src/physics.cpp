@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fault_guard.hpp"
 #include "platform/game_object.hpp"
 
 namespace platform {
@@ -30,7 +31,7 @@ void Dispatch(Collider& self, Collider& other) {
   const std::size_t count = components.size();
   for (std::size_t i = 0; i < count && i < components.size(); ++i) {
     Component* c = components[i].get();
-    if (c->isActiveAndEnabled()) c->OnTriggerEnter(other);
+    if (c->isActiveAndEnabled()) Guarded(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
   }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/app.hpp"
 #include "platform/console.hpp"
+#include "platform/fault_guard.hpp"
 #include "platform/gui.hpp"
 #include "platform/renderers.hpp"
 
@@ -120,18 +121,18 @@ void Scene::Activate(Component& c) {
   if (!c.awoken_) {
     c.awoken_ = true;
     pendingStart_.push_back(&c);
-    c.Awake();
+    Guarded(&c, "Awake", [&] { c.Awake(); });
   }
   if (c.enabled_ && !c.enableCalled_ && c.object_->activeInHierarchy_) {
     c.enableCalled_ = true;
-    c.OnEnable();
+    Guarded(&c, "OnEnable", [&] { c.OnEnable(); });
   }
 }
 
 void Scene::Deactivate(Component& c) {
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
-  c.OnDisable();
+  Guarded(&c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Scene::Propagate(GameObject& object, bool active) {
@@ -190,8 +191,9 @@ void Scene::FlushDestroyed() {
       Deactivate(*c);
       if (c->awoken_ && !c->destroyCalled_) {
         c->destroyCalled_ = true;
-        c->OnDestroy();
+        Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
       }
+      c->life_.reset();
       scheduler.Forget(*c);
       ui.Forget(*c);
       if (c->roles_ & detail::kCollider) physics.Forget(static_cast<Collider&>(*c));
@@ -211,8 +213,9 @@ void Scene::FlushDestroyed() {
           Deactivate(c);
           if (c.awoken_ && !c.destroyCalled_) {
             c.destroyCalled_ = true;
-            c.OnDestroy();
+            Guarded(&c, "OnDestroy", [&] { c.OnDestroy(); });
           }
+          c.life_.reset();
         }
       }
       for (GameObject* o : subtree) {
@@ -284,7 +287,7 @@ void Scene::RunStarts() {
       continue;
     }
     c->started_ = true;
-    c->Start();
+    Guarded(c, "Start", [&] { c->Start(); });
   }
   // Those awoken during this pass start next frame, after the ones still waiting.
   notYet.insert(notYet.end(), pendingStart_.begin(), pendingStart_.end());
@@ -295,7 +298,7 @@ void Scene::RunUpdates() {
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    if (c->started_ && c->isActiveAndEnabled()) Guarded(c, "Update", [&] { c->Update(); });
   }
 }
 
@@ -321,7 +324,7 @@ void Scene::RunLateUpdates() {
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    if (c->started_ && c->isActiveAndEnabled()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
   }
 }
 
@@ -329,7 +332,7 @@ void Scene::RunGui(Gui& gui) {
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->OnGUI(gui);
+    if (c->started_ && c->isActiveAndEnabled()) Guarded(c, "OnGUI", [&] { c->OnGUI(gui); });
   }
 }
 

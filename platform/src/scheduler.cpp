@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/component.hpp"
+#include "platform/fault_guard.hpp"
 
 namespace platform {
 
@@ -27,7 +28,7 @@ bool Scheduler::Advance(Running& r, double now, uint64_t frame) {
     switch (step.kind) {
       case StepSequence::Kind::Do:
         ++r.next;
-        step.action();
+        Guarded(r.owner, "A step of a sequence", [&] { step.action(); });
         continue;
       case StepSequence::Kind::Frames:
         if (!r.started) {

@@ -274,11 +274,13 @@ void Ui::HandleInput(Scene& scene, const Input& input, bool pressBlocked) {
     SetSelected(target ? &target->gameObject() : nullptr);
     if (target && target->interactable && target->isActiveAndEnabled()) {
       held_ = target;
-      target->OnPress(input.pointerDownPosition(), target->ScreenRect());
+      Guarded(target, "A press",
+              [&] { target->OnPress(input.pointerDownPosition(), target->ScreenRect()); });
     }
   } else if (held_ && input.GetPointer()) {
     if (held_->isActiveAndEnabled() && held_->interactable) {
-      held_->OnDrag(input.pointerPosition(), held_->ScreenRect());
+      Selectable* held = held_;
+      Guarded(held, "A drag", [&] { held->OnDrag(input.pointerPosition(), held->ScreenRect()); });
     }
   }
   if (!input.GetPointer()) held_ = nullptr;
@@ -287,12 +289,15 @@ void Ui::HandleInput(Scene& scene, const Input& input, bool pressBlocked) {
   if (!focused_) return;
   for (const InputEvent& e : input.events()) {
     if (!focused_) break;
-    if (e.kind == InputEvent::Kind::Text) {
-      focused_->Type(e.text);
-    } else if (e.kind == InputEvent::Kind::KeyDown) {
-      if (e.text == "backspace") focused_->Backspace();
-      if (e.text == "return" || e.text == "enter") EndEdit();
-    }
+    InputField* field = focused_;
+    Guarded(field, "Typing", [&] {
+      if (e.kind == InputEvent::Kind::Text) {
+        field->Type(e.text);
+      } else if (e.kind == InputEvent::Kind::KeyDown) {
+        if (e.text == "backspace") field->Backspace();
+        if (e.text == "return" || e.text == "enter") EndEdit();
+      }
+    });
   }
 }
 

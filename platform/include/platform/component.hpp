@@ -74,6 +74,7 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   [[nodiscard]] GameObject& gameObject() const { return *object_; }
+  [[nodiscard]] bool hasGameObject() const { return object_ != nullptr; }
   /// Unique within the scene; never reused.
   [[nodiscard]] uint64_t id() const { return id_; }
   [[nodiscard]] Scene& scene() const;
@@ -113,6 +114,10 @@ class Component {
   void StartSequence(StepSequence sequence);
   void StopAllSequences();
 
+  /// Expires once the component is destroyed (after its OnDestroy): event
+  /// listeners bound to it check it and are never called afterwards.
+  [[nodiscard]] std::weak_ptr<const void> LifeToken() const { return life_; }
+
  protected:
   Component() = default;
   /// Copies what a template defines (enabled flag and exposed operations),
@@ -141,6 +146,8 @@ class Component {
   bool enableCalled_ = false;  // OnEnable ran without its OnDisable yet
   bool destroyPending_ = false;
   bool destroyCalled_ = false;
+  // A copy gets a token of its own (the copy constructor leaves it out).
+  std::shared_ptr<const char> life_ = std::make_shared<char>('\0');
   std::vector<std::pair<std::string, std::function<void(Component&)>>> operations_;
 };
 
