@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "game/gameflow.hpp"
-#include "game/audio_source_standin.hpp"
+#include "platform/audio_source_component.hpp"
 #include "platform/step_sequence.hpp"
 #include "platform/time.hpp"
 

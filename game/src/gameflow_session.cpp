@@ -8,7 +8,7 @@
 #include "game/gameflow_actor_standins.hpp"
 #include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"
-#include "game/audio_source_standin.hpp"
+#include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 
 namespace game {

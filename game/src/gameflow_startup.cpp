@@ -9,7 +9,7 @@
 #include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"
 #include "platform/app.hpp"
-#include "game/audio_source_standin.hpp"
+#include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 #include "platform/input.hpp"
 #include "platform/localization.hpp"

@@ -8,7 +8,7 @@
 #include "game/gameflow_actor_standins.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/app.hpp"
-#include "game/audio_source_standin.hpp"
+#include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 #include "platform/input.hpp"
 #include "platform/motion.hpp"

@@ -2,7 +2,7 @@
 #include "game/gameflow.hpp"
 #include "game/gameflow_actor_standins.hpp"
 #include "game/vo_clips.hpp"
-#include "game/audio_source_standin.hpp"
+#include "platform/audio_source_component.hpp"
 #include "platform/scene.hpp"
 
 namespace game {

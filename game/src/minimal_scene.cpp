@@ -1,6 +1,6 @@
 #include "game/minimal_scene.hpp"
 
-#include "game/audio_source_standin.hpp"
+#include "platform/audio_source_component.hpp"
 #include "game/bug_move_path.hpp"
 #include "game/gameflow.hpp"
 #include "game/gameflow_actor_standins.hpp"

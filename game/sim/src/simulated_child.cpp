@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/test_tones.hpp"
-#include "game/audio_source_standin.hpp"
+#include "platform/audio_source_component.hpp"
 #include "game/gameflow.hpp"
 #include "game/gameflow_actor_standins.hpp"
 #include "game/minimal_scene.hpp"
