@@ -1,8 +1,5 @@
 #include "game/bug_collision_checker.hpp"
 
-#include <map>
-#include <memory>
-
 #include "game/bug_move_path.hpp"
 #include "platform/app.hpp"
 #include "platform/game_object.hpp"
@@ -31,10 +28,7 @@ const platform::SpriteRenderer* Glow(const platform::GameObject& bug) {
 }  // namespace
 
 BugCaughtEvent& BugCollisionChecker::bugCaught(platform::App& app) {
-  static std::map<const platform::App*, std::unique_ptr<BugCaughtEvent>> events;
-  auto& event = events[&app];
-  if (!event) event = std::make_unique<BugCaughtEvent>();
-  return *event;
+  return app.Global<BugCaughtEvent>();
 }
 
 void BugCollisionChecker::OnTriggerEnter(platform::Collider& other) {

@@ -17,8 +17,11 @@ constexpr const char* kSpecialName = "SpecialBug";
 }
 
 BugMovePath::BugMovePath()
-    : bugColor{platform::Color{0, 0, 1, 1}, platform::Color{0, 1, 0, 1},
-               platform::Color{0, 1, 1, 1}, platform::Color{1, 0, 0, 1}, kYellow,
+    : bugColor{platform::Color{0, 0, 1, 1},
+               platform::Color{0, 1, 0, 1},
+               platform::Color{0, 1, 1, 1},
+               platform::Color{1, 0, 0, 1},
+               kYellow,
                platform::Color{1, 0, 1, 1}} {
   Expose("randomPath", &BugMovePath::randomPath);
 }

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void FaceCam::Start() { cam = scene().Find("FreeLookCameraRig"); }
+void FaceCam::Start() {
+  cam = scene().Find("FreeLookCameraRig");
+}
 
 void FaceCam::LateUpdate() {
   if (cam != nullptr) gameObject().LookAt(cam->position(), {0, -1, 0});

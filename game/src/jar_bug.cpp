@@ -9,7 +9,8 @@ namespace game {
 void JarBug::Awake() {
   animators = scene().FindGameObjectsWithTag("JarAnimator");
   if (animators.empty()) return;
-  animator = animators[static_cast<std::size_t>(random().Range(0, static_cast<int>(animators.size())))];
+  animator =
+      animators[static_cast<std::size_t>(random().Range(0, static_cast<int>(animators.size())))];
   gameObject().SetPosition(animator->position());
   gameObject().SetParent(animator);
   platform::Random& draw = random();

@@ -22,6 +22,8 @@ void Multiplier::Awake() {
   BeginMotion();
 }
 
-void Multiplier::RemapReferences(const platform::CloneMap& map) { multText = map(multText); }
+void Multiplier::RemapReferences(const platform::CloneMap& map) {
+  multText = map(multText);
+}
 
 }  // namespace game

@@ -7,6 +7,10 @@
 
 namespace game {
 
+double PopupMotion::Now() const {
+  return Component::time().time;
+}
+
 void PopupMotion::BeginMotion() {
   platform::Random& draw = random();
   time = Now();
@@ -33,8 +37,8 @@ void PopupMotion::Update() {
   } else {
     BeforeTumble();
   }
-  const float t = map(static_cast<float>(now), static_cast<float>(time),
-                      static_cast<float>(time + 1), 0, 1);
+  const float t =
+      map(static_cast<float>(now), static_cast<float>(time), static_cast<float>(time + 1), 0, 1);
   platform::GameObject& self = gameObject();
   self.transform.localScale = startScale * (1 - platform::Clamp01(t));
   const platform::Vector3 at = self.position();

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void RemoveParticles::Start() { time = Component::time().time; }
+void RemoveParticles::Start() {
+  time = Component::time().time;
+}
 
 void RemoveParticles::Update() {
   if (Component::time().time - time > 1) scene().Destroy(&gameObject());

@@ -21,7 +21,8 @@ void DropLastCharacter(std::string& text) {
 
 void RoundX::Awake() {
   gameFlow = FindGameflow(scene());
-  if (roundText == nullptr) roundText = gameObject().GetComponentInChildren<platform::TextMesh>(true);
+  if (roundText == nullptr)
+    roundText = gameObject().GetComponentInChildren<platform::TextMesh>(true);
   if (gameFlow != nullptr) round = gameFlow->currentRound + 1;
   if (roundText != nullptr) roundText->text = "Round " + std::to_string(round);
   BeginMotion();
@@ -42,6 +43,8 @@ void RoundX::BeforeTumble() {
   bRoundNumHasBeenUpdated = true;
 }
 
-void RoundX::RemapReferences(const platform::CloneMap& map) { roundText = map(roundText); }
+void RoundX::RemapReferences(const platform::CloneMap& map) {
+  roundText = map(roundText);
+}
 
 }  // namespace game

@@ -14,7 +14,8 @@ constexpr int kGameScene = 1;
 }
 
 void SceneLoader::Update() {
-  if (loadingText == nullptr) loadingText = gameObject().GetComponentInChildren<platform::Text>(true);
+  if (loadingText == nullptr)
+    loadingText = gameObject().GetComponentInChildren<platform::Text>(true);
   if (go && !loadScene) {
     loadScene = true;
     if (loadingText != nullptr) loadingText->text = "Loading...";
@@ -29,6 +30,8 @@ void SceneLoader::Update() {
   }
 }
 
-void SceneLoader::RemapReferences(const platform::CloneMap& map) { loadingText = map(loadingText); }
+void SceneLoader::RemapReferences(const platform::CloneMap& map) {
+  loadingText = map(loadingText);
+}
 
 }  // namespace game

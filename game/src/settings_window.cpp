@@ -8,7 +8,9 @@
 
 namespace game {
 
-void Settings::Start() { gameflow = FindGameflow(scene()); }
+void Settings::Start() {
+  gameflow = FindGameflow(scene());
+}
 
 void Settings::OnGUI(platform::Gui& gui) {
   const platform::Vector2 screen = app().screenSize();

@@ -25,6 +25,8 @@ void SpeedBonus::Awake() {
   BeginMotion();
 }
 
-void SpeedBonus::RemapReferences(const platform::CloneMap& map) { multText = map(multText); }
+void SpeedBonus::RemapReferences(const platform::CloneMap& map) {
+  multText = map(multText);
+}
 
 }  // namespace game

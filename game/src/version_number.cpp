@@ -9,12 +9,13 @@ namespace game {
 void VersionNumber::Start() {
   gameflow = FindGameflow(scene());
   if (gameflow != nullptr) {
-    gameflow->CheckComponentAndAutoFind(VersionText, "VersionText", "VersionText",
-                                        "VersionNumber");
+    gameflow->CheckComponentAndAutoFind(VersionText, "VersionText", "VersionText", "VersionNumber");
   }
   if (VersionText != nullptr) VersionText->text = "Ver: " + app().version();
 }
 
-void VersionNumber::RemapReferences(const platform::CloneMap& map) { VersionText = map(VersionText); }
+void VersionNumber::RemapReferences(const platform::CloneMap& map) {
+  VersionText = map(VersionText);
+}
 
 }  // namespace game

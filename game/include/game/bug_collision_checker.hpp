@@ -17,7 +17,9 @@ namespace game {
 /// A listener of the catch event: no arguments.
 using BugAction = platform::Event<>::Listener;
 /// Listeners run in the order they were added; one added twice runs twice.
-using BugCaughtEvent = platform::Event<>;
+/// A type of its own, so that it has its own place among the App's
+/// program-wide objects.
+class BugCaughtEvent : public platform::Event<> {};
 
 class BugCollisionChecker : public platform::Component {
  public:

@@ -1,4 +1,5 @@
-// IncrementRenderQueue: A marker the scenes carry on some sprites; it does nothing (the drawing order comes from each drawable's sort order).
+// IncrementRenderQueue: A marker the scenes carry on some sprites; it does nothing (the drawing
+// order comes from each drawable's sort order).
 #pragma once
 
 #include "platform/component.hpp"

@@ -1,4 +1,5 @@
-// LevelSelectLogic: A marker on the round selection screen; it does nothing (PlaceRoundButtons and LaunchRound hold that screen's logic).
+// LevelSelectLogic: A marker on the round selection screen; it does nothing (PlaceRoundButtons and
+// LaunchRound hold that screen's logic).
 #pragma once
 
 #include "platform/component.hpp"

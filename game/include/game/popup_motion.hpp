@@ -46,7 +46,7 @@ class PopupMotion : public platform::Component {
   void BeginMotion();
   /// Each frame of the motion before the tumble starts.
   virtual void BeforeTumble() {}
-  [[nodiscard]] double Now() const { return Component::time().time; }
+  [[nodiscard]] double Now() const;
 
  private:
   PopupTumble tumble_;

@@ -1,4 +1,5 @@
-// Rotator: Turns its object about its own up axis at a steady speed, like Spin (kept apart so that finding an object's Spin never finds a Rotator).
+// Rotator: Turns its object about its own up axis at a steady speed, like Spin (kept apart so that
+// finding an object's Spin never finds a Rotator).
 #pragma once
 
 #include "platform/component.hpp"

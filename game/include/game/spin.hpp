@@ -1,4 +1,5 @@
-// Spin: Turns its object about its own up axis at a steady speed (the canoe camera's slow turn; the game switches it on for the intro and play).
+// Spin: Turns its object about its own up axis at a steady speed (the canoe camera's slow turn; the
+// game switches it on for the intro and play).
 #pragma once
 
 #include "platform/component.hpp"

@@ -1,4 +1,5 @@
-// TrackMouseMovement: A marker the scenes carry; it does nothing (nothing in the game follows the mouse).
+// TrackMouseMovement: A marker the scenes carry; it does nothing (nothing in the game follows the
+// mouse).
 #pragma once
 
 #include "platform/component.hpp"

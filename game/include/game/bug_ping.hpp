@@ -1,0 +1,23 @@
+// BugPing: the sound of a catch, at a random pitch; its audio source plays by
+// itself when the ping is created. It removes itself after 1.5 s.
+#pragma once
+
+#include "platform/component.hpp"
+
+namespace platform {
+class AudioSourceComponent;
+}
+
+namespace game {
+
+class BugPing : public platform::Component {
+ public:
+  platform::AudioSourceComponent* audioSource = nullptr;
+  /// Game-clock seconds of its creation.
+  double destroyTime = 0;
+
+  void Awake() override;
+  void Update() override;
+};
+
+}  // namespace game

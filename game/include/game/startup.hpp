@@ -1,0 +1,25 @@
+// startup: the opening screen. The back button ("escape") quits; a touch
+// fades the opening music out by 0.005 a frame and then switches to the game
+// scene (build index 1) at once.
+#pragma once
+
+#include "platform/component.hpp"
+
+namespace platform {
+class AudioSourceComponent;
+}
+
+namespace game {
+
+class startup : public platform::Component {
+ public:
+  /// The audio source of the object "Music".
+  platform::AudioSourceComponent* music = nullptr;
+  bool fade = false;
+  float volume = 0;
+
+  void Start() override;
+  void Update() override;
+};
+
+}  // namespace game

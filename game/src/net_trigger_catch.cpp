@@ -1,0 +1,72 @@
+#include "game/net_trigger_catch.hpp"
+
+#include "game/bug_collision_checker.hpp"
+#include "game/effort_clips.hpp"
+#include "platform/animation.hpp"
+#include "platform/audio_source_component.hpp"
+#include "platform/game_object.hpp"
+#include "platform/input.hpp"
+#include "platform/physics.hpp"
+#include "platform/random.hpp"
+
+namespace game {
+
+void NetTriggerCatch::OnEnable() {
+  net = gameObject().FindChild("Net");
+  audioSource = net != nullptr ? net->GetComponent<platform::AudioSourceComponent>() : nullptr;
+  if (effortAudioGO != nullptr) {
+    effortAudio = effortAudioGO->GetComponent<platform::AudioSourceComponent>();
+    effort = effortAudioGO->GetComponent<EffortClips>();
+  }
+  anim = gameObject().GetComponent<platform::Animation>();
+  const auto* checker = gameObject().GetComponentInChildren<BugCollisionChecker>(true);
+  catchVolume_ =
+      checker != nullptr ? checker->gameObject().GetComponent<platform::Collider>() : nullptr;
+  ArmCatchVolume();
+}
+
+void NetTriggerCatch::Update() {
+  if (input().GetPointerDown() && net != nullptr && net->activeInHierarchy() && canCatch) {
+    netSwipe(2);
+  }
+}
+
+void NetTriggerCatch::LateUpdate() {
+  ArmCatchVolume();
+}
+
+bool NetTriggerCatch::isSwiping() const {
+  return anim != nullptr && anim->isPlaying();
+}
+
+void NetTriggerCatch::ArmCatchVolume() {
+  // Switched after the frame's contacts: a swipe started in this frame
+  // catches from the next one, when its first pose shows.
+  if (catchVolume_ != nullptr) catchVolume_->SetEnabled(isSwiping());
+}
+
+void NetTriggerCatch::netSwipe(int32_t anima) {
+  if (anima == 2) anima = random().Range(0, 2);
+  if (anima < 0 || static_cast<std::size_t>(anima) >= netAni.size()) return;
+  if (anim != nullptr) anim->Play(netAni[static_cast<std::size_t>(anima)]);
+  if (audioSource != nullptr) {
+    audioSource->SetPitch(random().Range(0.8f, 1.0f));
+    audioSource->PlayOneShot(audioSource->Clip());
+  }
+  if (effortAudio != nullptr && effort != nullptr && !effort->effortClips.empty()) {
+    const int pick = random().Range(0, static_cast<int>(effort->effortClips.size()));
+    effortAudio->SetClip(effort->effortClips[static_cast<std::size_t>(pick)]);
+    effortAudio->PlayOneShot(effortAudio->Clip());
+  }
+}
+
+void NetTriggerCatch::RemapReferences(const platform::CloneMap& map) {
+  anim = map(anim);
+  net = map(net);
+  audioSource = map(audioSource);
+  effortAudioGO = map(effortAudioGO);
+  effortAudio = map(effortAudio);
+  effort = map(effort);
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#include "game/startup.hpp"
+
+#include "platform/app.hpp"
+#include "platform/audio_source_component.hpp"
+#include "platform/game_object.hpp"
+#include "platform/input.hpp"
+#include "platform/scene.hpp"
+
+namespace game {
+
+namespace {
+constexpr int kGameScene = 1;
+constexpr float kFadeStep = 0.005f;
+}  // namespace
+
+void startup::Start() {
+  const platform::GameObject* object = scene().Find("Music");
+  music = object != nullptr ? object->GetComponent<platform::AudioSourceComponent>() : nullptr;
+}
+
+void startup::Update() {
+  if (input().GetKey("escape")) app().Quit();
+  if (input().GetPointerDown()) {
+    volume = music != nullptr ? music->Volume() : 0;
+    fade = true;
+  }
+  if (!fade) return;
+  if (volume > 0) {
+    volume -= kFadeStep;
+    // What float rounding leaves after the last step is silence, so a fade
+    // from full volume takes 200 frames, not 201.
+    if (volume < kFadeStep / 2) volume = 0;
+    if (music != nullptr) music->SetVolume(volume);
+  } else {
+    app().LoadScene(kGameScene);
+  }
+}
+
+}  // namespace game
