@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/gameflow.hpp"
-#include "game/gameflow_actor_standins.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"
 #include "platform/app.hpp"

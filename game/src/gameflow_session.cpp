@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "game/gameflow.hpp"
-#include "game/gameflow_actor_standins.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"
 #include "platform/audio_source_component.hpp"

@@ -4,7 +4,7 @@
 
 #include "game/gameflow.hpp"
 #include "game/bug_collision_checker.hpp"
-#include "game/gameflow_actor_standins.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"

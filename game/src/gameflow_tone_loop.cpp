@@ -5,7 +5,7 @@
 
 #include "audiometry/ear_side.hpp"
 #include "game/gameflow.hpp"
-#include "game/gameflow_actor_standins.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/app.hpp"
 #include "platform/audio_source_component.hpp"

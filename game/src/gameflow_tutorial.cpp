@@ -1,6 +1,6 @@
 // Gameflow: the three-part tutorial that opens round 1, and its catch handlers.
 #include "game/gameflow.hpp"
-#include "game/gameflow_actor_standins.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/audio_source_component.hpp"
 #include "platform/scene.hpp"

@@ -1,16 +1,19 @@
 #include "game/minimal_scene.hpp"
 
 #include "platform/audio_source_component.hpp"
+#include "game/bug_collision_checker.hpp"
 #include "game/bug_move_path.hpp"
 #include "game/gameflow.hpp"
-#include "game/gameflow_actor_standins.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/jar_bug.hpp"
 #include "game/multiplier.hpp"
 #include "game/round_x.hpp"
 #include "game/speed_bonus.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
+#include "platform/animation.hpp"
 #include "platform/game_object.hpp"
+#include "platform/physics.hpp"
 #include "platform/renderers.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
@@ -64,10 +67,11 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
   auto* flow = flowObject->AddComponent<Gameflow>();
 
   // Where the bugs fly and where the caught ones sit.
-  scene.paths.Define("Path1", {{-6, 2, 0}, {0, 3, 0}, {6, 2, 0}});
-  scene.paths.Define("Path2", {{6, -2, 0}, {0, -1, 0}, {-6, -2, 0}});
-  scene.paths.Define("Path3", {{-4, -3, 0}, {0, 0, 0}, {4, 3, 0}});
-  scene.paths.Define("Path4", {{4, -3, 0}, {0, 0, 0}, {-4, 3, 0}});
+  // Every path crosses the middle, where the net swipes.
+  scene.paths.Define("Path1", {{-6, 0, 0}, {6, 0, 0}});
+  scene.paths.Define("Path2", {{6, -1, 0}, {-6, 1, 0}});
+  scene.paths.Define("Path3", {{-4, -4, 0}, {4, 4, 0}});
+  scene.paths.Define("Path4", {{4, -4, 0}, {-4, 4, 0}});
   for (int i = 1; i <= 4; ++i) scene.CreateObject("Path" + std::to_string(i));
 
   // Sound channels and clips.
@@ -99,9 +103,25 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
   }
   platform::GameObject* jarBug = Template(scene, "JarBug", "JarBug");
   jarBug->AddComponent<JarBug>();
+  // The net: a swipe arms a catching volume in the middle, which bugs fly
+  // through; a new bug starts outside it.
   platform::GameObject* netTemp = scene.CreateObject("NetTemp");
+  auto* swipes = netTemp->AddComponent<platform::Animation>();
+  for (const char* name : {"NetAnim01", "NetAnim02"}) {
+    auto clip = std::make_shared<platform::AnimationClip>();
+    clip->name = name;
+    clip->length = 0.3f;
+    swipes->clips.push_back(clip);
+  }
   platform::GameObject* netObject = scene.CreateObject("Net", netTemp);
-  netObject->AddComponent<NetTriggerCatch>()->jarBug = jarBug;
+  AddSource(netObject, "SFX");
+  platform::GameObject* catcher = scene.CreateObject("Catcher", netObject);
+  auto* volume = catcher->AddComponent<platform::Collider>();
+  volume->isTrigger = true;
+  volume->radius = 2.5f;
+  auto* checker = catcher->AddComponent<BugCollisionChecker>();
+  checker->jarBug = jarBug;
+  netTemp->AddComponent<NetTriggerCatch>();
   built.net = netTemp;
 
   // Menus and their screens.
@@ -122,7 +142,11 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
 
   flow->bug = Template(scene, "Bug", "Bug");
   flow->bug->AddComponent<BugMovePath>();
+  flow->bug->AddComponent<platform::Collider>()->radius = 0.2f;
+  // Out of the net's reach until its flight places it on a path.
+  flow->bug->transform.localPosition = {40, 40, 0};
   flow->demoBug = Template(scene, "DemoBug", "Bug");
+  flow->demoBug->AddComponent<platform::Collider>()->radius = 0.2f;
   flow->roundXpref = PopupTemplate<RoundX>(scene, "RoundX");
   flow->multiplierGO = PopupTemplate<Multiplier>(scene, "Multiplier");
   flow->speedBonusGO = PopupTemplate<SpeedBonus>(scene, "SpeedBonus");

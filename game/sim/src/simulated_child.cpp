@@ -5,7 +5,7 @@
 #include "content/test_tones.hpp"
 #include "platform/audio_source_component.hpp"
 #include "game/gameflow.hpp"
-#include "game/gameflow_actor_standins.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/minimal_scene.hpp"
 #include "game/test_tones.hpp"
 #include "platform/app.hpp"
@@ -22,6 +22,7 @@ using ORVHearingHelpers::EarSide;
 
 constexpr platform::Vector2 kTouchAt{400, 300};
 constexpr double kStrayWindowSeconds = 1.0;
+constexpr double kSwipeAgainSeconds = 0.8;
 
 }  // namespace
 
@@ -43,6 +44,7 @@ void SimulatedChild::Start() {
 }
 
 void SimulatedChild::Touch() {
+  lastTouch_ = time().time;
   app().inputQueue().Push(platform::InputEvent::PointerDown(kTouchAt));
   app().inputQueue().Push(platform::InputEvent::PointerUp(kTouchAt));
 }
@@ -164,6 +166,12 @@ void SimulatedChild::Child(double now) {
     }
     case gamestate::game:
       HearTestToneChannel(now);
+      // A swipe that caught nothing: swipe again while a bug flies.
+      if (flow_->playTone && flow_->clicked && flow_->successVOfinished &&
+          now > lastTouch_ + kSwipeAgainSeconds && touches_.empty() &&
+          !scene().FindGameObjectsWithTag("Bug").empty()) {
+        ScheduleTouch(now);
+      }
       if (now >= strayUntil_) {
         for (double ms : listener_->StrayTouches(kStrayWindowSeconds * 1000)) {
           ScheduleTouch(now + ms / 1000.0);

@@ -95,6 +95,7 @@ class SimulatedChild : public platform::Component {
   double testStart_ = 0;
   double strayUntil_ = 0;
   double tutorialTouchAt_ = -1;
+  double lastTouch_ = -1;
   bool tonePlaying_ = false;
   bool titleTouched_ = false;
   bool headphonesPicked_ = false;
