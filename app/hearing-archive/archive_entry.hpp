@@ -1,0 +1,31 @@
+// What one archive entry says about its test, read back from its session log.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "audiometry/tone_list.hpp"
+#include "platform/store.hpp"
+
+namespace hearing_archive {
+
+struct ArchiveEntry {
+  int number = 0;
+  /// Empty when the entry could be read and replayed; otherwise what is wrong.
+  std::string problem;
+  /// The replayed session, when there is no problem.
+  std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> session;
+};
+
+/// Reads entry `number` and plays its session log again.
+[[nodiscard]] ArchiveEntry ReadArchiveEntry(const platform::SaveStore& store, int number);
+
+/// "classic", "quick" or "functional": the functional test is the adaptive
+/// one on 2000 and 4000 Hz only.
+[[nodiscard]] std::string MethodName(const ORVHearingHelpers::ORVAudioToneList& session);
+
+/// One line: number, creation time, session ID, age, method, overall
+/// category; or the number and the problem.
+[[nodiscard]] std::string ListLine(const ArchiveEntry& entry);
+
+}  // namespace hearing_archive

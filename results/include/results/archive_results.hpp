@@ -1,0 +1,98 @@
+// The results archive: the session log of every finished test in the file
+// "orvResultsArchive.txt" of the save-file store, with the archive's own
+// identifier, and its export text. The adding, counting, identifier and
+// export operations are static and take the program's one store; the
+// archive screen's operations take the services they use.
+//
+// Archive file tags: "Guid" (text), "NextIndex" (int32, the next entry's
+// number = the number of entries), "LastTimeStamp" (date-time of the session
+// archived last), "ORVArchiveEntry-0000", "-0001", ... (text, one session log
+// each, numbered from 0 without gaps).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "audiometry/guid.hpp"
+#include "audiometry/tone_list.hpp"
+#include "platform/component.hpp"
+#include "platform/store.hpp"
+
+namespace platform {
+class Clipboard;
+class Localization;
+class Text;
+}  // namespace platform
+
+namespace game {
+class GameflowState;
+}
+
+namespace results {
+
+class ArchiveResults : public platform::Component {
+ public:
+  inline static const std::string ArchiveFileName = "orvResultsArchive.txt";
+  inline static const std::string ArchivekeyNextIndex = "NextIndex";
+  inline static const std::string ArchivekeyLastTimeStamp = "LastTimeStamp";
+  inline static const std::string ArchivekeyArchiveBase = "ORVArchiveEntry-";
+  inline static const std::string ArchivekeyGuid = "Guid";
+  /// 27 equals signs.
+  inline static const std::string dashes = "===========================";
+  /// From this many tests on, the archive screen warns.
+  static constexpr int ArchiveSizeWarning = 25;
+
+  /// FN + "?tag=" + tag.
+  [[nodiscard]] static std::string mkStorePath(const std::string& FN, const std::string& tag);
+  /// "ORVArchiveEntry-" + cnt with at least four digits (0037, 12345).
+  [[nodiscard]] static std::string mkLogKey(int cnt);
+
+  /// Archives the session log of `TL`. The same session archived again
+  /// (same creation time as the last one) replaces its own entry; an entry of
+  /// another session is never written over, even when "NextIndex" is behind
+  /// the entries present. Returns false, with the reason on the console, when
+  /// the entry could not be stored; what was not stored is not counted, and
+  /// the next add takes the same number.
+  [[nodiscard]] static bool ResultsArchiveAdd(platform::SaveStore& store,
+                                              ORVHearingHelpers::ORVAudioToneList& TL);
+  /// "NextIndex", or 0 without one (or a negative one).
+  [[nodiscard]] static int ResultsArchiveCount(const platform::SaveStore& store);
+  /// The stored identifier, or the all-zero one.
+  [[nodiscard]] static ORVUtilities::Guid GetArchiveGuid(const platform::SaveStore& store);
+
+  /// The export: empty without entries, otherwise the header lines, each
+  /// entry between its begin and end lines (CR LF line ends), and the
+  /// end-archive line. Sized once to its real length. An entry that cannot
+  /// be read is left out with a console warning.
+  [[nodiscard]] static std::string ResultsArchiveToJson(const platform::SaveStore& store);
+  /// The same text written to `out` entry by entry, never whole in memory.
+  /// Returns the number of entries written.
+  static int ResultsArchiveWrite(const platform::SaveStore& store, std::ostream& out);
+  /// The same text handed piece by piece to `sink`; returns the entries written.
+  static int ForEachExportPiece(const platform::SaveStore& store,
+                                const std::function<void(std::string_view)>& sink);
+
+  /// The archive screen's text for `count` tests: the terms
+  /// "ArchiveDataTextPrefix", the count, "ArchiveDataTextSuffix", and from
+  /// ArchiveSizeWarning on "\n\r" and "ArchiveDataTextWarning".
+  [[nodiscard]] static std::string ArchiveDataTextFor(int count,
+                                                      const platform::Localization& localization);
+
+  /// The archive screen's text control.
+  platform::Text* ArchiveDataText = nullptr;
+  game::GameflowState* gameflow = nullptr;
+
+  /// Copies the export to the clipboard.
+  void ResultsArchiveLoad(const platform::SaveStore& store, platform::Clipboard& clipboard) const;
+  /// Deletes the archive file, then refreshes the screen's text.
+  void ResultsArchiveDelete(platform::SaveStore& store, const platform::Localization& localization);
+  void SetArchiveDataText(const platform::SaveStore& store,
+                          const platform::Localization& localization);
+
+  void RemapReferences(const platform::CloneMap& map) override;
+};
+
+}  // namespace results

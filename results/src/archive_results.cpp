@@ -1,0 +1,178 @@
+#include "results/archive_results.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+#include "game/gameflow_state.hpp"
+#include "platform/console.hpp"
+#include "platform/localization.hpp"
+#include "platform/services.hpp"
+#include "platform/ui.hpp"
+
+namespace results {
+
+namespace {
+
+using ORVUtilities::DateTime;
+using ORVUtilities::Guid;
+
+std::string Path(const std::string& tag) {
+  return ArchiveResults::mkStorePath(ArchiveResults::ArchiveFileName, tag);
+}
+
+/// "NextIndex" as the add may trust it: a value of another type counts as
+/// absent, so that the entries present decide.
+int StoredNextIndex(const platform::SaveStore& store) {
+  const std::string path = Path(ArchiveResults::ArchivekeyNextIndex);
+  if (!store.Exists(path)) return 0;
+  try {
+    return std::max(0, store.Load<int32_t>(path));
+  } catch (const platform::StoreError& e) {
+    platform::Console::LogWarning("archive: " + ArchiveResults::ArchiveFileName +
+                                  ": NextIndex cannot be read (" + e.what() +
+                                  "); the entries present decide the next number");
+    return 0;
+  }
+}
+
+bool SameSessionAsLast(const platform::SaveStore& store, const DateTime& creation) {
+  const std::string path = Path(ArchiveResults::ArchivekeyLastTimeStamp);
+  if (!store.Exists(path)) return false;
+  try {
+    return store.Load<DateTime>(path) == creation;
+  } catch (const platform::StoreError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string ArchiveResults::mkStorePath(const std::string& FN, const std::string& tag) {
+  return FN + "?tag=" + tag;
+}
+
+std::string ArchiveResults::mkLogKey(int cnt) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", cnt);
+  return ArchivekeyArchiveBase + digits;
+}
+
+bool ArchiveResults::ResultsArchiveAdd(platform::SaveStore& store,
+                                       ORVHearingHelpers::ORVAudioToneList& TL) {
+  try {
+    const std::string guidPath = Path(ArchivekeyGuid);
+    if (!store.Exists(guidPath)) store.Save(guidPath, Guid::NewGuid().ToString());
+
+    // Past every entry present, so that a damaged or rolled-back NextIndex
+    // never lets this add write over another session's entry.
+    int n = StoredNextIndex(store);
+    while (store.Exists(Path(mkLogKey(n)))) ++n;
+    // The session archived last, archived again: it replaces its own entry.
+    // LastTimeStamp is saved after the entry, so a match means that entry is there.
+    if (n > 0 && SameSessionAsLast(store, TL.CreationDateTimeStamp)) --n;
+
+    store.Save(Path(mkLogKey(n)), TL.SessionLog());
+    store.Save(Path(ArchivekeyLastTimeStamp), TL.CreationDateTimeStamp);
+    // Last: what is counted is already stored.
+    store.Save(Path(ArchivekeyNextIndex), static_cast<int32_t>(n + 1));
+    return true;
+  } catch (const std::exception& e) {
+    platform::Console::LogError("archive: the test of session " + TL.SessionID +
+                                " could not be archived in " + ArchiveFileName + ": " + e.what());
+    return false;
+  }
+}
+
+int ArchiveResults::ResultsArchiveCount(const platform::SaveStore& store) {
+  const std::string path = Path(ArchivekeyNextIndex);
+  if (!store.Exists(path)) return 0;
+  return std::max(0, store.Load<int32_t>(path));
+}
+
+Guid ArchiveResults::GetArchiveGuid(const platform::SaveStore& store) {
+  const std::string path = Path(ArchivekeyGuid);
+  if (!store.Exists(path)) return Guid::Empty();
+  return Guid::Parse(store.Load<std::string>(path)).value_or(Guid::Empty());
+}
+
+int ArchiveResults::ForEachExportPiece(const platform::SaveStore& store,
+                                       const std::function<void(std::string_view)>& sink) {
+  const int count = ResultsArchiveCount(store);
+  if (count <= 0) return 0;
+  const std::string guidPath = Path(ArchivekeyGuid);
+  sink("ORVArchiveFile\r\n");
+  sink("Version:0001\r\n");
+  sink("Guid:");
+  if (store.Exists(guidPath)) sink(store.Load<std::string>(guidPath));
+  sink("\r\n");
+  int written = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string key = mkLogKey(i);
+    std::string entry;
+    try {
+      entry = store.Load<std::string>(Path(key));
+    } catch (const platform::StoreError& e) {
+      platform::Console::LogWarning("archive: " + ArchiveFileName + ": " + key +
+                                    " is left out of the export: " + e.what());
+      continue;
+    }
+    sink(dashes + "Begin-" + key + dashes + " \r\n");
+    sink(entry);
+    sink(dashes + "End-" + key + dashes + "\r\n");
+    ++written;
+  }
+  sink(dashes + "End-Archive" + dashes);
+  return written;
+}
+
+std::string ArchiveResults::ResultsArchiveToJson(const platform::SaveStore& store) {
+  // Measured first, so the text is allocated once at its real size.
+  std::size_t size = 0;
+  ForEachExportPiece(store, [&](std::string_view piece) { size += piece.size(); });
+  std::string text;
+  text.reserve(size);
+  ForEachExportPiece(store, [&](std::string_view piece) { text.append(piece); });
+  return text;
+}
+
+int ArchiveResults::ResultsArchiveWrite(const platform::SaveStore& store, std::ostream& out) {
+  return ForEachExportPiece(store, [&](std::string_view piece) {
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  });
+}
+
+std::string ArchiveResults::ArchiveDataTextFor(int count,
+                                               const platform::Localization& localization) {
+  std::string text = localization.GetTranslation("ArchiveDataTextPrefix") + std::to_string(count) +
+                     localization.GetTranslation("ArchiveDataTextSuffix");
+  if (count >= ArchiveSizeWarning) {
+    text += "\n\r" + localization.GetTranslation("ArchiveDataTextWarning");
+  }
+  return text;
+}
+
+void ArchiveResults::ResultsArchiveLoad(const platform::SaveStore& store,
+                                        platform::Clipboard& clipboard) const {
+  clipboard.SetText(ResultsArchiveToJson(store));
+}
+
+void ArchiveResults::ResultsArchiveDelete(platform::SaveStore& store,
+                                          const platform::Localization& localization) {
+  store.Delete(ArchiveFileName);
+  SetArchiveDataText(store, localization);
+}
+
+void ArchiveResults::SetArchiveDataText(const platform::SaveStore& store,
+                                        const platform::Localization& localization) {
+  if (ArchiveDataText != nullptr) {
+    ArchiveDataText->text = ArchiveDataTextFor(ResultsArchiveCount(store), localization);
+  }
+}
+
+void ArchiveResults::RemapReferences(const platform::CloneMap& map) {
+  ArchiveDataText = map(ArchiveDataText);
+  gameflow = map(gameflow);
+}
+
+}  // namespace results

@@ -1,0 +1,67 @@
+// The two room-noise thresholds (warning, too loud) in the settings file,
+// with defaults by device, and the microphone calibration panel. This build
+// uses no microphone: the panel hides itself whenever it is enabled.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/component.hpp"
+#include "platform/store.hpp"
+#include "settings/calibration_types.hpp"
+
+namespace platform {
+class Button;
+class GameObject;
+class InputField;
+class Slider;
+}  // namespace platform
+
+namespace game {
+class GameflowState;
+}
+
+namespace settings {
+
+class microphoneSetting : public platform::Component {
+ public:
+  enum class SettingType : int32_t { warn = 0, tooloud = 1 };
+
+  inline static const std::string storeFilename = "orvSettings.txt";
+  inline static const std::string storeTagMicWarnSetting = "micWarnSetting";
+  inline static const std::string storeTagMicTooLoudSetting = "micTooLoudSetting";
+
+  /// filename + "?tag=" + parameter.
+  [[nodiscard]] static std::string storeFilenameAndParam(const std::string& filename,
+                                                         const std::string& parameter);
+  static void SaveStoredSetting(platform::SaveStore& store, const std::string& tag,
+                                float micSetting);
+  /// The stored value when the file holds a finite one, else the default of `device`.
+  [[nodiscard]] static float GetStoredSetting(const platform::SaveStore& store,
+                                              const std::string& tag, devicetype device);
+  [[nodiscard]] static float GetStoredSetting(const platform::StoreSnapshot& snapshot,
+                                              const std::string& tag, devicetype device);
+  /// Warn 3 and too loud 6 on the generic iPhone and iPad, 4 and 8 elsewhere;
+  /// 8 for any other tag (compared exactly).
+  [[nodiscard]] static float GetDefaultSetting(const std::string& tag, devicetype device);
+
+  // Scene references (found when left empty).
+  game::GameflowState* gameFlow = nullptr;
+  platform::GameObject* microphonesetting = nullptr;
+  platform::Slider* SliderMicWarnSetting = nullptr;
+  platform::InputField* InputFieldMicWarnSetting = nullptr;
+  platform::Button* ButtonMicWarnUp = nullptr;
+  platform::Button* ButtonMicWarnDown = nullptr;
+  platform::Slider* SliderMicTooLoudSetting = nullptr;
+  platform::InputField* InputFieldMicTooLoudSetting = nullptr;
+  platform::Button* ButtonMicTooLoudUp = nullptr;
+  platform::Button* ButtonMicTooLoudDown = nullptr;
+  platform::Button* ResetButton = nullptr;
+  platform::GameObject* ResetDialog = nullptr;
+
+  /// Finds the flow and the panel ("MicrophoneCalibration"), then hides the panel.
+  void OnEnable() override;
+  void RemapReferences(const platform::CloneMap& map) override;
+};
+
+}  // namespace settings

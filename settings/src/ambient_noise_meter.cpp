@@ -1,0 +1,18 @@
+#include "settings/ambient_noise_meter.hpp"
+
+#include "game/gameflow_state.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/ui.hpp"
+
+namespace settings {
+
+void AmbientNoiseMeter::OnEnable() {
+  if (OutputText != nullptr) OutputText->text.clear();
+}
+
+void AmbientNoiseMeter::RemapReferences(const platform::CloneMap& map) {
+  OutputText = map(OutputText);
+  gameflow = map(gameflow);
+}
+
+}  // namespace settings

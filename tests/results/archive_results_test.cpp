@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "archive_test_support.hpp"
+#include "common/golden.hpp"
+#include "platform/console.hpp"
+#include "platform/headless/headless_services.hpp"
+#include "platform/localization.hpp"
+#include "platform/ui.hpp"
+#include "results/archive_results.hpp"
+
+namespace {
+
+using archive_testing::At;
+using archive_testing::EmptySession;
+using results::ArchiveResults;
+
+class Archive : public ::testing::Test {
+ protected:
+  static std::string Path(const std::string& tag) { return "orvResultsArchive.txt?tag=" + tag; }
+  [[nodiscard]] std::string Entry(int n) const {
+    return store.Load<std::string>(Path(ArchiveResults::mkLogKey(n)));
+  }
+  [[nodiscard]] int NextIndex() const { return store.Load<int32_t>(Path("NextIndex")); }
+
+  testing_support::TempFolder folder{"hg_archive"};
+  archive_testing::FixedGuids guids;
+  platform::SaveStore store{folder.Path()};
+};
+
+TEST(ArchiveKeys, AtLeastFourDigits) {
+  EXPECT_EQ(ArchiveResults::mkLogKey(0), "ORVArchiveEntry-0000");
+  EXPECT_EQ(ArchiveResults::mkLogKey(37), "ORVArchiveEntry-0037");
+  EXPECT_EQ(ArchiveResults::mkLogKey(9999), "ORVArchiveEntry-9999");
+  EXPECT_EQ(ArchiveResults::mkLogKey(10000), "ORVArchiveEntry-10000");
+  EXPECT_EQ(ArchiveResults::mkLogKey(12345), "ORVArchiveEntry-12345");
+  EXPECT_EQ(ArchiveResults::mkStorePath("orvResultsArchive.txt", "Guid"),
+            "orvResultsArchive.txt?tag=Guid");
+  EXPECT_EQ(ArchiveResults::dashes, std::string(27, '='));
+}
+
+TEST_F(Archive, TheSameSessionTwiceReplacesItsEntry) {
+  auto session = EmptySession(At(10, 0), "A");
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *session));
+  session->SessionID = "A, again";
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *session));
+  EXPECT_EQ(NextIndex(), 1);
+  EXPECT_EQ(Entry(0), session->SessionLog());
+  EXPECT_FALSE(store.Exists(Path(ArchiveResults::mkLogKey(1))));
+}
+
+TEST_F(Archive, TwoSessionsTwoEntries) {
+  auto first = EmptySession(At(10, 0), "A");
+  auto second = EmptySession(At(10, 30), "B");
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *first));
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *second));
+  EXPECT_EQ(NextIndex(), 2);
+  EXPECT_EQ(ArchiveResults::ResultsArchiveCount(store), 2);
+  EXPECT_EQ(Entry(0), first->SessionLog());
+  EXPECT_EQ(Entry(1), second->SessionLog());
+  EXPECT_EQ(store.Load<ORVUtilities::DateTime>(Path("LastTimeStamp")),
+            second->CreationDateTimeStamp);
+  EXPECT_FALSE(ArchiveResults::GetArchiveGuid(store).IsEmpty());
+  EXPECT_EQ(ArchiveResults::GetArchiveGuid(store).ToString(),
+            store.Load<std::string>(Path("Guid")));
+}
+
+TEST_F(Archive, AnAddAfterADeleteStartsAgainWithANewIdentifier) {
+  EXPECT_TRUE(ArchiveResults::GetArchiveGuid(store).IsEmpty());
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(10, 0), "A")));
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(11, 0), "B")));
+  const auto before = ArchiveResults::GetArchiveGuid(store);
+
+  platform::Localization localization;
+  ArchiveResults screen;
+  screen.ResultsArchiveDelete(store, localization);
+  EXPECT_EQ(ArchiveResults::ResultsArchiveCount(store), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "orvResultsArchive.txt"));
+
+  auto third = EmptySession(At(12, 0), "C");
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *third));
+  EXPECT_EQ(NextIndex(), 1);
+  EXPECT_EQ(Entry(0), third->SessionLog());
+  EXPECT_NE(ArchiveResults::GetArchiveGuid(store), before);
+}
+
+TEST_F(Archive, EntryNumbersGrowToFiveDigits) {
+  store.Save(Path("NextIndex"), int32_t{10000});
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(10, 0), "A")));
+  EXPECT_TRUE(store.Exists(Path("ORVArchiveEntry-10000")));
+  EXPECT_EQ(NextIndex(), 10001);
+}
+
+// A session whose log cannot be made: the add fails after the identifier.
+class BrokenSession : public ORVHearingHelpers::ORVAudioToneList {
+ public:
+  std::string SessionLog() override { throw std::runtime_error("no memory for the log"); }
+};
+
+TEST_F(Archive, AFailedAddIsReportedNotCountedAndItsNumberTakenByTheNext) {
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(9, 0), "A")));
+  BrokenSession broken;
+  broken.SessionID = "B";
+  platform::ConsoleCapture console;
+  EXPECT_FALSE(ArchiveResults::ResultsArchiveAdd(store, broken));
+  const auto errors = console.Texts(platform::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("session B could not be archived"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("no memory for the log"), std::string::npos) << errors[0];
+  EXPECT_EQ(NextIndex(), 1);
+
+  auto good = EmptySession(At(10, 0), "C");
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *good));
+  EXPECT_EQ(NextIndex(), 2);
+  EXPECT_EQ(Entry(1), good->SessionLog());
+}
+
+TEST_F(Archive, AStoreThatCannotWriteFailsTheAddAndTheNextOneWorks) {
+  // A folder where the archive file should be: every access to it fails.
+  std::filesystem::create_directory(folder.Path() / "orvResultsArchive.txt");
+  {
+    platform::SaveStore blocked(folder.Path());
+    platform::ConsoleCapture console;
+    EXPECT_FALSE(ArchiveResults::ResultsArchiveAdd(blocked, *EmptySession(At(10, 0), "A")));
+    EXPECT_EQ(console.Texts(platform::LogLevel::Error).size(), 1u);
+  }
+  std::filesystem::remove(folder.Path() / "orvResultsArchive.txt");
+  platform::SaveStore repaired(folder.Path());
+  auto good = EmptySession(At(11, 0), "B");
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(repaired, *good));
+  EXPECT_EQ(repaired.Load<int32_t>(Path("NextIndex")), 1);
+  EXPECT_EQ(repaired.Load<std::string>(Path(ArchiveResults::mkLogKey(0))), good->SessionLog());
+}
+
+TEST_F(Archive, ARolledBackNextIndexNeverOverwritesAnotherSession) {
+  auto a = EmptySession(At(9, 0), "A");
+  auto b = EmptySession(At(10, 0), "B");
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *a));
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *b));
+  // An older value read back, as a torn newest record would leave it.
+  store.Save(Path("NextIndex"), int32_t{1});
+
+  // B again still replaces only its own entry.
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *b));
+  EXPECT_EQ(Entry(0), a->SessionLog());
+  EXPECT_EQ(Entry(1), b->SessionLog());
+  EXPECT_EQ(NextIndex(), 2);
+
+  store.Save(Path("NextIndex"), int32_t{0});
+  auto c = EmptySession(At(11, 0), "C");
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *c));
+  EXPECT_EQ(Entry(0), a->SessionLog());
+  EXPECT_EQ(Entry(1), b->SessionLog());
+  EXPECT_EQ(Entry(2), c->SessionLog());
+  EXPECT_EQ(NextIndex(), 3);
+}
+
+TEST_F(Archive, ANextIndexOfAnotherTypeLetsTheEntriesDecide) {
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(9, 0), "A")));
+  store.Save(Path("NextIndex"), std::string("seven"));
+  platform::ConsoleCapture console;
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(10, 0), "B")));
+  EXPECT_EQ(NextIndex(), 2);
+}
+
+TEST_F(Archive, TheScreenWarnsFrom25Tests) {
+  platform::Localization localization;
+  localization.SetTerm("English", "ArchiveDataTextPrefix", "Stored: ");
+  localization.SetTerm("English", "ArchiveDataTextSuffix", " tests.");
+  localization.SetTerm("English", "ArchiveDataTextWarning", "Export, then delete.");
+  ASSERT_TRUE(localization.SetLanguage("English"));
+
+  ArchiveResults screen;
+  platform::Text text;
+  screen.ArchiveDataText = &text;
+  screen.SetArchiveDataText(store, localization);
+  EXPECT_EQ(text.text, "Stored: 0 tests.");
+  store.Save(Path("NextIndex"), int32_t{24});
+  screen.SetArchiveDataText(store, localization);
+  EXPECT_EQ(text.text, "Stored: 24 tests.");
+  store.Save(Path("NextIndex"), int32_t{25});
+  screen.SetArchiveDataText(store, localization);
+  EXPECT_EQ(text.text, "Stored: 25 tests.\n\rExport, then delete.");
+}
+
+TEST_F(Archive, TheShippedTermsExistInBothLanguages) {
+  platform::Localization localization;
+  ASSERT_EQ(localization.LoadFolder(testing_support::TestDataPath("../content/localization")), 2u);
+  for (const std::string language : {"English", "Chinese"}) {
+    ASSERT_TRUE(localization.SetLanguage(language));
+    for (const std::string term :
+         {"ArchiveDataTextPrefix", "ArchiveDataTextSuffix", "ArchiveDataTextWarning"}) {
+      EXPECT_TRUE(localization.HasTerm(term)) << language << " " << term;
+    }
+  }
+}
+
+TEST_F(Archive, WithoutEntriesTheExportIsEmpty) {
+  store.Save(Path("Guid"), std::string("00000000-0000-0000-0000-000000000001"));
+  EXPECT_EQ(ArchiveResults::ResultsArchiveToJson(store), "");
+  std::ostringstream streamed;
+  EXPECT_EQ(ArchiveResults::ResultsArchiveWrite(store, streamed), 0);
+  EXPECT_EQ(streamed.str(), "");
+}
+
+TEST_F(Archive, TheExportFramesEveryEntry) {
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(9, 0), "A")));
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(10, 0), "B")));
+  const std::string text = ArchiveResults::ResultsArchiveToJson(store);
+  testing_support::ExpectMatchesGolden(text, "results/golden/archive_export.txt");
+  EXPECT_EQ(text.capacity(), text.size());
+
+  std::ostringstream streamed;
+  EXPECT_EQ(ArchiveResults::ResultsArchiveWrite(store, streamed), 2);
+  EXPECT_EQ(streamed.str(), text);
+
+  platform::headless::HeadlessClipboard clipboard;
+  ArchiveResults screen;
+  screen.ResultsArchiveLoad(store, clipboard);
+  EXPECT_EQ(clipboard.GetText(), text);
+}
+
+TEST_F(Archive, AnUnreadableEntryIsLeftOutOfTheExport) {
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(9, 0), "A")));
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(10, 0), "B")));
+  store.Save(Path(ArchiveResults::mkLogKey(0)), int32_t{3});
+  platform::ConsoleCapture console;
+  const std::string text = ArchiveResults::ResultsArchiveToJson(store);
+  EXPECT_EQ(text.find("Begin-ORVArchiveEntry-0000"), std::string::npos);
+  EXPECT_NE(text.find("Begin-ORVArchiveEntry-0001"), std::string::npos);
+  EXPECT_FALSE(console.Texts(platform::LogLevel::Warning).empty());
+}
+
+}  // namespace

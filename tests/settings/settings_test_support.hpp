@@ -1,0 +1,54 @@
+// Shared by the settings tests: a flow state with no-op flow operations that
+// records its debug lines, a real store in a fresh temporary folder, and a
+// view that counts the control refreshes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/temp_folder.hpp"
+#include "game/gameflow_state.hpp"
+#include "platform/store.hpp"
+#include "settings/settings_file.hpp"
+
+namespace settings_testing {
+
+class TestFlow : public game::GameflowState {
+ public:
+  void goModeSelect() override {}
+  void goLevelSelect() override {}
+  void setClassicMode() override {}
+  void setQuickMode() override {}
+  void setFunctionalMode() override {}
+  void resetGame() override {}
+  void resetAndLevelSelect() override {}
+  void updateResults() override {}
+  void setTlSessionID(const std::string&) override {}
+  void setTlAge(const std::string&) override {}
+  void setTlGender(const std::string&) override {}
+  void DebugLog(const std::string& text) override { debugLines.push_back(text); }
+
+  std::vector<std::string> debugLines;
+};
+
+struct CountingView : settings::SettingsView {
+  void updateSlidersAndText() override { ++sliders; }
+  void updateAudioSliders() override { ++audio; }
+  void updateMasterLvlSlider() override { ++master; }
+  int sliders = 0, audio = 0, master = 0;
+};
+
+/// A flow, a store on a fresh folder and a settings file over both.
+struct SettingsFixture {
+  testing_support::TempFolder folder{"hg_settings"};
+  TestFlow flow;
+  CountingView view;
+  platform::SaveStore store{folder.Path()};
+  settings::SettingsFile file{flow, store, view};
+
+  static std::string Path(const std::string& tag) { return "orvSettings.txt?tag=" + tag; }
+};
+
+}  // namespace settings_testing
