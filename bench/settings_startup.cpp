@@ -21,6 +21,8 @@ class BenchFlow : public game::GameflowState {
  public:
   void goModeSelect() override {}
   void goLevelSelect() override {}
+  void launchWave(int32_t) override {}
+  std::shared_ptr<const platform::AudioClip> voClip(int32_t) const override { return nullptr; }
   void setClassicMode() override {}
   void setQuickMode() override {}
   void setFunctionalMode() override {}

@@ -1,49 +1,49 @@
-// Until the settings and results layers arrive: each mode's default test
-// settings, no archive, and the two results texts saved into the settings file.
+// The flow's calls into the settings file, the calibration table, the
+// microphone thresholds and the results archive.
 #include "gameflow_settings_bridge.hpp"
 
 #include "game/gameflow.hpp"
 #include "platform/app.hpp"
+#include "platform/services.hpp"
 #include "platform/store.hpp"
+#include "results/archive_results.hpp"
+#include "settings/device_string.hpp"
+#include "settings/headphone_calibration_data.hpp"
+#include "settings/microphone_setting.hpp"
+#include "settings/settings_file.hpp"
 
 namespace game::bridge {
 
 namespace {
-
-void ApplyModeDefaults(Gameflow& flow) {
-  const bool functional = flow.gameMode == gamemode::speechMode;
-  flow.tonesToUse = functional ? std::vector<bool>{false, false, true, false, true, false, false}
-                               : std::vector<bool>{true, true, true, false, true, true, true};
-  flow.volLevelsToUse = {true, true, true, true, false};
-  flow.toneComboNumTimes = flow.gameMode == gamemode::classicMode ? 3 : 2;
-  flow.toneDuration = 1.0f;
-  flow.toneIntervalLowLimit = 1.0f;
-  flow.toneIntervalHighLimit = 2.5f;
-  flow.successfulCaptureTime = 2.5f;
-  flow.numRounds = flow.gameMode == gamemode::classicMode ? 5 : functional ? 3 : 4;
-  flow.numFliesPerTone = 5;
+settings::devicetype Device(Gameflow& flow) {
+  return settings::HeadphoneCalibrationData::GetDeviceType(flow.app().deviceInfo());
 }
-
 }  // namespace
 
-void StartupSettingsLoad(Gameflow& flow) { ApplyModeDefaults(flow); }
+void StartupSettingsLoad(Gameflow& flow) {
+  settings::SettingsFile(flow, flow.app().store()).StartupLoad(Device(flow));
+}
 
-void LoadModeSettings(Gameflow& flow) { ApplyModeDefaults(flow); }
+void LoadModeSettings(Gameflow& flow) { settings::SettingsFile(flow, flow.app().store()).loadSettings(); }
 
 float MicrophoneSetting(Gameflow& flow, const std::string& tag) {
-  return tag == "micTooLoudSetting" ? flow.MicTooLoudSetting : flow.MicWarnSetting;
+  return settings::microphoneSetting::GetStoredSetting(flow.app().store(), tag, Device(flow));
 }
 
-ORVUtilities::Guid ArchiveGuid(Gameflow& /*flow*/) {
-  static const ORVUtilities::Guid guid = ORVUtilities::Guid::NewGuid();
-  return guid;
+ORVUtilities::Guid ArchiveGuid(Gameflow& flow) {
+  return results::ArchiveResults::GetArchiveGuid(flow.app().store());
 }
 
-bool ArchiveAdd(Gameflow& /*flow*/, ORVHearingHelpers::ORVAudioToneList& /*list*/) { return true; }
+bool ArchiveAdd(Gameflow& flow, ORVHearingHelpers::ORVAudioToneList& list) {
+  return results::ArchiveResults::ResultsArchiveAdd(flow.app().store(), list);
+}
 
-std::string DeviceString(Gameflow& /*flow*/) { return "NA"; }
+std::string DeviceString(Gameflow& flow) {
+  return settings::MkDeviceString(flow.app().deviceInfo().GetDeviceInfo(), flow.headphoneType,
+                                  false);
+}
 
-std::string DeviceTypeName(Gameflow& /*flow*/) { return "Other"; }
+std::string DeviceTypeName(Gameflow& flow) { return settings::to_string(Device(flow)); }
 
 void SaveSettingsText(Gameflow& flow, const std::string& tag, const std::string& text) {
   flow.app().store().Save("orvSettings.txt?tag=" + tag, text);

@@ -17,6 +17,8 @@
 #include "platform/renderers.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
+#include "settings/settings_file.hpp"
+#include "platform/app.hpp"
 
 namespace game {
 
@@ -30,7 +32,13 @@ void MinimalMenus::showHamburger() {
 
 void MinimalMenus::showHeadphonesMenu() { ++headphonesMenuShown; }
 
-void MinimalMenus::saveHeadphones() { ++headphonesSaved; }
+void MinimalMenus::saveHeadphones() {
+  ++headphonesSaved;
+  platform::GameObject* flowObject = scene().Find("GameFlow");
+  if (auto* flow = flowObject ? flowObject->GetComponent<GameflowState>() : nullptr) {
+    settings::SettingsFile(*flow, app().store()).saveHeadphones();
+  }
+}
 
 namespace {
 

@@ -27,6 +27,8 @@ class TestFlow : public game::GameflowState {
   void updateResults() override {}
   void setTlSessionID(const std::string&) override {}
   void setTlAge(const std::string&) override {}
+  void launchWave(int32_t) override {}
+  std::shared_ptr<const platform::AudioClip> voClip(int32_t) const override { return nullptr; }
   void setTlGender(const std::string&) override {}
   void DebugLog(const std::string& text) override { debugLines.push_back(text); }
 
