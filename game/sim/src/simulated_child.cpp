@@ -59,6 +59,7 @@ void SimulatedChild::Update() {
         flow_->currentRound == roundAtPress_) {
       ++current_.roundsFailed;
     }
+    if (flow_->gameState == gamestate::intro) ++current_.tutorialsStarted;
     lastState_ = flow_->gameState;
     stateSince_ = now;
     roundPressed_ = false;
@@ -128,6 +129,7 @@ void SimulatedChild::Screener(double now) {
         }
         ++current_.roundsStarted;
         roundAtPress_ = flow_->currentRound;
+        if (roundAtPress_ == options_.awayDuringFirstTryOfRound) ++triesOfAwayRound_;
         flow_->launchWave(flow_->currentRound);
       }
       break;
@@ -165,6 +167,11 @@ void SimulatedChild::Child(double now) {
       break;
     }
     case gamestate::game:
+      if (flow_->currentRound == options_.awayDuringFirstTryOfRound && triesOfAwayRound_ == 1) {
+        touches_.clear();
+        tonePlaying_ = flow_->toneAudio && flow_->toneAudio->IsPlaying();
+        break;
+      }
       HearTestToneChannel(now);
       // A swipe that caught nothing: swipe again while a bug flies.
       if (flow_->playTone && flow_->clicked && flow_->successVOfinished &&

@@ -40,6 +40,8 @@ struct PlayedTest {
   /// Rounds started, and those that failed validation and were played again.
   int roundsStarted = 0;
   int roundsFailed = 0;
+  /// Tutorials begun, and tutorials that reached the tone loop.
+  int tutorialsStarted = 0;
 };
 
 struct ChildOptions {
@@ -51,6 +53,9 @@ struct ChildOptions {
   /// Tests one after another, each with a new child (seed + k).
   int sessions = 1;
   settings::headphonetype headphones = settings::headphonetype::Other;
+  /// A round (0-based) during whose first try the child is away: no touch at
+  /// all, so the round fails its check and is offered again. -1: none.
+  int awayDuringFirstTryOfRound = -1;
   /// Seconds the screener takes before each of its actions.
   double screenerPause = 1.0;
 };
@@ -104,6 +109,7 @@ class SimulatedChild : public platform::Component {
   bool roundPressed_ = false;
   int childIndex_ = 0;
   int roundAtPress_ = -1;
+  int triesOfAwayRound_ = 0;
 };
 
 }  // namespace game_sim
