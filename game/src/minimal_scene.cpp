@@ -1,5 +1,7 @@
 #include "game/minimal_scene.hpp"
 
+#include <algorithm>
+
 #include "platform/audio_source_component.hpp"
 #include "game/bug_collision_checker.hpp"
 #include "game/bug_move_path.hpp"
@@ -13,6 +15,7 @@
 #include "game/vo_clips.hpp"
 #include "platform/animation.hpp"
 #include "platform/game_object.hpp"
+#include "platform/localization.hpp"
 #include "platform/physics.hpp"
 #include "platform/renderers.hpp"
 #include "platform/scene.hpp"
@@ -69,6 +72,14 @@ platform::GameObject* PopupTemplate(platform::Scene& scene, const std::string& n
 
 MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneClips& clips) {
   MinimalScene built;
+  // The score label, where no localization table came with the app.
+  platform::Localization& texts = scene.app().localization();
+  for (const char* language : {"English", "Chinese"}) {
+    const auto known = texts.Languages();
+    if (std::find(known.begin(), known.end(), language) == known.end()) {
+      texts.SetTerm(language, "GameScoreText", "Score: ");
+    }
+  }
   // The flow first: its frame step sees a touch before the net's swipe
   // catches anything, as when catches come from the physics pass.
   platform::GameObject* flowObject = scene.CreateObject("GameFlow");
@@ -122,7 +133,7 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
     swipes->clips.push_back(clip);
   }
   platform::GameObject* netObject = scene.CreateObject("Net", netTemp);
-  AddSource(netObject, "SFX");
+  if (clips.swoosh) AddSource(netObject, "SFX", clips.swoosh);
   platform::GameObject* catcher = scene.CreateObject("Catcher", netObject);
   auto* volume = catcher->AddComponent<platform::Collider>();
   volume->isTrigger = true;

@@ -44,6 +44,8 @@ struct MinimalSceneClips {
   std::shared_ptr<const platform::AudioClip> scorePip;
   std::shared_ptr<const platform::AudioClip> titleMusic;
   std::shared_ptr<const platform::AudioClip> music;
+  /// The net's swoosh (optional: a net without one swipes silently).
+  std::shared_ptr<const platform::AudioClip> swoosh;
 };
 
 struct MinimalScene {

@@ -30,6 +30,7 @@ game::MinimalSceneClips SimulationClips() {
   clips.voEnglish = game::SilentClips("VO", VoiceLineLengths());
   clips.voChinese = clips.voEnglish;
   clips.scorePip = game::SilentClips("ScorePip", {0.1f}).front();
+  clips.swoosh = game::SilentClips("Swoosh", {0.3f}).front();
   return clips;
 }
 
