@@ -15,6 +15,7 @@ namespace game {
 
 namespace {
 
+using ToneListType = ORVHearingHelpers::ORVAudioToneList::ToneListType;
 constexpr std::array<int, 7> kFrequenciesHz{500, 1000, 2000, 3000, 4000, 6000, 8000};
 constexpr std::array<int, 5> kLevelsDb{20, 30, 40, 50, 60};
 constexpr std::size_t kMaxMetadataLength = 64;
@@ -119,6 +120,10 @@ void Gameflow::ConfigureSession() {
   }
   if (sessionProblem.empty() && toneList->SoundLevelList.empty()) {
     sessionProblem = "These test settings cannot run a test: no level is selected.";
+  }
+  if (sessionProblem.empty() && toneList->MyToneListType == ToneListType::DynamicList &&
+      toneList->SoundLevelList.size() < 2) {
+    sessionProblem = "These test settings cannot run a test: the adaptive test needs two levels.";
   }
   if (!sessionProblem.empty()) platform::Console::LogWarning(sessionProblem);
 }

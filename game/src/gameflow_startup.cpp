@@ -174,8 +174,24 @@ void Gameflow::goModeSelect() {
 }
 
 void Gameflow::goLevelSelect() {
+  if (EndTestPastItsLastRound()) return;
   gameState = gamestate::levelSelect;
   if (menu) menu->showHamburger();
+}
+
+bool Gameflow::EndTestPastItsLastRound() {
+  // The advanced settings may change numRounds between rounds: the scores
+  // follow the new count, and the round to play stays inside it.
+  const auto rounds = static_cast<std::size_t>(std::max(numRounds, 0));
+  if (roundScores.size() != rounds) roundScores.resize(rounds, 0);
+  if (gameState == gamestate::scoring || currentRound < numRounds) return false;
+  if (currentRound == 0) return false;  // no round at all: nothing was played
+  currentRound = std::max(numRounds, 0);
+  gameState = gamestate::scoring;
+  updatedResults = false;
+  SetActive(resultsGO, true);
+  SetActive(resultStarsGO, true);
+  return true;
 }
 
 std::shared_ptr<const platform::AudioClip> Gameflow::voClip(int32_t index) const {

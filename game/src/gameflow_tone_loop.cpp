@@ -2,6 +2,7 @@
 // period, early and late touches, jar scoring) and the catch reaction.
 #include <algorithm>
 #include <array>
+#include <exception>
 
 #include "audiometry/ear_side.hpp"
 #include "game/gameflow.hpp"
@@ -98,7 +99,7 @@ void Gameflow::ToneLoopStep(double now) {
     spawnGameBug = true;
     randomTime = random().Range(toneIntervalLowLimit, toneIntervalHighLimit);
     timer = now;
-    tone = toneList ? toneList->GetNextToneForRound(nullptr) : nullptr;
+    tone = FetchTone();
     if (tone) {
       const int number = toneList->CurrentToneOfCurrentRound - toneList->FirstToneOfCurrentRound;
       const int count = toneList->FirstToneOfNextRound - toneList->FirstToneOfCurrentRound;
@@ -151,6 +152,18 @@ void Gameflow::ToneLoopStep(double now) {
     }
     RestartWait(now);
     spawnGameBug = false;
+  }
+}
+
+std::shared_ptr<ORVHearingHelpers::ORVAudioTone> Gameflow::FetchTone() {
+  if (!toneList) return nullptr;
+  try {
+    return toneList->GetNextToneForRound(nullptr);
+  } catch (const std::exception& e) {
+    // The round ends; the round selection says why and starts nothing more.
+    sessionProblem = std::string("This test cannot go on: ") + e.what();
+    platform::Console::LogWarning(sessionProblem);
+    return nullptr;
   }
 }
 

@@ -180,6 +180,11 @@ class Gameflow : public GameflowState {
   void ScoringStep();
 
   void ConfigureSession();
+  /// The next tone of the round; none (and sessionProblem set) when the tone
+  /// list cannot give one.
+  std::shared_ptr<ORVHearingHelpers::ORVAudioTone> FetchTone();
+  /// A test already past its last round (the rounds were made fewer) is over.
+  bool EndTestPastItsLastRound();
   void RestartWait(double now);
   void SetToneListMetaData();
   /// Plays voice line `index` once over what the voice channel plays; its length.
