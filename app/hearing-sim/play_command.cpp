@@ -21,7 +21,8 @@ CLI::App* AddPlayCommand(CLI::App& app, PlayCommandOptions& o) {
   play->add_option("--method", o.method, "classic, quick or functional")
       ->check(CLI::IsMember({"classic", "quick", "functional"}))
       ->capture_default_str();
-  auto* profile = play->add_option("--profile", o.profile, "listener profile")->capture_default_str();
+  auto* profile =
+      play->add_option("--profile", o.profile, "listener profile")->capture_default_str();
   play->add_option("--thresholds", o.thresholds,
                    "true thresholds instead of a profile, e.g. L500=10,R500=35")
       ->excludes(profile);

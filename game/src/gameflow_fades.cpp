@@ -20,7 +20,9 @@ void Gameflow::fadeTitleMusic() {
   Invoke("activateAmbientSfx", kTitleFadeSeconds);
 }
 
-void Gameflow::activateAmbientSfx() { SetActive(ambientSfxGO, true); }
+void Gameflow::activateAmbientSfx() {
+  SetActive(ambientSfxGO, true);
+}
 
 void Gameflow::FadeOut(platform::AudioSourceComponent* source, float FadeTime) {
   if (!source) return;

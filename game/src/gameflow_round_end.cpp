@@ -136,6 +136,8 @@ void Gameflow::updateResults() {
   updatedResults = true;
 }
 
-bool Gameflow::areHearingResultsReady() const { return toneList && toneList->ResultsAvailable(); }
+bool Gameflow::areHearingResultsReady() const {
+  return toneList && toneList->ResultsAvailable();
+}
 
 }  // namespace game

@@ -28,7 +28,11 @@ std::string CleanMetadata(const std::string& text) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size() && characters < kMaxMetadataLength;) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 1;
     if (i + length > text.size()) break;
     const bool control = lead < 0x20 || lead == 0x7F ||
                          (lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
@@ -68,7 +72,8 @@ void Gameflow::setToneList() {
   using Type = ORVHearingHelpers::ORVAudioToneList::ToneListType;
   switch (gameMode) {
     case gamemode::classicMode:
-      toneList = ORVHearingHelpers::ORVAudioToneList::ORVAudioToneListFactory(Type::StaticRandomList);
+      toneList =
+          ORVHearingHelpers::ORVAudioToneList::ORVAudioToneListFactory(Type::StaticRandomList);
       break;
     case gamemode::quickMode:
     case gamemode::speechMode:
@@ -121,8 +126,10 @@ void Gameflow::ConfigureSession() {
   if (sessionProblem.empty() && toneList->SoundLevelList.empty()) {
     sessionProblem = "These test settings cannot run a test: no level is selected.";
   }
-  if (sessionProblem.empty() && toneList->MyToneListType == ToneListType::DynamicList &&
-      toneList->SoundLevelList.size() < 2) {
+  // The list is of the mode's kind from round 1's tutorial on: judge by the mode.
+  const bool adaptive =
+      gameMode != gamemode::classicMode || toneList->MyToneListType == ToneListType::DynamicList;
+  if (sessionProblem.empty() && adaptive && toneList->SoundLevelList.size() < 2) {
     sessionProblem = "These test settings cannot run a test: the adaptive test needs two levels.";
   }
   if (!sessionProblem.empty()) platform::Console::LogWarning(sessionProblem);
@@ -203,6 +210,8 @@ void Gameflow::setTlAge(const std::string& text) {
   tlAge = age;
 }
 
-void Gameflow::setTlGender(const std::string& text) { tlGender = CleanMetadata(text); }
+void Gameflow::setTlGender(const std::string& text) {
+  tlGender = CleanMetadata(text);
+}
 
 }  // namespace game

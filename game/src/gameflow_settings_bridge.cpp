@@ -24,7 +24,9 @@ void StartupSettingsLoad(Gameflow& flow) {
   settings::SettingsFile(flow, flow.app().store()).StartupLoad(Device(flow));
 }
 
-void LoadModeSettings(Gameflow& flow) { settings::SettingsFile(flow, flow.app().store()).loadSettings(); }
+void LoadModeSettings(Gameflow& flow) {
+  settings::SettingsFile(flow, flow.app().store()).loadSettings();
+}
 
 float MicrophoneSetting(Gameflow& flow, const std::string& tag) {
   return settings::microphoneSetting::GetStoredSetting(flow.app().store(), tag, Device(flow));
@@ -43,7 +45,9 @@ std::string DeviceString(Gameflow& flow) {
                                   false);
 }
 
-std::string DeviceTypeName(Gameflow& flow) { return settings::to_string(Device(flow)); }
+std::string DeviceTypeName(Gameflow& flow) {
+  return settings::to_string(Device(flow));
+}
 
 void SaveSettingsText(Gameflow& flow, const std::string& tag, const std::string& text) {
   flow.app().store().Save("orvSettings.txt?tag=" + tag, text);

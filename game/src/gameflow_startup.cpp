@@ -2,8 +2,8 @@
 // round selection states, and the small helpers every concern shares.
 #include <locale>
 
-#include "game/gameflow.hpp"
 #include "game/bug_collision_checker.hpp"
+#include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
@@ -207,13 +207,15 @@ void Gameflow::DebugLog(const std::string& text) {
   if (DebugToConsole) platform::Console::Log(text);
   if (DebugToToneListLog && toneList) {
     toneList->ListLog.Add(ORVHearingHelpers::ORVLogItem(ORVHearingHelpers::LogItemName::Debug,
-                                                     ORVHearingHelpers::ORVValue(text)));
+                                                        ORVHearingHelpers::ORVValue(text)));
   }
 }
 
 // --- helpers -----------------------------------------------------------------
 
-double Gameflow::Now() const { return time().time; }
+double Gameflow::Now() const {
+  return time().time;
+}
 
 void Gameflow::SetActive(platform::GameObject* object, bool active) {
   if (object) object->SetActive(active);

@@ -7,9 +7,13 @@ VOClips::VOClips() {
   Expose("setChineseVO", &VOClips::setChineseVO);
 }
 
-void VOClips::setEnglishVO() { clipsToUse = voClip; }
+void VOClips::setEnglishVO() {
+  clipsToUse = voClip;
+}
 
-void VOClips::setChineseVO() { clipsToUse = voClipChinese; }
+void VOClips::setChineseVO() {
+  clipsToUse = voClipChinese;
+}
 
 std::shared_ptr<const platform::AudioClip> VOClips::Line(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= clipsToUse.size()) return nullptr;

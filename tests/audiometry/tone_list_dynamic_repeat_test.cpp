@@ -6,8 +6,8 @@
 #include <string>
 
 #include "audiometry/date_time.hpp"
-#include "audiometry/time_span.hpp"
 #include "audiometry/thread_safe_random.hpp"
+#include "audiometry/time_span.hpp"
 #include "audiometry/tone_list_dynamic.hpp"
 #include "common/fixed_clock.hpp"
 

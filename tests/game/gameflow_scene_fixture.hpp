@@ -21,7 +21,9 @@
 namespace gameflow_testing {
 
 /// Voice line i lasts 1 + i / 100 seconds, so a line is known by its length.
-inline float VoiceLineSeconds(int index) { return 1.0f + static_cast<float>(index) / 100.0f; }
+inline float VoiceLineSeconds(int index) {
+  return 1.0f + static_cast<float>(index) / 100.0f;
+}
 
 inline game::MinimalSceneClips FixtureClips() {
   static const game::MinimalSceneClips clips = [] {

@@ -52,12 +52,12 @@ TEST_P(WholeTest, ResultsMatchTheChildsTrueThresholdsAndAreStored) {
     const int f = results->ThresholdsFreq[i];
     for (EarSide ear : {EarSide::Left, EarSide::Right}) {
       const double truth = options.profile.Threshold(ear, f);
-      const int found = ear == EarSide::Left ? results->ThresholdsLeft[i] : results->ThresholdsRight[i];
+      const int found =
+          ear == EarSide::Left ? results->ThresholdsLeft[i] : results->ThresholdsRight[i];
       // Below the softest level the test can only say "below 20".
       const double expected = std::max(truth, 20.0);
-      EXPECT_LE(std::abs(found - expected), 10.0)
-          << ORVHearingHelpers::to_string(ear) << " " << f << " Hz: true " << truth << ", found "
-          << found;
+      EXPECT_LE(std::abs(found - expected), 10.0) << ORVHearingHelpers::to_string(ear) << " " << f
+                                                  << " Hz: true " << truth << ", found " << found;
     }
   }
 

@@ -16,7 +16,7 @@ std::vector<float> VoiceLineLengths() {
   lengths[1] = 5.0f;   // its second part
   lengths[3] = 4.0f;
   lengths[10] = 4.0f;
-  lengths[11] = 2.5f;  // too slow
+  lengths[11] = 2.5f;                                                             // too slow
   for (int i : {6, 12, 20, 21, 27}) lengths[static_cast<std::size_t>(i)] = 2.0f;  // too early
   for (int i : {16, 18, 19, 26, 28, 29, 30, 31}) lengths[static_cast<std::size_t>(i)] = 1.2f;
   return lengths;
@@ -53,10 +53,9 @@ PlayOutcome PlayWholeTests(platform::App& app, const ChildOptions& options,
   if (!child->problem().empty()) {
     outcome.problem = child->problem();
   } else if (!child->done()) {
-    outcome.problem = "the test did not finish within " +
-                      std::to_string(static_cast<int>(maxMinutesPerTest)) +
-                      " minutes of game time (stuck in state " +
-                      game::to_string(child->lastState()) + ")";
+    outcome.problem =
+        "the test did not finish within " + std::to_string(static_cast<int>(maxMinutesPerTest)) +
+        " minutes of game time (stuck in state " + game::to_string(child->lastState()) + ")";
   }
   return outcome;
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "content/test_tones.hpp"
-#include "platform/audio_source_component.hpp"
 #include "game/gameflow.hpp"
-#include "game/net_trigger_catch.hpp"
 #include "game/minimal_scene.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/test_tones.hpp"
 #include "platform/app.hpp"
+#include "platform/audio_source_component.hpp"
 #include "platform/input.hpp"
 #include "platform/scene.hpp"
 #include "platform/time.hpp"
@@ -26,7 +26,9 @@ constexpr double kSwipeAgainSeconds = 0.8;
 
 }  // namespace
 
-SimulatedChild::SimulatedChild(ChildOptions options) : options_(std::move(options)) { NewChild(); }
+SimulatedChild::SimulatedChild(ChildOptions options) : options_(std::move(options)) {
+  NewChild();
+}
 
 void SimulatedChild::NewChild() {
   listener_.emplace(options_.profile, options_.seed + static_cast<uint64_t>(childIndex_));
@@ -49,7 +51,9 @@ void SimulatedChild::Touch() {
   app().inputQueue().Push(platform::InputEvent::PointerUp(kTouchAt));
 }
 
-void SimulatedChild::ScheduleTouch(double at) { touches_.push_back(at); }
+void SimulatedChild::ScheduleTouch(double at) {
+  touches_.push_back(at);
+}
 
 void SimulatedChild::Update() {
   if (!flow_ || !problem_.empty()) return;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game_sim/simulated_child.hpp"
 #include "game/minimal_scene.hpp"
+#include "game_sim/simulated_child.hpp"
 
 namespace platform {
 class App;
