@@ -3,6 +3,7 @@
 #include "content/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/app.hpp"
+#include "platform/headless/headless_audio_device.hpp"
 #include "platform/scene.hpp"
 
 namespace game_sim {
@@ -46,8 +47,13 @@ PlayOutcome PlayWholeTests(platform::App& app, const ChildOptions& options,
   PlayOutcome outcome;
   const double limit = maxMinutesPerTest * 60.0 * options.sessions;
   const double start = app.time().time;
-  while (!child->done() && child->problem().empty() && app.time().time - start < limit) {
+  // The headless device records what it plays; an hour of play would keep
+  // gigabytes of it, and only the channels' state at each moment matters here.
+  auto* device = dynamic_cast<platform::headless::HeadlessAudioDevice*>(app.backend().audio);
+  for (uint64_t frame = 1;
+       !child->done() && child->problem().empty() && app.time().time - start < limit; ++frame) {
     if (!app.Frame()) break;
+    if (device && frame % 600 == 0) device->ClearRecording();
   }
   outcome.tests = child->tests();
   if (!child->problem().empty()) {
