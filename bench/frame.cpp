@@ -1,6 +1,8 @@
 // One frame of a scene the size of the game scene: 200 objects, 40
 // components with a per-frame step (bugs circling), 20 trigger volumes
 // (with the 40 bugs' colliders), sprites on most objects, and a camera.
+// BM_FrameWithGlows gives every bug a glow and sparks as well, the costliest
+// part of turning the draw list into screen-space primitives.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,10 +26,7 @@ struct Circler : platform::Component {
   void OnTriggerEnter(platform::Collider&) override { ++entered; }
 };
 
-void BM_Frame(benchmark::State& state) {
-  platform::headless::HeadlessBackend backend;
-  platform::App app(backend.Boundary());
-  platform::Scene& scene = app.scene();
+void BuildScene(platform::Scene& scene, bool glows) {
   scene.CreateObject("gameCam")->AddComponent<platform::Camera>();
   int objects = 1;
   for (int i = 0; i < 40; ++i, ++objects) {
@@ -36,6 +35,10 @@ void BM_Frame(benchmark::State& state) {
     bug->AddComponent<Circler>()->phase = static_cast<float>(i) * 0.37f;
     bug->AddComponent<platform::Collider>()->radius = 0.3f;
     bug->AddComponent<platform::SpriteRenderer>();
+    if (glows) {
+      bug->AddComponent<platform::Light>()->range = 2;
+      bug->AddComponent<platform::ParticleSystem>()->emissionRate = 8;
+    }
   }
   for (int i = 0; i < 20; ++i, ++objects) {
     platform::GameObject* net = scene.CreateObject("Net");
@@ -53,6 +56,13 @@ void BM_Frame(benchmark::State& state) {
     o->transform.localPosition = {static_cast<float>(objects % 17), 0, 1};
     o->AddComponent<platform::SpriteRenderer>();
   }
+}
+
+void Measure(benchmark::State& state, bool glows) {
+  platform::headless::HeadlessBackend backend;
+  platform::App app(backend.Boundary());
+  platform::Scene& scene = app.scene();
+  BuildScene(scene, glows);
   platform::headless::RunFrames(app, 2);  // past the starts
   for (auto _ : state) {
     app.Frame();
@@ -60,7 +70,17 @@ void BM_Frame(benchmark::State& state) {
   }
   state.counters["objects"] = static_cast<double>(scene.objectCount());
   state.counters["contacts"] = static_cast<double>(scene.physics.contactCount());
+  state.counters["primitives"] = static_cast<double>(app.screenFrame().primitives.size());
+}
+
+void BM_Frame(benchmark::State& state) {
+  Measure(state, false);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithGlows(benchmark::State& state) {
+  Measure(state, true);
+}
+BENCHMARK(BM_FrameWithGlows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

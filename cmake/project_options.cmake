@@ -1,13 +1,10 @@
 # Warnings and sanitizers shared by every target of the project.
 function(hg_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # Every warning is an error in CI; GCC 12's false reports are switched off
+  # only in the files where they arise (see tests/CMakeLists.txt).
   if(HG_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # GCC 12's flow analysis reports these falsely at -O2 through std::variant
-      # and string concatenation; they stay warnings, not errors.
-      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=restrict)
-    endif()
   endif()
 endfunction()
 

@@ -66,7 +66,18 @@ void PlayRound(ORVAudioToneList& list, int round, bool childIsThere) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string arg = argv[1];
+    const bool help = argc == 2 && (arg == "--help" || arg == "-h");
+    std::fputs(
+        "usage: hearing-demo\n"
+        "Prints the tones and the session log of a short scripted session: two rounds of\n"
+        "six tones on a fixed clock, the child answering the louder tones in the first\n"
+        "and gone in the second (so that round is not valid). It takes no options.\n",
+        help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
   Clock::Set([] { return g_now; });
   ORVUtilities::Guid::SetSource(
       [] { return *ORVUtilities::Guid::Parse("5f0c3a2e-7d41-4b8e-9a6c-2e1f0d9b8a77"); });

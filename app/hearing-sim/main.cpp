@@ -48,6 +48,26 @@ ListenerProfile ListenerOrThrow(const std::string& profile, const std::string& t
       "--profile", "unknown profile '" + profile + "' (known: " + Join(ProfileNames()) + ")");
 }
 
+// Shares given with "=" must add up to 1, so that a typo does not silently
+// change the mix; names without shares share equally.
+void CheckShares(const std::string& text, const Population& population) {
+  if (text.find('=') == std::string::npos) return;
+  double sum = 0.0;
+  for (const auto& entry : population) sum += entry.second;
+  if (std::abs(sum - 1.0) > 1e-6) {
+    std::ostringstream message;
+    message << "the shares add up to " << sum << ", not 1";
+    throw CLI::ValidationError("--population", message.str());
+  }
+}
+
+// Opened before the session runs, so that a bad path fails at once.
+std::ofstream OpenLog(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw CLI::ValidationError("--log", "cannot write " + path);
+  return out;
+}
+
 void PrintReports(ORVHearingHelpers::ORVAudioToneList& list) {
   std::cout << "== Summary\n" << list.SummarizeSessionScoreString(false) << "\n";
   std::cout << "== Full report\n" << list.SummarizeSessionScoreString(true) << "\n";
@@ -89,7 +109,10 @@ int main(int argc, char** argv) {
   study->add_option("--method", method, "classic, quick or functional")->capture_default_str();
   auto* profileOpt =
       study->add_option("--profile", profile, "one listener profile for all sessions");
-  study->add_option("--population", population, "a mix of profiles, e.g. normal=0.8,mild=0.2")
+  study
+      ->add_option("--population", population,
+                   "a mix of profiles whose shares add up to 1, e.g. normal=0.8,mild=0.2 "
+                   "(names without shares share equally)")
       ->excludes(profileOpt);
   study->add_option("--sessions", sessions, "number of sessions")
       ->check(CLI::Range(1, 10'000'000))
@@ -114,6 +137,8 @@ int main(int argc, char** argv) {
     if (run->parsed()) {
       const MethodSettings settings = DefaultSettings(MethodOrThrow(method));
       Listener listener(ListenerOrThrow(profile, thresholds), seed);
+      std::ofstream log;
+      if (!logFile.empty()) log = OpenLog(logFile);
       SessionOptions options;
       options.seed = seed;
       options.age = age;
@@ -124,9 +149,9 @@ int main(int argc, char** argv) {
                 << std::round(outcome.minutes * 10) / 10 << " min\n";
       PrintReports(*outcome.list);
       if (!logFile.empty()) {
-        std::ofstream out(logFile, std::ios::binary);
-        out << outcome.list->SessionLog();
-        if (!out) throw std::runtime_error("cannot write " + logFile);
+        log << outcome.list->SessionLog();
+        log.close();
+        if (!log) throw std::runtime_error("cannot write " + logFile);
         std::cout << "session log written to " << logFile << "\n";
       }
     } else if (study->parsed()) {
@@ -137,6 +162,7 @@ int main(int argc, char** argv) {
       } catch (const std::invalid_argument& e) {
         throw CLI::ValidationError("--population", e.what());
       }
+      if (!population.empty()) CheckShares(population, options.population);
       options.sessions = sessions;
       options.seed = seed;
       options.age = age;

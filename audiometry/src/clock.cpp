@@ -18,10 +18,16 @@ Clock::Source& CurrentSource() {
 
 }  // namespace
 
-void Clock::Set(Source source) { CurrentSource() = source ? std::move(source) : SystemUtcNow; }
+void Clock::Set(Source source) {
+  CurrentSource() = source ? std::move(source) : SystemUtcNow;
+}
 
-void Clock::Reset() { CurrentSource() = SystemUtcNow; }
+void Clock::Reset() {
+  CurrentSource() = SystemUtcNow;
+}
 
-DateTime Clock::Current() { return CurrentSource()(); }
+DateTime Clock::Current() {
+  return CurrentSource()();
+}
 
 }  // namespace ORVUtilities

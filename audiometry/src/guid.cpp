@@ -29,17 +29,27 @@ int HexValue(char c) {
   return -1;
 }
 
-bool IsHyphenPosition(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+bool IsHyphenPosition(size_t i) {
+  return i == 8 || i == 13 || i == 18 || i == 23;
+}
 
 }  // namespace
 
-Guid Guid::NewGuid() { return CurrentSource()(); }
+Guid Guid::NewGuid() {
+  return CurrentSource()();
+}
 
-void Guid::SetSource(Source source) { CurrentSource() = source ? std::move(source) : RandomGuid; }
+void Guid::SetSource(Source source) {
+  CurrentSource() = source ? std::move(source) : RandomGuid;
+}
 
-void Guid::ResetSource() { CurrentSource() = RandomGuid; }
+void Guid::ResetSource() {
+  CurrentSource() = RandomGuid;
+}
 
-bool Guid::IsEmpty() const { return *this == Guid(); }
+bool Guid::IsEmpty() const {
+  return *this == Guid();
+}
 
 std::string Guid::ToString() const {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -64,7 +74,8 @@ std::optional<Guid> Guid::Parse(std::string_view text) {
     }
     const int value = HexValue(text[i]);
     if (value < 0) return std::nullopt;
-    bytes[nibble / 2] = static_cast<uint8_t>(bytes[nibble / 2] | (value << (nibble % 2 == 0 ? 4 : 0)));
+    bytes[nibble / 2] =
+        static_cast<uint8_t>(bytes[nibble / 2] | (value << (nibble % 2 == 0 ? 4 : 0)));
     ++nibble;
   }
   return Guid(bytes);

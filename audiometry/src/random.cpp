@@ -6,7 +6,9 @@ namespace ORVUtilities {
 
 Random::Random() : Random(static_cast<uint64_t>(DateTime::UtcNow().Ticks())) {}
 
-Random::Random(uint64_t seed) { Seed(seed); }
+Random::Random(uint64_t seed) {
+  Seed(seed);
+}
 
 void Random::Seed(uint64_t seed) {
   // PCG32's reference seeding.
@@ -45,7 +47,9 @@ int Random::Next(int a, int b) {
   return static_cast<int>(static_cast<int64_t>(a) + Bounded(span));
 }
 
-int Random::Next(int n) { return n <= 0 ? 0 : Next(0, n); }
+int Random::Next(int n) {
+  return n <= 0 ? 0 : Next(0, n);
+}
 
 double Random::NextDouble() {
   const uint64_t bits = (static_cast<uint64_t>(NextUInt32()) << 21u) ^ (NextUInt32() >> 11u);

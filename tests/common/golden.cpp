@@ -28,10 +28,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
 std::string Visible(const std::string& line) {
   std::string out;
   for (char c : line) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
   }
   return out;
 }

@@ -15,7 +15,7 @@ enum class DateTimeKind { Unspecified = 0, Utc = 1, Local = 2 };
 
 class DateTime {
  public:
-  static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31T23:59:59.9999999
+  static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999;      // 9999-12-31T23:59:59.9999999
   static constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;  // 1970-01-01T00:00:00
 
   /// The minimum value: 0001-01-01T00:00:00, unspecified kind.
@@ -33,8 +33,8 @@ class DateTime {
     return dt;
   }
   /// A calendar date and time of the given kind; fields out of range give MinValue().
-  [[nodiscard]] static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0,
-                                          int second = 0, int64_t fractionTicks = 0,
+  [[nodiscard]] static DateTime FromParts(int year, int month, int day, int hour = 0,
+                                          int minute = 0, int second = 0, int64_t fractionTicks = 0,
                                           DateTimeKind kind = DateTimeKind::Unspecified);
 
   /// The current local time, read through Clock.

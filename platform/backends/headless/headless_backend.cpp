@@ -38,19 +38,4 @@ ORVUtilities::DateTime HeadlessBackend::Pacer::WallClock() const {
   return backend_.clock.WallClock();
 }
 
-bool RunFrames(App& app, uint64_t frames) {
-  for (uint64_t i = 0; i < frames; ++i) {
-    if (!app.Frame()) return false;
-  }
-  return true;
-}
-
-bool RunFor(App& app, double seconds) {
-  const double until = app.time().time + seconds - 1e-9;
-  do {
-    if (!app.Frame()) return false;
-  } while (app.time().time < until);
-  return true;
-}
-
 }  // namespace platform::headless

@@ -1,6 +1,6 @@
-// DrawList: what a frame shows, built by the core from the active objects
-// and handed to the backend's display. No pixels here: a backend turns the
-// list into pixels (or, headless, keeps it for tests to read).
+// DrawList: what a frame shows, built by the core from the active objects.
+// No pixels here: the core turns it into screen-space primitives
+// (screen_frame.hpp) for the backend's display.
 //
 // World items are in world units and drawn once per view (camera), in list
 // order within a sort order; overlay items are screen pixels drawn on top,
@@ -33,6 +33,8 @@ struct DrawItem {
   float intensity = 0;
   /// Light reach, world units.
   float range = 0;
+  /// Seconds the emitter has played, game clock (Particles).
+  float time = 0;
   int sortOrder = 0;
 };
 

@@ -27,6 +27,7 @@
 #include "platform/headless/headless_display.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/headless/scripted_input.hpp"
+#include "platform/run_frames.hpp"
 
 namespace platform::headless {
 
@@ -81,9 +82,8 @@ class HeadlessBackend {
   Pacer pacer_{*this};
 };
 
-/// Runs `frames` frames; stops early (false) when the app asks to quit.
-bool RunFrames(App& app, uint64_t frames);
-/// Runs frames until the game clock has reached `seconds` more than now.
-bool RunFor(App& app, double seconds);
+// The core's frame runners (run_frames.hpp), where headless code has always found them.
+using platform::RunFor;
+using platform::RunFrames;
 
 }  // namespace platform::headless

@@ -1,13 +1,14 @@
-#include "demo_scene.hpp"
+#include "content/demo_scene.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 #include "platform/app.hpp"
-#include "platform/audio_source.hpp"
+#include "platform/audio_source_component.hpp"
 #include "platform/camera.hpp"
+#include "platform/clip_library.hpp"
 #include "platform/console.hpp"
 #include "platform/input.hpp"
 #include "platform/renderers.hpp"
@@ -15,7 +16,7 @@
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
 
-namespace hearing_game {
+namespace content {
 
 namespace {
 
@@ -63,31 +64,31 @@ class Ripple : public platform::Component {
   float age_ = 0;
 };
 
-// Plays the next test tone on every tap, left and right in turn; "f" asks
-// the display for fullscreen and back.
+// Plays the next test tone on every tap, left and right in turn, through the
+// audio source of its object; "f" asks the display for fullscreen and back.
 class ToneTapper : public platform::Component {
  public:
-  ToneTapper(DemoAudio& audio, platform::Text& label)
-      : audio_(&audio),
-        label_(&label),
-        source_(std::make_unique<platform::AudioSource>(*audio.mixer)),
-        next_(audio.firstTone) {}
+  ToneTapper(DemoOptions options, platform::Text& label)
+      : options_(std::move(options)), label_(&label), next_(options_.firstTone) {}
 
   void Update() override {
     if (input().GetKeyDown("f") && app().backend().display != nullptr) {
       fullscreen_ = !fullscreen_;
       app().backend().display->SetFullscreen(fullscreen_);
     }
-    if (!input().GetPointerDown() || audio_->tones.empty()) return;
-    const int index = next_ % content::kTestToneCount;
+    if (!input().GetPointerDown()) return;
+    auto* source = gameObject().GetComponent<platform::AudioSourceComponent>();
+    const int index = next_ % kTestToneCount;
     ++next_;
-    const content::TestTone tone = *content::TestToneAt(index);
+    const TestTone tone = *TestToneAt(index);
+    const auto clip = app().clips().Find(TestToneClipName(tone.frequencyHz, tone.levelDb));
+    if (source == nullptr || clip == nullptr) return;
     left_ = !left_;
     const bool left = left_;
-    source_->SetPanStereo(left ? -1.0f : 1.0f);
-    source_->SetClip(audio_->tones[static_cast<std::size_t>(index)]);
-    if (audio_->beforePlay) audio_->beforePlay();
-    source_->Play();
+    source->SetPanStereo(left ? -1.0f : 1.0f);
+    source->SetClip(clip);
+    if (options_.beforePlay) options_.beforePlay();
+    source->Play();
     const std::string text = std::to_string(tone.frequencyHz) + " Hz, " +
                              std::to_string(tone.levelDb) + " dB HL, " + (left ? "left" : "right") +
                              " ear";
@@ -111,9 +112,8 @@ class ToneTapper : public platform::Component {
     ripple->AddComponent<Ripple>();
   }
 
-  DemoAudio* audio_;
+  DemoOptions options_;
   platform::Text* label_;
-  std::unique_ptr<platform::AudioSource> source_;
   int next_ = 0;
   bool left_ = false;
   bool fullscreen_ = false;
@@ -132,7 +132,7 @@ platform::Text* AddLabel(platform::Scene& scene, const std::string& name, platfo
 
 }  // namespace
 
-void BuildDemoScene(platform::Scene& scene, DemoAudio& audio) {
+void BuildDemoScene(platform::Scene& scene, const DemoOptions& options) {
   platform::GameObject* cameraObject = scene.CreateObject("GameCam");
   cameraObject->transform.localPosition = {0, 0, -10};
   auto* camera = cameraObject->AddComponent<platform::Camera>();
@@ -193,8 +193,11 @@ void BuildDemoScene(platform::Scene& scene, DemoAudio& audio) {
   platform::Text* label =
       AddLabel(scene, "ToneLabel", {24, 88, 900, 30}, "No tone played yet", 22, {1, 0.9f, 0.5f, 1});
 
+  // The test-tone channel: the master bus only, so no group's volume
+  // setting can change a calibrated level.
   platform::GameObject* tones = scene.CreateObject("TestTones");
-  tones->AddComponent<ToneTapper>(audio, *label);
+  tones->AddComponent<platform::AudioSourceComponent>();
+  tones->AddComponent<ToneTapper>(options, *label);
 }
 
-}  // namespace hearing_game
+}  // namespace content

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 #include "platform/audio_gain.hpp"
-#include "tone_analysis.hpp"
+#include "tone_analysis/tone_analysis.hpp"
 
 namespace {
 
@@ -33,17 +33,30 @@ struct Options {
   int rate = kRate;
 };
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: tone-meter [--clip INDEX] [--pan -1..1] [--master 0..100]\n"
-               "       tone-meter --raw FILE [--rate HZ]   (float32 interleaved stereo)\n");
-}
+constexpr const char* kUsage =
+    "usage: tone-meter [--clip INDEX] [--pan -1..1] [--master 0..100]\n"
+    "       tone-meter --raw FILE [--rate HZ]   (float32 interleaved stereo)\n";
+constexpr const char* kHelp =
+    "Measures the synthesized test tones as they leave the mixer (all 35, or one\n"
+    "with --clip), or a raw recording of what left the audio device (--raw):\n"
+    "frequency, level in dBFS of the sine's peak, THD, 10-90 % ramp times and the\n"
+    "level in the opposite channel.\n"
+    "  --clip INDEX     one clip (0..34: 8000 Hz 60 dB HL .. 500 Hz 20 dB HL)\n"
+    "  --pan P          the clip's stereo pan, -1 (left) .. 1 (right); default -1\n"
+    "  --master M       the master level setting 0..100 (gain M x 0.8 - 80 dB); default 100\n"
+    "  --raw FILE       a float32 interleaved stereo recording, e.g. SDL's disk driver's\n"
+    "  --rate HZ        the recording's sample rate; default 48000\n"
+    "  --help           this text\n";
 
-bool Parse(int argc, char** argv, Options& o) {
+bool Parse(int argc, char** argv, Options& o, bool& help) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
     char* end = nullptr;
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      continue;
+    }
     if (arg == "--clip" && hasValue) {
       o.clip = static_cast<int>(std::strtol(argv[++i], &end, 10));
     } else if (arg == "--pan" && hasValue) {
@@ -72,10 +85,10 @@ std::string Db(double db) {
 }
 
 std::string OppositePeak(double linear) {
-  return linear == 0 ? "0 (exactly silent)" : Db(tone_meter::ToDb(linear)) + " dBFS";
+  return linear == 0 ? "0 (exactly silent)" : Db(tone_analysis::ToDb(linear)) + " dBFS";
 }
 
-void PrintMeasurement(const char* what, const tone_meter::ToneMeasurement& m, double opposite) {
+void PrintMeasurement(const char* what, const tone_analysis::ToneMeasurement& m, double opposite) {
   if (!m.found) {
     std::printf("%s: no tone found\n", what);
     return;
@@ -98,10 +111,10 @@ int MeasureRaw(const Options& o) {
   std::copy_n(bytes.data(), stereo.size() * sizeof(float), reinterpret_cast<char*>(stereo.data()));
   std::printf("%s: %zu frames at %d Hz (%.3f s)\n", o.raw.c_str(), stereo.size() / 2, o.rate,
               static_cast<double>(stereo.size() / 2) / o.rate);
-  const std::vector<float> channels[2] = {tone_meter::ChannelOf(stereo, 0),
-                                          tone_meter::ChannelOf(stereo, 1)};
+  const std::vector<float> channels[2] = {tone_analysis::ChannelOf(stereo, 0),
+                                          tone_analysis::ChannelOf(stereo, 1)};
   for (int ear = 0; ear < 2; ++ear) {
-    const tone_meter::ToneMeasurement m = tone_meter::MeasureTone(channels[ear], o.rate);
+    const tone_analysis::ToneMeasurement m = tone_analysis::MeasureTone(channels[ear], o.rate);
     // The other channel while this tone sounds (the recording may hold more tones).
     const std::vector<float>& other = channels[1 - ear];
     const auto from = static_cast<std::size_t>(std::max(0.0, m.onsetSeconds * o.rate));
@@ -109,24 +122,24 @@ int MeasureRaw(const Options& o) {
         other.size(), static_cast<std::size_t>((m.onsetSeconds + m.durationSeconds) * o.rate));
     const std::vector<float> during(other.begin() + static_cast<std::ptrdiff_t>(std::min(from, to)),
                                     other.begin() + static_cast<std::ptrdiff_t>(to));
-    PrintMeasurement(ear == 0 ? "left" : "right", m, tone_meter::PeakOf(during));
+    PrintMeasurement(ear == 0 ? "left" : "right", m, tone_analysis::PeakOf(during));
   }
   return 0;
 }
 
 struct Row {
-  tone_meter::ToneMeasurement tone;
+  tone_analysis::ToneMeasurement tone;
   double opposite = 0;
 };
 
 Row MeasureClip(const std::shared_ptr<const platform::AudioClip>& clip, float pan, float master) {
-  tone_meter::MixerRun run;
+  tone_analysis::MixerRun run;
   run.pan = pan;
   run.masterSetting = master;
-  const std::vector<float> out = tone_meter::RenderThroughMixer(clip, run, kRate);
+  const std::vector<float> out = tone_analysis::RenderThroughMixer(clip, run, kRate);
   const int ear = pan > 0 ? 1 : 0;
-  return {tone_meter::MeasureTone(tone_meter::ChannelOf(out, ear), kRate),
-          tone_meter::PeakOf(tone_meter::ChannelOf(out, 1 - ear))};
+  return {tone_analysis::MeasureTone(tone_analysis::ChannelOf(out, ear), kRate),
+          tone_analysis::PeakOf(tone_analysis::ChannelOf(out, 1 - ear))};
 }
 
 int MeasureTable(const Options& o) {
@@ -151,8 +164,8 @@ int MeasureTable(const Options& o) {
         tone.frequencyHz, tone.levelDb, left.tone.frequencyHz,
         100 * (left.tone.frequencyHz - tone.frequencyHz) / tone.frequencyHz, left.tone.levelDbfs,
         expected, step, left.tone.thdPercent, left.tone.riseSeconds * 1000,
-        left.tone.fallSeconds * 1000, Db(tone_meter::ToDb(left.opposite)).c_str(),
-        Db(tone_meter::ToDb(right.opposite)).c_str());
+        left.tone.fallSeconds * 1000, Db(tone_analysis::ToDb(left.opposite)).c_str(),
+        Db(tone_analysis::ToDb(right.opposite)).c_str());
     previous = left.tone.levelDbfs;
   }
   // The calibration path: the same clip at master 100 and 56.
@@ -168,9 +181,15 @@ int MeasureTable(const Options& o) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!Parse(argc, argv, o)) {
-    Usage();
+  bool help = false;
+  if (!Parse(argc, argv, o, help)) {
+    std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
   }
   if (!o.raw.empty()) return MeasureRaw(o);
   if (o.clip) {

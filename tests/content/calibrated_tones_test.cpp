@@ -1,4 +1,4 @@
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 
 #include <gtest/gtest.h>
 

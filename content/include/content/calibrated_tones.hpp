@@ -1,10 +1,10 @@
-// Test tones: the 35 calibrated pure-tone clips of the scene's "TestTones"
+// Calibrated test tones: the 35 pure-tone clips of the scene's "TestTones"
 // object, synthesized at start-up instead of recorded.
 //
 // Seven frequencies (8000, 6000, 4000, 3000, 2000, 1000, 500 Hz) times five
 // hearing levels (60, 50, 40, 30, 20 dB HL). Each clip is a sine starting at
 // phase 0, one second long, with raised-cosine onset and offset ramps. Its
-// amplitude comes from content/data/test_tone_levels.inc: hearing level plus
+// amplitude comes from content/data/calibrated_tone_levels.inc: hearing level plus
 // the frequency's reference threshold, relative to the sound pressure that
 // full scale stands for, so one master calibration value serves every
 // frequency. Clips are mono; the mixer's pan sends them to one ear.
@@ -18,6 +18,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/audio_clip.hpp"
@@ -67,7 +68,9 @@ struct TestToneShape {
 /// rate, or a shape too short for its two ramps.
 [[nodiscard]] std::vector<float> SynthesizeTestTone(int frequencyHz, int levelDb,
                                                     const TestToneShape& shape);
-/// The 35 clips in index order, named like "TestTone 1000Hz 40dB".
+/// The clip's name, "TestTone 1000Hz 40dB": how the clip library knows it.
+[[nodiscard]] std::string TestToneClipName(int frequencyHz, int levelDb);
+/// The 35 clips in index order, named by TestToneClipName.
 [[nodiscard]] std::vector<std::shared_ptr<const platform::AudioClip>> SynthesizeTestTones(
     const TestToneShape& shape = DefaultTestToneShape());
 

@@ -21,7 +21,7 @@
 
 #include "platform/audio_clip.hpp"
 
-namespace tone_meter {
+namespace tone_analysis {
 
 struct ToneMeasurement {
   bool found = false;
@@ -64,4 +64,4 @@ struct MixerRun {
 [[nodiscard]] std::vector<float> RenderThroughMixer(
     const std::shared_ptr<const platform::AudioClip>& clip, const MixerRun& run, int sampleRate);
 
-}  // namespace tone_meter
+}  // namespace tone_analysis

@@ -1,5 +1,6 @@
 // The desktop backend on SDL's offscreen video driver: SDL events as the
-// core sees them, and a draw list as pixels.
+// core sees them, a frame's primitives as pixels, and the same scene drawn
+// to the same primitives as on the headless backend.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "platform/console.hpp"
 #include "platform/input.hpp"
+#include "platform/screen_frame.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 
 namespace {
@@ -174,7 +176,9 @@ TEST_F(SdlBackendTest, DrawsTheWorldThroughTheCameraAndTheOverlayOnTop) {
   const std::filesystem::path shot = std::filesystem::temp_directory_path() /
                                      ("sdl-backend-test-" + std::to_string(getpid()) + ".bmp");
   backend_->window.CaptureNextFrame(shot);
-  backend_->window.Present(list);
+  platform::ScreenFrame frame;
+  platform::BuildScreenFrame(list, frame);
+  backend_->window.Present(frame);
   SDL_Surface* loaded = SDL_LoadBMP(shot.string().c_str());
   ASSERT_NE(loaded, nullptr) << SDL_GetError();
   SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -1,4 +1,4 @@
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ struct ReferenceThreshold {
 #define TONE_FULL_SCALE_SPL(spl)
 #define TONE_REFERENCE_THRESHOLD(hz, spl) {hz, spl},
 constexpr ReferenceThreshold kReferenceThresholds[] = {
-#include "../data/test_tone_levels.inc"
+#include "../data/calibrated_tone_levels.inc"
 };
 #undef TONE_FULL_SCALE_SPL
 #undef TONE_REFERENCE_THRESHOLD
@@ -27,7 +27,7 @@ constexpr ReferenceThreshold kReferenceThresholds[] = {
 #define TONE_FULL_SCALE_SPL(spl) spl
 #define TONE_REFERENCE_THRESHOLD(hz, spl)
 constexpr double kFullScaleSplDb =
-#include "../data/test_tone_levels.inc"
+#include "../data/calibrated_tone_levels.inc"
     ;
 #undef TONE_FULL_SCALE_SPL
 #undef TONE_REFERENCE_THRESHOLD
@@ -145,6 +145,10 @@ std::vector<float> SynthesizeTestTone(int frequencyHz, int levelDb, const TestTo
   return samples;
 }
 
+std::string TestToneClipName(int frequencyHz, int levelDb) {
+  return "TestTone " + std::to_string(frequencyHz) + "Hz " + std::to_string(levelDb) + "dB";
+}
+
 std::vector<std::shared_ptr<const platform::AudioClip>> SynthesizeTestTones(
     const TestToneShape& shape) {
   std::vector<std::shared_ptr<const platform::AudioClip>> clips;
@@ -152,8 +156,7 @@ std::vector<std::shared_ptr<const platform::AudioClip>> SynthesizeTestTones(
   for (int i = 0; i < kTestToneCount; ++i) {
     const TestTone tone = *TestToneAt(i);
     clips.push_back(platform::AudioClip::Create(
-        "TestTone " + std::to_string(tone.frequencyHz) + "Hz " + std::to_string(tone.levelDb) +
-            "dB",
+        TestToneClipName(tone.frequencyHz, tone.levelDb),
         SynthesizeTestTone(tone.frequencyHz, tone.levelDb, shape), 1, shape.sampleRate));
   }
   return clips;

@@ -1,4 +1,4 @@
-#include "tone_analysis.hpp"
+#include "tone_analysis/tone_analysis.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "platform/audio_source.hpp"
 #include "platform/mixer.hpp"
 
-namespace tone_meter {
+namespace tone_analysis {
 
 namespace {
 
@@ -207,4 +207,4 @@ std::vector<float> RenderThroughMixer(const std::shared_ptr<const platform::Audi
   return out;
 }
 
-}  // namespace tone_meter
+}  // namespace tone_analysis

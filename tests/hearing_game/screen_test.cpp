@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tone_analysis.hpp"
+#include "tone_analysis/tone_analysis.hpp"
 
 namespace {
 
@@ -153,15 +153,15 @@ TEST(HearingGameOnScreen, ATapPlaysATestToneAndShowsIt) {
   const std::string raw = ReadAll(audio);
   std::vector<float> stereo(raw.size() / 8 * 2);
   std::memcpy(stereo.data(), raw.data(), stereo.size() * sizeof(float));
-  const tone_meter::ToneMeasurement left =
-      tone_meter::MeasureTone(tone_meter::ChannelOf(stereo, 0), 48000);
+  const tone_analysis::ToneMeasurement left =
+      tone_analysis::MeasureTone(tone_analysis::ChannelOf(stereo, 0), 48000);
   ASSERT_TRUE(left.found);
   EXPECT_NEAR(left.frequencyHz, 8000, 0.8);
   EXPECT_NEAR(left.levelDbfs, -7.0, 0.01);
   EXPECT_LT(left.thdPercent, 0.1);
   EXPECT_NEAR(left.riseSeconds, 0.025, 0.001);
   EXPECT_NEAR(left.fallSeconds, 0.025, 0.001);
-  EXPECT_EQ(tone_meter::PeakOf(tone_meter::ChannelOf(stereo, 1)), 0.0f);
+  EXPECT_EQ(tone_analysis::PeakOf(tone_analysis::ChannelOf(stereo, 1)), 0.0f);
 
   fs::remove_all(dir);
 }
