@@ -1,4 +1,5 @@
 // hearing-sim: simulated children taking the hearing test.
+//   play    whole tests through the real game, headless
 //   run     one session of a method with a listener profile or given thresholds
 //   study   many seeded sessions per age group: threshold errors, test time,
 //           screening accuracy against the method's rule and a clinical reference
@@ -14,6 +15,7 @@
 
 #include "audiometry/clock.hpp"
 #include "audiometry/tone_list.hpp"
+#include "play_command.hpp"
 #include "simulation/session_replay.hpp"
 #include "simulation/simulated_session.hpp"
 #include "simulation/study.hpp"
@@ -149,8 +151,12 @@ int main(int argc, char** argv) {
       ->required()
       ->check(CLI::ExistingFile);
 
+  hearing_sim::PlayCommandOptions playOptions;
+  CLI::App* play = hearing_sim::AddPlayCommand(app, playOptions);
+
   CLI11_PARSE(app, argc, argv);
   try {
+    if (play->parsed()) return hearing_sim::RunPlayCommand(playOptions);
     if (run->parsed()) {
       const MethodSettings settings = DefaultSettings(MethodOrThrow(method));
       Listener listener(ListenerOrThrow(profile, thresholds), seed);

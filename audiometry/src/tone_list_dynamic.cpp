@@ -39,9 +39,10 @@ bool ORVAudioToneListDynamic::InitTonesForRound(int RoundNum) {
 
 std::shared_ptr<ORVHearingHelpers::ORVAudioTone> ORVAudioToneListDynamic::GetNextToneForRound(
     std::shared_ptr<ORVAudioTone> tone) {
-  // Counted against the whole session, so a round started again whose tones
-  // were all handed out gives nothing: this list never repeats a round's tones.
-  if (static_cast<int>(ListOfTones.size()) >= FirstToneOfNextRound) return nullptr;
+  // Counted within the round, so a round started again (it failed its
+  // validation) hands out its share of tones again; the bands keep what they
+  // learned from the first try.
+  if (CurrentToneOfCurrentRound >= FirstToneOfNextRound) return nullptr;
   return ORVAudioToneList::GetNextToneForRound(GetNextTone(std::move(tone)));
 }
 
@@ -109,8 +110,15 @@ std::shared_ptr<ORVHearingHelpers::ORVAudioTone> ORVAudioToneListDynamic::GetNex
     result = band->GetNextTone();
   }
 
+  // A round played again takes its own places in the list, so that its
+  // validation looks at the tones of this try.
+  const auto slot = static_cast<std::size_t>(std::max(CurrentToneOfCurrentRound, 0));
+  if (slot < ListOfTones.size()) {
+    ListOfTones[slot] = result;
+  } else {
+    ListOfTones.push_back(result);
+  }
   ++CurrentToneOfCurrentRound;
-  ListOfTones.push_back(result);
   return result;
 }
 
@@ -153,7 +161,14 @@ void ORVAudioToneListDynamic::LogTonePlay(std::shared_ptr<ORVAudioTone> tone,
 }
 
 void ORVAudioToneListDynamic::LogTouch(ORVUtilities::DateTime dt) {
-  if (!ListOfTones.empty()) ListOfTones.back()->LogTouch(dt);
+  // The touch belongs to the tone handed out last, which in a round played
+  // again is not the list's last one.
+  const int current = CurrentToneOfCurrentRound - 1;
+  if (current >= 0 && current < static_cast<int>(ListOfTones.size())) {
+    ListOfTones[static_cast<std::size_t>(current)]->LogTouch(dt);
+  } else if (!ListOfTones.empty()) {
+    ListOfTones.back()->LogTouch(dt);
+  }
   ORVAudioToneList::LogTouch(dt);
 }
 

@@ -436,7 +436,7 @@ TEST(ToneListDynamicTest, FindFreqBandByEarAndFrequencyOrByTone) {
 // ---------------------------------------------------------------------------
 // Round protocol, plays and touches
 
-TEST(ToneListDynamicTest, RoundEndsAtItsCountAndIsNeverHandedOutTwice) {
+TEST(ToneListDynamicTest, RoundEndsAtItsCountAndARestartedRoundHandsItOutAgain) {
   ORVAudioToneListDynamic list;
   list.NumRounds = 6;  // 210 tones: 35 per round
   list.InitSession();
@@ -449,8 +449,10 @@ TEST(ToneListDynamicTest, RoundEndsAtItsCountAndIsNeverHandedOutTwice) {
   EXPECT_EQ(list.ListLog.Count(), entries) << "nothing handed out, nothing logged";
 
   ASSERT_TRUE(list.InitTonesForRound(0));
-  EXPECT_EQ(list.GetNextToneForRound(nullptr), nullptr)
-      << "a restarted round's tones were all handed out";
+  int again = 0;
+  while (list.GetNextToneForRound(nullptr)) ++again;
+  EXPECT_EQ(again, 35) << "a round played again after a failed check";
+  EXPECT_EQ(list.ListOfTones.size(), 35u);
   ASSERT_TRUE(list.InitTonesForRound(1));
   EXPECT_NE(list.GetNextToneForRound(nullptr), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "game/find_gameflow.hpp"
 #include "game/fireworks_master.hpp"
 #include "game/game_colors.hpp"
+#include "game/gameflow.hpp"  // the flow, its test tones and voice lines
 #include "game/increment_render_queue.hpp"
 #include "game/jar_bug.hpp"
 #include "game/launch_round.hpp"

@@ -5,6 +5,7 @@
 
 #include "platform/component.hpp"
 #include "platform/math.hpp"
+#include "platform/time.hpp"
 
 namespace game {
 

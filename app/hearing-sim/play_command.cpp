@@ -1,0 +1,87 @@
+#include "play_command.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+#include "audiometry/date_time.hpp"
+#include "game_sim/headless_play.hpp"
+#include "platform/app.hpp"
+#include "platform/console.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "platform/store.hpp"
+#include "simulation/listener_profile.hpp"
+#include "simulation/screening_method.hpp"
+
+namespace hearing_sim {
+
+CLI::App* AddPlayCommand(CLI::App& app, PlayCommandOptions& o) {
+  CLI::App* play = app.add_subcommand(
+      "play", "whole tests through the game, title screen to results, on the game's data folder");
+  play->add_option("--method", o.method, "classic, quick or functional")
+      ->check(CLI::IsMember({"classic", "quick", "functional"}))
+      ->capture_default_str();
+  auto* profile =
+      play->add_option("--profile", o.profile, "listener profile")->capture_default_str();
+  play->add_option("--thresholds", o.thresholds,
+                   "true thresholds instead of a profile, e.g. L500=10,R500=35")
+      ->excludes(profile);
+  play->add_option("--seed", o.seed, "seed of the children and the game")->capture_default_str();
+  play->add_option("--age", o.age, "the children's age in years (0: not entered)")
+      ->check(CLI::Range(0, 120))
+      ->capture_default_str();
+  play->add_option("--sessions", o.sessions, "tests one after another, as on one tablet")
+      ->check(CLI::Range(1, 10'000))
+      ->capture_default_str();
+  play->add_flag("--report", o.report, "print each test's full report");
+  return play;
+}
+
+int RunPlayCommand(const PlayCommandOptions& o) {
+  game_sim::ChildOptions child;
+  child.method = *simulation::ParseMethod(o.method);
+  if (!o.thresholds.empty()) {
+    child.profile = simulation::ProfileFromThresholds(o.thresholds);
+  } else if (auto named = simulation::ProfileByName(o.profile)) {
+    child.profile = *named;
+  } else {
+    std::cerr << "hearing-sim play: unknown profile '" << o.profile << "'\n";
+    return 2;
+  }
+  child.seed = o.seed;
+  child.age = o.age;
+  child.sessions = o.sessions;
+
+  // The game's debug lines (every tone and touch) stay out of the summaries.
+  platform::Console::SetSink([](const platform::ConsoleLine& line) {
+    if (line.level != platform::LogLevel::Info) std::cerr << line.text << "\n";
+  });
+  platform::headless::HeadlessConfig config = platform::headless::DefaultHeadlessConfig();
+  config.fileRoot = platform::UserDataFolder("hearing-game");
+  config.wallClockStart = ORVUtilities::DateTime::Now();
+  platform::headless::HeadlessBackend backend(config);
+  platform::AppConfig appConfig = platform::DefaultAppConfig();
+  appConfig.seed = o.seed;
+  platform::App app(backend.Boundary(), appConfig);
+
+  const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(app, child);
+  for (std::size_t k = 0; k < outcome.tests.size(); ++k) {
+    const game_sim::PlayedTest& test = outcome.tests[k];
+    std::cout << "test " << k + 1 << " of " << o.sessions << ": method " << o.method
+              << ", listener " << child.profile.name << ", seed " << o.seed + k << ": "
+              << test.tonesPlayed << " tones in " << test.roundsStarted << " rounds ("
+              << test.roundsFailed << " failed and played again), "
+              << std::round(test.minutes * 10) / 10 << " min of game time\n";
+    std::cout << test.list->SummarizeSessionScoreString(false) << "\n";
+    if (o.report) std::cout << test.list->SummarizeSessionScoreString(true) << "\n";
+  }
+  std::cout << "settings and archive in " << config.fileRoot.string() << "\n";
+  if (!outcome.problem.empty()) {
+    std::cerr << "hearing-sim play: test " << outcome.tests.size() + 1
+              << " did not finish: " << outcome.problem << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace hearing_sim

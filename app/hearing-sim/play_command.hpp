@@ -1,0 +1,29 @@
+// hearing-sim play: whole tests through the real game scene on the headless
+// backend and its virtual clock, from the title screen to the results, with
+// the game's own settings file and archive.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace hearing_sim {
+
+struct PlayCommandOptions {
+  std::string method = "classic";
+  std::string profile = "normal";
+  std::string thresholds;
+  uint64_t seed = 1;
+  int age = 0;
+  int sessions = 1;
+  bool report = false;
+};
+
+/// Adds the subcommand to `app`; its options land in `options`.
+CLI::App* AddPlayCommand(CLI::App& app, PlayCommandOptions& options);
+/// Plays the tests and prints each one's summary; 1 (with the reason on
+/// standard error) when a test did not finish.
+int RunPlayCommand(const PlayCommandOptions& options);
+
+}  // namespace hearing_sim

@@ -1,0 +1,211 @@
+// Gameflow: the component of scene object "GameFlow" that runs the hearing
+// game. It owns the game's state, the timers of the play and the round
+// scores, and drives the program-wide tone list round by round: the title
+// screen, the three-part tutorial, the tone loop, the count-up of a round's
+// score and the hand-over to the round selection or the results.
+//
+// Its sources are split by concern: gameflow_startup.cpp (start-up, title,
+// mode selection, helpers), gameflow_session.cpp (modes, tone list, resets,
+// metadata), gameflow_tutorial.cpp, gameflow_tone_loop.cpp,
+// gameflow_round_end.cpp (count-up, validation, results) and
+// gameflow_fades.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audiometry/audio_tone.hpp"
+#include "game/gameflow_state.hpp"
+#include "game/menu_operations.hpp"
+#include "platform/audio_clip.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
+
+namespace platform {
+class AudioSourceComponent;
+class Light;
+class Text;
+}  // namespace platform
+
+namespace game {
+
+class NetTriggerCatch;
+class TestTones;
+class VOClips;
+
+class Gameflow : public GameflowState {
+ public:
+  Gameflow();
+  Gameflow(const Gameflow&) = default;
+
+  // --- scene references ------------------------------------------------------
+  platform::GameObject* net = nullptr;
+  NetTriggerCatch* netScript = nullptr;
+  platform::GameObject* lantern = nullptr;
+  platform::AudioSourceComponent* voAudio = nullptr;
+  VOClips* voClips = nullptr;
+  platform::AudioSourceComponent* toneAudio = nullptr;
+  TestTones* testTones = nullptr;
+  platform::GameObject* scorePipGO = nullptr;
+  platform::AudioSourceComponent* scorePip = nullptr;
+  platform::GameObject* titleMusicGO = nullptr;
+  platform::AudioSourceComponent* titleMusic = nullptr;
+  platform::GameObject* musicGO = nullptr;
+  platform::AudioSourceComponent* music = nullptr;
+  platform::GameObject* ambientSfxGO = nullptr;
+
+  // Templates, set in the scene.
+  platform::GameObject* bug = nullptr;
+  platform::GameObject* demoBug = nullptr;
+  platform::GameObject* roundXpref = nullptr;
+  platform::GameObject* levelSuccessPref = nullptr;
+  platform::GameObject* multiplierGO = nullptr;
+  platform::GameObject* speedBonusGO = nullptr;
+
+  // Screen parts, set in the scene.
+  platform::GameObject* titleGO = nullptr;
+  platform::GameObject* fireworks = nullptr;
+  platform::GameObject* titleCam = nullptr;
+  platform::GameObject* gameCam = nullptr;
+  platform::GameObject* canoeCam = nullptr;
+  /// The canoe camera's spin (found on canoeCam at start-up).
+  platform::Component* canoeCamMove = nullptr;
+  platform::GameObject* touchHandIntroCatch = nullptr;
+  platform::Text* remainingText = nullptr;
+  platform::Text* scoreText = nullptr;
+  platform::GameObject* cont = nullptr;
+  platform::GameObject* scoreGO = nullptr;
+  platform::GameObject* remainingGO = nullptr;
+  platform::GameObject* scoreCounterGO = nullptr;
+  platform::Text* scoreCounterText = nullptr;
+  MenuOperations* menu = nullptr;
+
+  // --- tutorial flags --------------------------------------------------------
+  bool vo01 = false, showJar = false, showNet = false, vo02 = false;
+  bool firstCatch = false, secondBug = false, thirdBug = false, thirdCatch = false;
+
+  // --- tone loop flags -------------------------------------------------------
+  bool spawnGameBug = false;
+  bool playTone = false;
+  bool successVOfinished = true;
+  bool tooSlow = false;
+  bool clicked = false;
+  bool scoreCounted = false;
+  bool titleFaded = false;
+  bool titleTimeOut = false;
+  bool updatedResults = false;
+  bool validatedRound = false;
+
+  // --- timers (seconds of the game clock) ------------------------------------
+  double timer = 0;
+  float randomTime = 1;
+  float voDur = 0;
+  double swipeTime = 0;
+  double lastBugCaughtTime = 0;
+
+  // --- scoring ---------------------------------------------------------------
+  int32_t lastScore = 0;
+  int32_t lastCount = 0;
+  int32_t countScore = 0;
+
+  // --- counters --------------------------------------------------------------
+  int32_t tooSlowCounter = 0;
+  int32_t encouragementCounter = 0;
+
+  /// The tone being presented.
+  std::shared_ptr<ORVHearingHelpers::ORVAudioTone> tone;
+
+  /// Why the last session could not be set up (empty when it could); the round
+  /// selection shows it instead of starting a round the tone list cannot run.
+  std::string sessionProblem;
+
+  // --- engine hooks ----------------------------------------------------------
+  void Start() override;
+  void Update() override;
+
+  // --- state-entering operations ---------------------------------------------
+  void goModeSelect() override;
+  void goLevelSelect() override;
+  void goIntro();
+  void goNextRound();
+  void roundFinished();
+  void prepToneList();
+
+  // --- catch handlers --------------------------------------------------------
+  void secondBugCaught();
+  void thirdBugCaught();
+  void gameBugCaught();
+
+  // --- session ---------------------------------------------------------------
+  void setClassicMode() override;
+  void setQuickMode() override;
+  void setFunctionalMode() override;
+  void setToneList();
+  [[nodiscard]] std::vector<int> makeFreqList() const;
+  [[nodiscard]] std::vector<int> makeVolLevelList() const;
+  void resetGame() override;
+  void resetAndLevelSelect() override;
+  void launchWave(int32_t waveNum) override;
+  void updateResults() override;
+  [[nodiscard]] bool areHearingResultsReady() const;
+  void setTlSessionID(const std::string& text) override;
+  void setTlAge(const std::string& text) override;
+  void setTlGender(const std::string& text) override;
+
+  // --- sound -----------------------------------------------------------------
+  void fadeTitleMusic();
+  void activateAmbientSfx();
+  /// Lowers the source's volume linearly to 0 over `FadeTime` seconds, one step
+  /// per frame, then stops it and gives it back its volume.
+  void FadeOut(platform::AudioSourceComponent* source, float FadeTime);
+  void fadeMusic();
+
+  // --- queries and utilities -------------------------------------------------
+  [[nodiscard]] std::shared_ptr<const platform::AudioClip> getTestToneClip(int32_t freq,
+                                                                           int32_t vol) const;
+  void DebugLog(const std::string& text) override;
+
+  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t index) const override;
+
+ private:
+  // One frame of each state.
+  void TitleScreenStep(double now);
+  void IntroStep(double now);
+  void IntroPart2Step(double now);
+  void IntroPart3Step(double now);
+  void ToneLoopStep(double now);
+  void ScoreCountStep();
+  void ScoringStep();
+
+  void ConfigureSession();
+  /// The next tone of the round; none (and sessionProblem set) when the tone
+  /// list cannot give one.
+  std::shared_ptr<ORVHearingHelpers::ORVAudioTone> FetchTone();
+  /// A test already past its last round (the rounds were made fewer) is over.
+  bool EndTestPastItsLastRound();
+  void RestartWait(double now);
+  void SetToneListMetaData();
+  /// Plays voice line `index` once over what the voice channel plays; its length.
+  float PlayVoiceOneShot(int index);
+  void PlayVoiceLine(int index);
+  void SetLanternLight(float intensity);
+  void SetNetDepth(float z);
+  void SetCanoeSpin(bool enabled);
+  void DestroyTagged(const char* tag);
+  void SetActive(platform::GameObject* object, bool active);
+  platform::GameObject* Spawn(platform::GameObject* templateObject);
+  void SetCanCatch(bool canCatch);
+  [[nodiscard]] std::string ScoreLabel() const;
+  [[nodiscard]] double Now() const;
+
+  /// The one listener of the catch event; it passes a catch on to the
+  /// handlers that listen now.
+  void OnBugCaught();
+  bool gameBugListening_ = false;
+  bool secondBugListening_ = false;
+  bool thirdBugListening_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,54 @@
+// Gameflow: the fades of the title music and the game music, and the ambient
+// sounds that follow the title.
+#include <memory>
+
+#include "game/gameflow.hpp"
+#include "platform/audio_source_component.hpp"
+#include "platform/step_sequence.hpp"
+#include "platform/time.hpp"
+
+namespace game {
+
+namespace {
+constexpr float kTitleFadeSeconds = 1.5f;
+constexpr float kMusicFloor = 0.1f;
+constexpr float kMusicStep = 0.01f;
+}  // namespace
+
+void Gameflow::fadeTitleMusic() {
+  FadeOut(titleMusic, kTitleFadeSeconds);
+  Invoke("activateAmbientSfx", kTitleFadeSeconds);
+}
+
+void Gameflow::activateAmbientSfx() {
+  SetActive(ambientSfxGO, true);
+}
+
+void Gameflow::FadeOut(platform::AudioSourceComponent* source, float FadeTime) {
+  if (!source) return;
+  auto startVolume = std::make_shared<float>(source->Volume());
+  StartSequence(platform::StepSequence().While([this, source, startVolume, FadeTime] {
+    if (source->Volume() > 0) {
+      const auto delta = static_cast<float>(time().deltaTime);
+      source->SetVolume(source->Volume() - *startVolume * delta / FadeTime);
+      return true;
+    }
+    source->Stop();
+    source->SetVolume(*startVolume);
+    return false;
+  }));
+}
+
+void Gameflow::fadeMusic() {
+  if (!music) return;
+  StartSequence(platform::StepSequence().While([this] {
+    if (music->Volume() > kMusicFloor) {
+      music->SetVolume(music->Volume() - kMusicStep);
+      return true;
+    }
+    music->Stop();
+    return false;
+  }));
+}
+
+}  // namespace game

@@ -1,0 +1,143 @@
+// Gameflow: the start and end of a round, the count-up of its score, its
+// validation, the end of the test and the results update.
+#include <algorithm>
+
+#include "game/gameflow.hpp"
+#include "game/net_trigger_catch.hpp"
+#include "game/vo_clips.hpp"
+#include "gameflow_settings_bridge.hpp"
+#include "platform/app.hpp"
+#include "platform/audio_source_component.hpp"
+#include "platform/console.hpp"
+#include "platform/services.hpp"
+#include "platform/ui.hpp"
+
+namespace game {
+
+namespace {
+constexpr int32_t kCountUpStep = 150;
+constexpr float kNetDepth = -30;
+}  // namespace
+
+void Gameflow::prepToneList() {
+  if (toneList) toneList->InitTonesForRound(currentRound);
+}
+
+void Gameflow::goNextRound() {
+  prepToneList();
+  validatedRound = false;
+  if (menu) {
+    SetActive(menu->roundSelectGO, false);
+    SetActive(menu->optionsMenuGO, false);
+    SetActive(menu->hamburgerGO, false);
+  }
+  if (voAudio) voAudio->Stop();
+  gameState = gamestate::game;
+  SetActive(fireworks, false);
+  SetActive(lantern, true);
+  SetActive(net, true);
+  SetActive(scoreGO, true);
+  SetActive(remainingGO, true);
+  SetLanternLight(0);
+  SetNetDepth(kNetDepth);
+  SetCanCatch(false);
+  voDur = 0;
+  score = 0;
+  lastScore = 0;
+  lastCount = 0;
+  swipeTime = 0;
+  if (scoreText) scoreText->text = ScoreLabel();
+  SetActive(resultsGO, false);
+  SetActive(resultStarsGO, false);
+  encouragementCounter = 0;
+  spawnGameBug = false;
+  playTone = false;
+  DestroyTagged("JarBug");
+}
+
+void Gameflow::roundFinished() {
+  DestroyTagged("Bug");
+  if (currentRound >= 0 && static_cast<std::size_t>(currentRound) < roundScores.size()) {
+    roundScores[static_cast<std::size_t>(currentRound)] = score;
+  }
+  SetActive(scoreGO, false);
+  SetActive(remainingGO, false);
+  SetCanCatch(false);
+  scoreCounted = false;
+  countScore = 0;
+  gameState = gamestate::scoreCount;
+  SetActive(scoreCounterGO, true);
+  SetCanoeSpin(false);
+}
+
+void Gameflow::ScoreCountStep() {
+  const auto round = static_cast<std::size_t>(std::max(currentRound, 0));
+  if (scoreCounted) {
+    SetActive(scoreCounterGO, false);
+    currentRound += 1;
+    if (currentRound < numRounds) {
+      if (menu) menu->showHamburger();
+      gameState = gamestate::levelSelect;
+      SetActive(fireworks, true);
+    } else {
+      gameState = gamestate::scoring;
+      updatedResults = false;
+      SetActive(resultsGO, true);
+      SetActive(resultStarsGO, true);
+    }
+  } else if (validatedRound) {
+    const int32_t target = round < roundScores.size() ? roundScores[round] : 0;
+    if (countScore >= target) {
+      scoreCounted = true;
+      Spawn(levelSuccessPref);
+    } else {
+      countScore = std::min(countScore + kCountUpStep, target);
+      const float share = static_cast<float>(countScore) / static_cast<float>(target);
+      if (scoreCounterText) {
+        scoreCounterText->text = std::to_string(countScore);
+        scoreCounterText->color.g = share;
+      }
+      if (scorePip) {
+        scorePip->SetPitch(1 + share);
+        scorePip->PlayOneShot(scorePip->Clip(), 1.0f);
+      }
+    }
+  } else {
+    std::string message;
+    if (toneList && toneList->ValidateRound(currentRound, message)) {
+      validatedRound = true;
+      updateResults();
+    } else {
+      if (round < roundScores.size()) roundScores[round] = 0;
+      if (menu) menu->showHamburger();
+      SetActive(scoreCounterGO, false);
+      goLevelSelect();
+    }
+  }
+}
+
+void Gameflow::ScoringStep() {
+  if (updatedResults) return;
+  SetActive(fireworks, true);
+  updateResults();
+}
+
+void Gameflow::updateResults() {
+  if (!toneList) return;
+  SetToneListMetaData();
+  resultsHistory = toneList->SummarizeSessionScoreString(false);
+  bridge::SaveSettingsText(*this, "resultsHistory", resultsHistory);
+  sessionLog = toneList->SessionLog();
+  if (!bridge::ArchiveAdd(*this, *toneList)) {
+    platform::Console::LogWarning("The results of this test could not be archived.");
+  }
+  bridge::SaveSettingsText(*this, "sessionLog", sessionLog);
+  app().clipboard().SetText(resultsHistory);
+  updatedResults = true;
+}
+
+bool Gameflow::areHearingResultsReady() const {
+  return toneList && toneList->ResultsAvailable();
+}
+
+}  // namespace game

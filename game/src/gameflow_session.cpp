@@ -1,0 +1,217 @@
+// Gameflow: game modes, the tone list of a session and its configuration, the
+// two resets, starting a round, and the tester's metadata.
+#include <array>
+#include <charconv>
+#include <exception>
+
+#include "game/gameflow.hpp"
+#include "game/net_trigger_catch.hpp"
+#include "game/vo_clips.hpp"
+#include "gameflow_settings_bridge.hpp"
+#include "platform/audio_source_component.hpp"
+#include "platform/console.hpp"
+
+namespace game {
+
+namespace {
+
+using ToneListType = ORVHearingHelpers::ORVAudioToneList::ToneListType;
+constexpr std::array<int, 7> kFrequenciesHz{500, 1000, 2000, 3000, 4000, 6000, 8000};
+constexpr std::array<int, 5> kLevelsDb{20, 30, 40, 50, 60};
+constexpr std::size_t kMaxMetadataLength = 64;
+constexpr int kMaxAge = 120;
+
+/// Text from an input field as the session log may carry it: no control
+/// characters, at most 64 characters (code points; a character is never cut).
+std::string CleanMetadata(const std::string& text) {
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size() && characters < kMaxMetadataLength;) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 1;
+    if (i + length > text.size()) break;
+    const bool control = lead < 0x20 || lead == 0x7F ||
+                         (lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+    if (!control) {
+      out.append(text, i, length);
+      ++characters;
+    }
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace
+
+void Gameflow::setClassicMode() {
+  gameMode = gamemode::classicMode;
+  bridge::LoadModeSettings(*this);
+  resetAndLevelSelect();
+  fadeTitleMusic();
+}
+
+void Gameflow::setQuickMode() {
+  gameMode = gamemode::quickMode;
+  bridge::LoadModeSettings(*this);
+  resetAndLevelSelect();
+  fadeTitleMusic();
+}
+
+void Gameflow::setFunctionalMode() {
+  gameMode = gamemode::speechMode;
+  bridge::LoadModeSettings(*this);
+  resetAndLevelSelect();
+  fadeTitleMusic();
+}
+
+void Gameflow::setToneList() {
+  using Type = ORVHearingHelpers::ORVAudioToneList::ToneListType;
+  switch (gameMode) {
+    case gamemode::classicMode:
+      toneList =
+          ORVHearingHelpers::ORVAudioToneList::ORVAudioToneListFactory(Type::StaticRandomList);
+      break;
+    case gamemode::quickMode:
+    case gamemode::speechMode:
+      toneList = ORVHearingHelpers::ORVAudioToneList::ORVAudioToneListFactory(Type::DynamicList);
+      break;
+  }
+  SetToneListMetaData();
+}
+
+void Gameflow::SetToneListMetaData() {
+  if (!toneList) return;
+  toneList->SetMetaData(tlSessionID, tlAge, tlGender, bridge::ArchiveGuid(*this),
+                        bridge::DeviceString(*this), bridge::DeviceTypeName(*this),
+                        settings::to_string(headphoneType));
+}
+
+std::vector<int> Gameflow::makeFreqList() const {
+  std::vector<int> list;
+  for (std::size_t i = 0; i < kFrequenciesHz.size() && i < tonesToUse.size(); ++i) {
+    if (tonesToUse[i]) list.push_back(kFrequenciesHz[i]);
+  }
+  return list;
+}
+
+std::vector<int> Gameflow::makeVolLevelList() const {
+  std::vector<int> list;
+  for (std::size_t i = 0; i < kLevelsDb.size() && i < volLevelsToUse.size(); ++i) {
+    if (volLevelsToUse[i]) list.push_back(kLevelsDb[i]);
+  }
+  return list;
+}
+
+void Gameflow::ConfigureSession() {
+  sessionProblem.clear();
+  if (!toneList) return;
+  toneList->FreqList = makeFreqList();
+  toneList->SoundLevelList = makeVolLevelList();
+  toneList->NumTimesForEachFreqLevelPair = toneComboNumTimes;
+  toneList->NumRounds = numRounds;
+  // Settings the tone list cannot plan from must not stop the game: the round
+  // selection stays and says why.
+  try {
+    toneList->InitSession();
+  } catch (const std::exception& e) {
+    sessionProblem = std::string("These test settings cannot run a test: ") + e.what();
+  }
+  if (sessionProblem.empty() && toneList->FreqList.empty()) {
+    sessionProblem = "These test settings cannot run a test: no frequency is selected.";
+  }
+  if (sessionProblem.empty() && toneList->SoundLevelList.empty()) {
+    sessionProblem = "These test settings cannot run a test: no level is selected.";
+  }
+  // The list is of the mode's kind from round 1's tutorial on: judge by the mode.
+  const bool adaptive =
+      gameMode != gamemode::classicMode || toneList->MyToneListType == ToneListType::DynamicList;
+  if (sessionProblem.empty() && adaptive && toneList->SoundLevelList.size() < 2) {
+    sessionProblem = "These test settings cannot run a test: the adaptive test needs two levels.";
+  }
+  if (!sessionProblem.empty()) platform::Console::LogWarning(sessionProblem);
+}
+
+void Gameflow::resetGame() {
+  setToneList();
+  ConfigureSession();
+  currentRound = 0;
+  roundScores.assign(static_cast<std::size_t>(std::max(numRounds, 0)), 0);
+  tooSlowCounter = 0;
+  encouragementCounter = 0;
+  SetActive(cont, false);
+  if (!sessionProblem.empty()) {
+    goLevelSelect();
+    return;
+  }
+  goNextRound();
+}
+
+void Gameflow::resetAndLevelSelect() {
+  if (music && music->IsPlaying()) {
+    fadeMusic();
+    platform::Console::Log("Fade music!");
+  }
+  SetActive(net, false);
+  SetActive(lantern, false);
+  SetActive(resultStarsGO, false);
+  SetActive(fireworks, false);
+  SetActive(resultsGO, false);
+  timer = Now();
+  if (voAudio && voClips) voAudio->SetClip(voClips->Line(0));
+  spawnGameBug = playTone = false;
+  vo01 = showJar = showNet = vo02 = firstCatch = secondBug = thirdBug = thirdCatch = false;
+  tooSlow = clicked = scoreCounted = false;
+  successVOfinished = true;
+  ConfigureSession();
+  currentRound = 0;
+  roundScores.assign(static_cast<std::size_t>(std::max(numRounds, 0)), 0);
+  goLevelSelect();
+}
+
+void Gameflow::launchWave(int32_t waveNum) {
+  SetActive(touchHandRound1, false);
+  SetActive(touchHandRound2, false);
+  if (!sessionProblem.empty()) {
+    platform::Console::LogWarning(sessionProblem);
+    return;
+  }
+  if (waveNum == 0) {
+    goIntro();
+  } else {
+    goNextRound();
+  }
+}
+
+void Gameflow::setTlSessionID(const std::string& text) {
+  tlSessionID = CleanMetadata(text);
+  platform::Console::Log(tlSessionID);
+}
+
+void Gameflow::setTlAge(const std::string& text) {
+  const std::string clean = CleanMetadata(text);
+  int age = 0;
+  const char* first = clean.data();
+  const char* last = clean.data() + clean.size();
+  const auto [end, error] = std::from_chars(first, last, age);
+  if (error != std::errc() || end != last || clean.empty()) {
+    platform::Console::LogWarning("The age \"" + clean + "\" is not a whole number; kept " +
+                                  std::to_string(tlAge) + ".");
+    return;
+  }
+  if (age < 0 || age > kMaxAge) {
+    platform::Console::LogWarning("The age " + clean + " is outside 0..120; kept " +
+                                  std::to_string(tlAge) + ".");
+    return;
+  }
+  tlAge = age;
+}
+
+void Gameflow::setTlGender(const std::string& text) {
+  tlGender = CleanMetadata(text);
+}
+
+}  // namespace game

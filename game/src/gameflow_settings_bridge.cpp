@@ -1,0 +1,56 @@
+// The flow's calls into the settings file, the calibration table, the
+// microphone thresholds and the results archive.
+#include "gameflow_settings_bridge.hpp"
+
+#include "game/gameflow.hpp"
+#include "platform/app.hpp"
+#include "platform/services.hpp"
+#include "platform/store.hpp"
+#include "results/archive_results.hpp"
+#include "settings/device_string.hpp"
+#include "settings/headphone_calibration_data.hpp"
+#include "settings/microphone_setting.hpp"
+#include "settings/settings_file.hpp"
+
+namespace game::bridge {
+
+namespace {
+settings::devicetype Device(Gameflow& flow) {
+  return settings::HeadphoneCalibrationData::GetDeviceType(flow.app().deviceInfo());
+}
+}  // namespace
+
+void StartupSettingsLoad(Gameflow& flow) {
+  settings::SettingsFile(flow, flow.app().store()).StartupLoad(Device(flow));
+}
+
+void LoadModeSettings(Gameflow& flow) {
+  settings::SettingsFile(flow, flow.app().store()).loadSettings();
+}
+
+float MicrophoneSetting(Gameflow& flow, const std::string& tag) {
+  return settings::microphoneSetting::GetStoredSetting(flow.app().store(), tag, Device(flow));
+}
+
+ORVUtilities::Guid ArchiveGuid(Gameflow& flow) {
+  return results::ArchiveResults::GetArchiveGuid(flow.app().store());
+}
+
+bool ArchiveAdd(Gameflow& flow, ORVHearingHelpers::ORVAudioToneList& list) {
+  return results::ArchiveResults::ResultsArchiveAdd(flow.app().store(), list);
+}
+
+std::string DeviceString(Gameflow& flow) {
+  return settings::MkDeviceString(flow.app().deviceInfo().GetDeviceInfo(), flow.headphoneType,
+                                  false);
+}
+
+std::string DeviceTypeName(Gameflow& flow) {
+  return settings::to_string(Device(flow));
+}
+
+void SaveSettingsText(Gameflow& flow, const std::string& tag, const std::string& text) {
+  flow.app().store().Save("orvSettings.txt?tag=" + tag, text);
+}
+
+}  // namespace game::bridge

@@ -1,0 +1,134 @@
+// Session set-up: the modes' lists, the settings tables, the tester's
+// metadata and settings the tone list cannot run.
+#include "gameflow_scene_fixture.hpp"
+
+namespace {
+
+using game::gamestate;
+using gameflow_testing::GameScene;
+using gameflow_testing::GameSceneTest;
+using Type = ORVHearingHelpers::ORVAudioToneList::ToneListType;
+
+class SessionTest : public GameSceneTest {};
+
+TEST_F(SessionTest, ModesUseTheirDefaultsAndTheirListType) {
+  struct Case {
+    void (game::Gameflow::*setMode)();
+    std::vector<int> freqs;
+    Type listAfterTutorial;
+  };
+  const Case cases[] = {
+      {&game::Gameflow::setClassicMode,
+       {500, 1000, 2000, 4000, 6000, 8000},
+       Type::StaticRandomList},
+      {&game::Gameflow::setQuickMode, {500, 1000, 2000, 4000, 6000, 8000}, Type::DynamicList},
+      {&game::Gameflow::setFunctionalMode, {2000, 4000}, Type::DynamicList},
+  };
+  for (const Case& c : cases) {
+    GameScene t;
+    (t.flow().*c.setMode)();
+    EXPECT_EQ(t.flow().gameState, gamestate::levelSelect);
+    EXPECT_EQ(t.flow().makeFreqList(), c.freqs);
+    EXPECT_EQ(t.flow().makeVolLevelList(), (std::vector<int>{20, 30, 40, 50}));
+    // The list of the mode's kind comes with the end of round 1's tutorial.
+    EXPECT_EQ(game::GameflowState::toneList->MyToneListType, Type::StaticRandomList);
+    t.flow().resetGame();
+    EXPECT_EQ(game::GameflowState::toneList->MyToneListType, c.listAfterTutorial);
+    EXPECT_EQ(t.flow().gameState, gamestate::game);
+  }
+}
+
+TEST_F(SessionTest, LaunchWaveZeroAlwaysRunsTheTutorial) {
+  flow().setClassicMode();
+  flow().launchWave(0);
+  EXPECT_EQ(flow().gameState, gamestate::intro);
+  flow().currentRound = 2;
+  flow().goLevelSelect();
+  flow().launchWave(2);
+  EXPECT_EQ(flow().gameState, gamestate::game);
+  EXPECT_EQ(game::GameflowState::toneList->CurrentRound, 2);
+}
+
+TEST_F(SessionTest, MetadataFromAnInputFieldIsCleanedAndCut) {
+  struct Case {
+    std::string typed;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"A-17", "A-17"},
+      {"line\nbreak\ttab\x1b", "linebreaktab"},
+      {std::string(70, 'x'), std::string(64, 'x')},
+      {"\xC3\xA9" + std::string(70, 'y'), "\xC3\xA9" + std::string(63, 'y')},
+  };
+  for (const Case& c : cases) {
+    flow().setTlSessionID(c.typed);
+    EXPECT_EQ(flow().tlSessionID, c.kept);
+    flow().setTlGender(c.typed);
+    EXPECT_EQ(flow().tlGender, c.kept);
+  }
+}
+
+TEST_F(SessionTest, AgeTakesWholeNumbersFrom0To120Only) {
+  struct Case {
+    std::string typed;
+    int age;
+  };
+  const Case cases[] = {{"7", 7},   {"120", 120}, {"0", 0}, {"121", 0}, {"-1", 0},
+                        {"abc", 0}, {"7x", 0},    {"", 0},  {" 8", 0}};
+  for (const Case& c : cases) {
+    flow().tlAge = 0;
+    flow().setTlAge(c.typed);
+    EXPECT_EQ(flow().tlAge, c.age) << '"' << c.typed << '"';
+  }
+}
+
+TEST_F(SessionTest, AgeReachesTheSessionLog) {
+  flow().setClassicMode();
+  flow().setTlAge("7");
+  flow().updateResults();
+  EXPECT_EQ(game::GameflowState::toneList->Age, 7);
+  EXPECT_NE(flow().sessionLog.find("\"Age\""), std::string::npos);
+  EXPECT_NE(flow().sessionLog.find("7"), std::string::npos);
+}
+
+TEST_F(SessionTest, SettingsTheListCannotRunKeepTheRoundSelection) {
+  struct Case {
+    const char* what;
+    void (game::Gameflow::*setMode)();
+    std::vector<bool> tones;
+    std::vector<bool> levels;
+  };
+  const Case cases[] = {
+      {"no frequency, classic",
+       &game::Gameflow::setClassicMode,
+       std::vector<bool>(7, false),
+       {true, true, true, true, false}},
+      {"no frequency, quick",
+       &game::Gameflow::setQuickMode,
+       std::vector<bool>(7, false),
+       {true, true, true, true, false}},
+      {"one level, quick",
+       &game::Gameflow::setQuickMode,
+       std::vector<bool>(7, true),
+       {false, false, true, false, false}},
+      {"one level, functional",
+       &game::Gameflow::setFunctionalMode,
+       std::vector<bool>(7, true),
+       {true, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    GameScene t;
+    (t.flow().*c.setMode)();
+    t.flow().tonesToUse = c.tones;
+    t.flow().volLevelsToUse = c.levels;
+    t.flow().resetAndLevelSelect();
+    EXPECT_NE(t.flow().sessionProblem, "") << c.what;
+    t.flow().launchWave(0);
+    EXPECT_EQ(t.flow().gameState, gamestate::levelSelect) << c.what;
+    t.flow().resetGame();  // the end of a tutorial
+    EXPECT_EQ(t.flow().gameState, gamestate::levelSelect) << c.what;
+    EXPECT_NO_THROW(t.h.RunFor(2)) << c.what;
+  }
+}
+
+}  // namespace

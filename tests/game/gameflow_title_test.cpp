@@ -1,0 +1,57 @@
+// Start-up, the title screen and the first visit of the mode selection.
+#include "gameflow_scene_fixture.hpp"
+#include "platform/store.hpp"
+
+namespace {
+
+using game::gamestate;
+using gameflow_testing::GameSceneTest;
+
+class TitleTest : public GameSceneTest {};
+
+TEST_F(TitleTest, StartUpEndsOnTheTitleScreenWithAnUnconfiguredClassicList) {
+  EXPECT_EQ(flow().gameState, gamestate::titleScreen);
+  ASSERT_TRUE(game::GameflowState::toneList);
+  EXPECT_EQ(game::GameflowState::toneList->MyToneListType,
+            ORVHearingHelpers::ORVAudioToneList::ToneListType::StaticRandomList);
+  EXPECT_EQ(flow().roundScores.size(), static_cast<std::size_t>(flow().numRounds));
+  EXPECT_FALSE(flow().net->activeSelf());
+  EXPECT_FALSE(flow().lantern->activeSelf());
+  EXPECT_EQ(flow().curResultsScreen, game::ResultScreenOptions::original);
+}
+
+TEST_F(TitleTest, LeavesOnATouchOrAfterFifteenSeconds) {
+  struct Case {
+    double touchAt;  // < 0: no touch
+    double leftBy;
+  };
+  for (const Case c : {Case{-1, 15.0}, Case{3.0, 3.0}}) {
+    gameflow_testing::GameScene fresh;
+    fresh.h.RunFor(c.touchAt < 0 ? 14.9 : c.touchAt);
+    EXPECT_EQ(fresh.flow().gameState, gamestate::titleScreen) << c.touchAt;
+    if (c.touchAt >= 0) fresh.Touch();
+    fresh.h.RunFor(c.touchAt < 0 ? 0.2 : 0.0);
+    fresh.h.RunFrames(1);
+    EXPECT_EQ(fresh.flow().gameState, gamestate::modeSelect) << c.touchAt;
+    EXPECT_NEAR(fresh.now(), c.leftBy, 0.25) << c.touchAt;
+    EXPECT_FALSE(fresh.flow().titleCam->activeSelf());
+    EXPECT_TRUE(fresh.flow().gameCam->activeSelf());
+  }
+}
+
+TEST_F(TitleTest, FirstRunAsksForHeadphonesOnceAndStoresTheCalibration) {
+  ASSERT_EQ(flow().calibrationSetting, 999);
+  flow().goModeSelect();
+  EXPECT_EQ(flow().calibrationSetting, 100);
+  EXPECT_EQ(built.menus->headphonesMenuShown, 1);
+  EXPECT_EQ(built.menus->headphonesSaved, 1);
+  EXPECT_TRUE(built.menus->hpBackButModeSelect->activeSelf());
+  EXPECT_TRUE(h.app.store().Exists("orvSettings.txt?tag=calibrationSetting"));
+
+  flow().goModeSelect();
+  EXPECT_EQ(built.menus->headphonesMenuShown, 1) << "asked once only";
+  EXPECT_EQ(built.menus->headphonesSaved, 1);
+  EXPECT_EQ(built.menus->modeSelectShown, 2);
+}
+
+}  // namespace

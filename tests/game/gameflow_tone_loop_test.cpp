@@ -1,0 +1,170 @@
+// The tone loop of a round: touches and their timing, scoring, voice lines,
+// the round banner and what reaches the tone list.
+#include <set>
+
+#include "game/multiplier.hpp"
+#include "game/round_x.hpp"
+#include "gameflow_scene_fixture.hpp"
+#include "platform/renderers.hpp"
+
+namespace {
+
+using game::gamestate;
+using gameflow_testing::GameSceneTest;
+using ORVHearingHelpers::LogItemName;
+
+class ToneLoopTest : public GameSceneTest {};
+
+TEST_F(ToneLoopTest, SpeedBonusOnlyForAFirstTouchUnderHalfASecond) {
+  struct Case {
+    double after;
+    int bonus;
+  };
+  // A touch lands in the first frame at or after its time (frames of 1/60 s).
+  for (const Case c : {Case{0.12, 80}, Case{0.5, 0}, Case{0.8, 0}}) {
+    gameflow_testing::GameScene t;
+    t.StartRound(0, 0);  // no bugs: nothing is caught, the score is the bonus alone
+    ASSERT_TRUE(t.RunUntilToneStarts());
+    const double start = t.flow().timer;
+    t.h.input().TapAt(start + c.after, {400, 300});
+    t.RunUntil([&] { return t.flow().clicked; }, 2);
+    EXPECT_EQ(t.flow().score, c.bonus) << c.after;
+    EXPECT_NEAR(t.flow().responseTime, c.after, 1.0 / 60 + 1e-6) << c.after;
+  }
+}
+
+TEST_F(ToneLoopTest, JarScoringHalfASecondAfterTheSwipe) {
+  struct Case {
+    int caught;
+    int points;
+    bool multiplier;
+  };
+  for (const Case c : {Case{1, 10, false}, Case{3, 90, true}}) {
+    gameflow_testing::GameScene t;
+    t.StartRound(0, 0);
+    ASSERT_TRUE(t.RunUntilToneStarts());
+    t.h.input().TapAt(t.flow().timer + 0.8, {400, 300});  // late for a bonus
+    t.RunUntil([&] { return t.flow().clicked; }, 2);
+    const double swipe = t.flow().swipeTime;
+    for (int i = 0; i < c.caught; ++i) t.scene().CreateObject("InJar")->tag = "JarBug";
+    t.RunUntil([&] { return t.now() > swipe + 0.45; }, 2);
+    EXPECT_EQ(t.flow().score, 0) << "not before half a second";
+    t.RunUntil([&] { return t.flow().score != 0; }, 0.2);
+    EXPECT_EQ(t.flow().score, c.points) << c.caught;
+    EXPECT_EQ(t.flow().scoreMultiplier, c.caught);
+    auto* pop = t.scene().FindObjectOfType<game::Multiplier>();
+    EXPECT_EQ(pop != nullptr, c.multiplier) << c.caught;
+    if (pop) {
+      EXPECT_EQ(pop->multText->text, "x 3");
+    }
+  }
+}
+
+TEST_F(ToneLoopTest, EarlyTouchSpeaksAndWaitsAgainForTheSameTone) {
+  StartRound(0, 0);
+  h.RunFrames(2);  // released, waiting
+  ASSERT_FALSE(flow().playTone);
+  const auto pending = flow().tone;
+  ASSERT_TRUE(pending);
+  Touch();
+  const int line = VoiceLine(flow().voAudio->Clip());
+  EXPECT_TRUE(std::set<int>({6, 12, 20, 21, 27}).count(line)) << line;
+  EXPECT_FLOAT_EQ(flow().voDur, gameflow_testing::VoiceLineSeconds(line));
+  const double touchedAt = now();
+  ASSERT_TRUE(RunUntilToneStarts());
+  EXPECT_EQ(flow().tone, pending) << "no tone is skipped";
+  EXPECT_GE(now() - touchedAt, flow().voDur + flow().toneIntervalLowLimit - 1.0 / 30);
+}
+
+TEST_F(ToneLoopTest, TooSlowVoiceThreeTimesInTheFirstRoundOnly) {
+  struct Case {
+    int round;
+    int spoken;
+  };
+  for (const Case c : {Case{0, 3}, Case{1, 0}}) {
+    gameflow_testing::GameScene t;
+    t.StartRound(c.round, 0);
+    t.flow().successfulCaptureTime = 0.5f;
+    int misses = 0;
+    while (misses < 5) {
+      ASSERT_TRUE(t.RunUntilToneStarts());
+      ASSERT_TRUE(t.RunUntil([&] { return t.flow().tooSlow; }, 5));
+      ++misses;
+    }
+    EXPECT_EQ(t.flow().tooSlowCounter, c.spoken) << c.round;
+  }
+}
+
+TEST_F(ToneLoopTest, BannerOnTheRoundsFirstToneOnly) {
+  StartRound(0, 0);
+  flow().successfulCaptureTime = 0.5f;  // each tone missed, the next one fetched
+  std::set<uint64_t> banners;
+  int tones = 0;
+  std::string firstCounter;
+  while (tones < 3) {
+    h.RunFrames(1);
+    for (platform::GameObject* o : scene().roots()) {
+      if (o->GetComponent<game::RoundX>()) banners.insert(o->id());
+    }
+    if (flow().playTone) {
+      if (tones == 0) firstCounter = flow().remainingText->text;
+      ++tones;
+      ASSERT_TRUE(RunUntil([&] { return !flow().playTone; }, 10));
+    }
+  }
+  EXPECT_EQ(banners.size(), 1u);
+  EXPECT_EQ(firstCounter.substr(0, 2), "1/");
+}
+
+TEST_F(ToneLoopTest, PraiseFivePerRoundInTheFirstTwoRoundsThenThree) {
+  struct Case {
+    int round;
+    int spoken;
+  };
+  for (const Case c : {Case{0, 5}, Case{1, 5}, Case{2, 3}}) {
+    gameflow_testing::GameScene t;
+    t.StartRound(c.round, 0);
+    int spoken = 0;
+    for (int i = 0; i < 8; ++i) {
+      t.h.RunFor(1.0);
+      t.flow().gameBugCaught();
+      if (t.flow().voDur > 0) ++spoken;
+    }
+    EXPECT_EQ(spoken, c.spoken) << c.round;
+    EXPECT_EQ(t.flow().encouragementCounter, 8);
+  }
+}
+
+TEST_F(ToneLoopTest, TwoCatchesWithinHalfASecondMakeOneReaction) {
+  StartRound(0, 0);
+  h.RunFor(1.0);
+  flow().gameBugCaught();
+  h.RunFor(0.3);
+  flow().gameBugCaught();
+  EXPECT_EQ(flow().encouragementCounter, 1);
+  h.RunFor(0.3);
+  flow().gameBugCaught();
+  EXPECT_EQ(flow().encouragementCounter, 2);
+}
+
+TEST_F(ToneLoopTest, OnlyTouchesInPlayReachTheToneList) {
+  Touch();  // title screen
+  flow().setClassicMode();
+  Touch();  // round selection
+  const std::size_t before = LogEntries(LogItemName::LogTouch);
+  EXPECT_EQ(before, 0u);
+  flow().launchWave(0);  // the tutorial
+  h.RunFor(2);
+  Touch();
+  EXPECT_EQ(LogEntries(LogItemName::LogTouch), 0u);
+
+  flow().toneIntervalLowLimit = flow().toneIntervalHighLimit = 1.0f;
+  flow().goNextRound();
+  h.RunFrames(2);
+  Touch();  // during the wait
+  ASSERT_TRUE(RunUntilToneStarts());
+  Touch();  // a response
+  EXPECT_EQ(LogEntries(LogItemName::LogTouch), 2u);
+}
+
+}  // namespace
