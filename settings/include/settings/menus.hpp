@@ -28,6 +28,7 @@
 
 #include "audiometry/results.hpp"
 #include "game/gameflow_state.hpp"
+#include "game/menu_operations.hpp"
 #include "platform/component.hpp"
 #include "platform/ui.hpp"
 #include "settings/settings_file.hpp"
@@ -40,28 +41,25 @@ class SaveStore;
 
 namespace settings {
 
-class Menus : public platform::Component, public SettingsView {
+class Menus : public game::MenuOperations, public SettingsView {
  public:
   Menus();
 
   game::GameflowState* gameflow = nullptr;
 
-  // --- panels ------------------------------------------------------------------
-  platform::GameObject* hamburgerGO = nullptr;
-  platform::GameObject* optionsMenuGO = nullptr;
+  // --- panels (and those of MenuOperations: roundSelectGO, optionsMenuGO,
+  // hamburgerGO, hpBackButModeSelect) ---------------------------------------
   platform::GameObject* audioSettingsMenuGO = nullptr;
   platform::GameObject* advancedSettingsMenuGO = nullptr;
   platform::GameObject* aboutMenuGO = nullptr;
   platform::GameObject* audioResultsMenuGO = nullptr;
   platform::GameObject* audioResultsMenu_CNGO = nullptr;
-  platform::GameObject* roundSelectGO = nullptr;
   platform::GameObject* resultsGO = nullptr;
   platform::GameObject* modeMenuTopGO = nullptr;
   platform::GameObject* modeMenuGO = nullptr;
   platform::GameObject* calibrationMenuGO = nullptr;
   platform::GameObject* headphonesMenuGO = nullptr;
   platform::GameObject* headphonesButtonsGO = nullptr;
-  platform::GameObject* hpBackButModeSelect = nullptr;
   platform::GameObject* noCalibHeadphonesGO = nullptr;
   platform::GameObject* setDeviceFullVolume = nullptr;
 
@@ -111,14 +109,14 @@ class Menus : public platform::Component, public SettingsView {
   void Update() override;
 
   // --- panel operations ---------------------------------------------------------
-  void showHamburger();
+  void showHamburger() override;
   void showOptionsMenu();
-  void showModeSelect();
+  void showModeSelect() override;
   void showCalibrationMenu();
   void showAudioSettingsMenu();
   void showAdvancedSettingsMenu();
   void showAboutMenu();
-  void showHeadphonesMenu();
+  void showHeadphonesMenu() override;
   /// The results button: the screen that curResultsScreen chooses.
   void showHearingResultsHistoryMenu();
   /// Closes either results screen: back to the round selection, after a
@@ -162,7 +160,7 @@ class Menus : public platform::Component, public SettingsView {
   void saveSettings();
   void saveAudioSettings();
   void saveMasterLevelSetting();
-  void saveHeadphones();
+  void saveHeadphones() override;
   void resetAudioDefaults();
   void resetMasterLvlDefault();
 
