@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/mixer.hpp"
 #include "platform/sdl/sdl_audio_device.hpp"

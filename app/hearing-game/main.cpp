@@ -1,13 +1,9 @@
-// hearing-game: the desktop program. Until the game's scene exists it runs
-// the demo scene (demo_scene.hpp) in a window with sound.
+// hearing-game: the game on the desktop. It chooses a backend and runs
+// frames; the game itself is put together by content::BuildGame.
 //
-// Options for scripted runs and measurements (the game itself takes none):
-//   --seconds S          quit after S seconds
-//   --tap-at S           a finger tap at S seconds (at 20 % across, 80 % down)
-//   --tap-every S        a tap every S seconds
-//   --capture-at S FILE  the frame at S seconds as a BMP file
-//   --first-tone INDEX   the clip the first tap plays (0..34)
-// Without a display it says so and points to the headless simulation.
+// Without a display it says so and points to the headless simulation;
+// --headless runs the game on the headless backend instead (virtual clock,
+// no window, no sound card) and prints what it drew and played.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,19 +12,36 @@
 #include <utility>
 #include <vector>
 
-#include "content/test_tones.hpp"
-#include "demo_scene.hpp"
+#include "content/build_game.hpp"
+#include "content/calibrated_tones.hpp"
 #include "latency_probe.hpp"
 #include "platform/app.hpp"
 #include "platform/console.hpp"
+#include "platform/headless/headless_backend.hpp"
 #include "platform/input.hpp"
-#include "platform/mixer.hpp"
-#include "platform/scene.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "platform/store.hpp"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: hearing-game [--headless] [--seconds S] [--tap-at S]... [--tap-every S]\n"
+    "                    [--capture-at S FILE]... [--first-tone INDEX]\n";
+constexpr const char* kHelp =
+    "The hearing-screening game in a window (escape or closing the window ends it).\n"
+    "Options for scripted runs and measurements:\n"
+    "  --headless           run on the headless backend: no window, no sound card, a\n"
+    "                       virtual clock (10 s unless --seconds says otherwise)\n"
+    "  --seconds S          quit after S seconds\n"
+    "  --tap-at S           a finger tap at S seconds (at 20 % across, 80 % down)\n"
+    "  --tap-every S        a tap every S seconds\n"
+    "  --capture-at S FILE  the frame at S seconds as a BMP file (window only)\n"
+    "  --first-tone INDEX   the test tone the first tap plays (0..34)\n"
+    "  --help               this text\n";
+
 struct Options {
+  bool help = false;
+  bool headless = false;
   double seconds = 0;
   std::vector<double> taps;
   double tapEvery = 0;
@@ -45,6 +58,14 @@ bool Number(const char* text, double& value) {
 bool Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (arg == "--headless") {
+      o.headless = true;
+      continue;
+    }
     double value = 0;
     if (i + 1 >= argc || !Number(argv[i + 1], value)) return false;
     ++i;
@@ -54,7 +75,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.taps.push_back(value);
     } else if (arg == "--tap-every") {
       o.tapEvery = value;
-    } else if (arg == "--first-tone" && value < content::kTestToneCount) {
+    } else if (arg == "--first-tone" && value < content::kTestToneCount &&
+               value == static_cast<int>(value)) {
       o.firstTone = static_cast<int>(value);
     } else if (arg == "--capture-at" && i + 1 < argc) {
       o.captures.emplace_back(value, argv[++i]);
@@ -72,41 +94,100 @@ std::string HeadlessHint(const char* argv0) {
   return std::filesystem::exists(sim, error) ? sim.string() : std::string("hearing-sim");
 }
 
-}  // namespace
+std::filesystem::path DataFolder() {
+  try {
+    return platform::UserDataFolder("hearing-game");
+  } catch (const std::exception& e) {
+    platform::Console::LogWarning(std::string("No data folder: ") + e.what());
+    return {};
+  }
+}
 
-int main(int argc, char** argv) {
-  Options options;
-  if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: hearing-game [--seconds S] [--tap-at S]... [--tap-every S]\n"
-                 "                    [--capture-at S FILE]... [--first-tone INDEX]\n");
-    return 2;
+// Taps the script asks for by now, at 20 % across and 80 % down.
+class TapScript {
+ public:
+  explicit TapScript(const Options& options) : options_(options) {}
+  [[nodiscard]] int Due(double now) {
+    int taps = 0;
+    while (next_ < options_.taps.size() && now >= options_.taps[next_]) {
+      ++next_;
+      ++taps;
+    }
+    if (options_.tapEvery > 0 && now - lastAutoTap_ >= options_.tapEvery) {
+      lastAutoTap_ = now;
+      ++taps;
+    }
+    return taps;
+  }
+  static platform::Vector2 Point(platform::Vector2 screen) {
+    return {screen.x * 0.2f, screen.y * 0.8f};
   }
 
+ private:
+  const Options& options_;
+  std::size_t next_ = 0;
+  double lastAutoTap_ = 0;
+};
+
+void LogDevice(platform::App& app) {
+  const platform::DeviceInfo device = app.deviceInfo().GetDeviceInfo();
+  platform::Console::Log("Device: \"" + device.deviceModel + "\" named \"" + device.deviceName +
+                         "\", " + device.operatingSystem + ", " +
+                         std::to_string(device.processorCount) + " x " + device.processorType +
+                         " (" + std::to_string(device.processorFrequency) + " MHz), " +
+                         std::to_string(device.systemMemorySize) + " MB");
+}
+
+int RunHeadless(const Options& options) {
+  platform::headless::HeadlessConfig config = platform::headless::DefaultHeadlessConfig();
+  config.fileRoot = DataFolder();
+  platform::headless::HeadlessBackend backend(config);
+  platform::App app(backend.Boundary(), content::GameAppConfig());
+  content::GameOptions game;
+  game.demo.firstTone = options.firstTone;
+  content::BuildGame(app, game);
+  TapScript taps(options);
+  const double seconds = options.seconds > 0 ? options.seconds : 10.0;
+  while (app.time().time < seconds - 1e-9) {
+    for (int i = taps.Due(app.time().time); i > 0; --i)
+      backend.input.TapAt(app.time().time, TapScript::Point(app.screenSize()));
+    if (!app.Frame()) break;
+  }
+  const auto& frame = backend.display.lastFrame();
+  std::printf(
+      "headless: %llu frames in %.2f s of game time; last frame %zu primitives, "
+      "%zu vertices; audio %.2f s rendered, peak left %.3f, right %.3f\n",
+      static_cast<unsigned long long>(backend.display.presented()), app.time().time,
+      frame.primitives.size(), frame.vertices.size(),
+      static_cast<double>(backend.audioDevice.FramesRendered()) / app.mixer().SampleRate(),
+      backend.audioDevice.Peak(platform::headless::Channel::Left, 0, seconds),
+      backend.audioDevice.Peak(platform::headless::Channel::Right, 0, seconds));
+  return 0;
+}
+
+int RunInWindow(const Options& options, const char* argv0) {
+  platform::sdl::SdlConfig sdlConfig = platform::sdl::DefaultSdlConfig();
+  sdlConfig.fileRoot = DataFolder();
   std::string whyNot;
   std::unique_ptr<platform::sdl::SdlBackend> backend =
-      platform::sdl::SdlBackend::Create(platform::sdl::DefaultSdlConfig(), whyNot);
+      platform::sdl::SdlBackend::Create(sdlConfig, whyNot);
   if (!backend) {
     std::printf(
         "hearing-game: no display available (%s).\n"
-        "The game needs a window; without one, run the headless simulation instead:\n"
+        "The game needs a window; without one, run it headless (hearing-game --headless)\n"
+        "or the headless simulation of a child's test:\n"
         "  %s --help\n",
-        whyNot.c_str(), HeadlessHint(argv[0]).c_str());
+        whyNot.c_str(), HeadlessHint(argv0).c_str());
     return 0;
   }
 
   hearing_game::LatencyProbe probe;
-  platform::AppConfig config = platform::DefaultAppConfig();
+  platform::AppConfig config = content::GameAppConfig();
   const int sampleRate = config.mixer.sampleRate;
   config.audioTap = [&probe, sampleRate](platform::AudioRenderCallback render) {
     return probe.Wrap(std::move(render), sampleRate);
   };
   platform::App app(backend->Boundary(), config);
-  hearing_game::DemoAudio audio;
-  audio.mixer = &app.mixer();
-  audio.tones = content::SynthesizeTestTones();
-  audio.firstTone = options.firstTone;
-  audio.beforePlay = [&probe] { probe.MarkPlay(); };
   if (app.audioOpen()) {
     const platform::AudioDeviceConfig got = backend->audio.Config();
     platform::Console::Log("Audio: " + backend->audio.DriverName() + ", " +
@@ -115,33 +196,20 @@ int main(int argc, char** argv) {
                            std::to_string(1000.0 * got.bufferFrames / got.sampleRate) + " ms)");
   }
   platform::Console::Log("Display: " + backend->window.RendererName() + " renderer");
-  const platform::DeviceInfo device = app.deviceInfo().GetDeviceInfo();
-  platform::Console::Log("Device: \"" + device.deviceModel + "\" named \"" + device.deviceName +
-                         "\", " + device.operatingSystem + ", " +
-                         std::to_string(device.processorCount) + " x " + device.processorType +
-                         " (" + std::to_string(device.processorFrequency) + " MHz), " +
-                         std::to_string(device.systemMemorySize) + " MB");
+  LogDevice(app);
 
-  app.RegisterScene(
-      0, "Demo", [&audio](platform::Scene& scene) { hearing_game::BuildDemoScene(scene, audio); });
-  app.LoadScene(0);
+  content::GameOptions game;
+  game.demo.firstTone = options.firstTone;
+  game.demo.beforePlay = [&probe] { probe.MarkPlay(); };
+  content::BuildGame(app, game);
 
-  std::size_t nextTap = 0;
+  TapScript taps(options);
   std::size_t nextCapture = 0;
-  double lastAutoTap = 0;
   while (!backend->input.quitRequested() && !app.input().GetKeyDown("escape")) {
     const double now = app.time().time;
     if (options.seconds > 0 && now >= options.seconds) break;
-    const platform::Vector2 size = backend->window.FrameSize();
-    const platform::Vector2 tapPoint{size.x * 0.2f, size.y * 0.8f};
-    if (nextTap < options.taps.size() && now >= options.taps[nextTap]) {
-      backend->input.PushFingerTap(tapPoint);
-      ++nextTap;
-    }
-    if (options.tapEvery > 0 && now - lastAutoTap >= options.tapEvery) {
-      backend->input.PushFingerTap(tapPoint);
-      lastAutoTap = now;
-    }
+    for (int i = taps.Due(now); i > 0; --i)
+      backend->input.PushFingerTap(TapScript::Point(backend->window.FrameSize()));
     if (nextCapture < options.captures.size() && now >= options.captures[nextCapture].first) {
       backend->window.CaptureNextFrame(options.captures[nextCapture].second);
       ++nextCapture;
@@ -156,4 +224,20 @@ int main(int argc, char** argv) {
     backend->PaceFrame();
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!Parse(argc, argv, options)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  return options.headless ? RunHeadless(options) : RunInWindow(options, argv[0]);
 }

@@ -78,7 +78,11 @@ void App::DestroyGlobals() {
 }
 
 SaveStore& App::store() {
-  if (!store_) store_ = std::make_unique<SaveStore>(backend_.fileRoot);
+  if (!store_) {
+    if (backend_.fileRoot.empty())
+      Console::LogWarning("The backend names no data folder: saves go to the working folder.");
+    store_ = std::make_unique<SaveStore>(backend_.fileRoot);
+  }
   return *store_;
 }
 
@@ -194,7 +198,10 @@ bool App::Frame() {
   scene_->BuildDrawList(drawList_);
   drawList_.overlay.insert(drawList_.overlay.end(), guiList_.overlay.begin(),
                            guiList_.overlay.end());
-  if (backend_.display) backend_.display->Present(drawList_);
+  if (backend_.display) {
+    BuildScreenFrame(drawList_, screenFrame_);
+    backend_.display->Present(screenFrame_);
+  }
 
   ++frame_;
   inFrame_ = false;

@@ -1,4 +1,5 @@
 #include "platform/renderers.hpp"
+#include "platform/app.hpp"
 #include "platform/camera.hpp"
 #include "platform/game_object.hpp"
 
@@ -40,11 +41,22 @@ void Light::Draw(DrawList& list) const {
   list.items.push_back(std::move(item));
 }
 
+void ParticleSystem::Play() {
+  if (playing_) return;
+  playing_ = true;
+  playStart_ = hasGameObject() ? time().time : 0.0;
+}
+
+void ParticleSystem::Awake() {
+  if (playOnAwake) Play();
+}
+
 void ParticleSystem::Draw(DrawList& list) const {
   if (!playing_) return;
   DrawItem item = Placed(DrawKind::Particles);
   item.color = startColor;
   item.intensity = emissionRate;
+  item.time = static_cast<float>(time().time - playStart_);
   list.items.push_back(std::move(item));
 }
 

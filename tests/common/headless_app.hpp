@@ -51,7 +51,11 @@ class HeadlessApp {
   [[nodiscard]] platform::headless::HeadlessDeviceInfo& deviceInfo() {
     return backend.deviceInfoService;
   }
-  [[nodiscard]] const platform::DrawList& lastFrame() const { return backend.display.lastFrame(); }
+  /// The last frame as the display got it (screen-space primitives).
+  [[nodiscard]] const platform::ScreenFrame& lastFrame() const {
+    return backend.display.lastFrame();
+  }
+  [[nodiscard]] const platform::DrawList& drawList() const { return app.drawList(); }
   [[nodiscard]] const std::filesystem::path& dataFolder() const { return backend.fileRoot; }
 
  private:

@@ -7,9 +7,9 @@
 #include <numbers>
 #include <vector>
 
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 #include "platform/audio_gain.hpp"
-#include "tone_analysis.hpp"
+#include "tone_analysis/tone_analysis.hpp"
 
 namespace {
 
@@ -48,8 +48,8 @@ TEST(ToneAnalysis, MeasuresKnownSignals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const tone_meter::ToneMeasurement m =
-        tone_meter::MeasureTone(SyntheticTone(c.hz, c.amplitude, c.ramp, c.second, c.third), kRate);
+    const tone_analysis::ToneMeasurement m = tone_analysis::MeasureTone(
+        SyntheticTone(c.hz, c.amplitude, c.ramp, c.second, c.third), kRate);
     ASSERT_TRUE(m.found);
     EXPECT_NEAR(m.frequencyHz, c.hz, c.hz * 1e-6);
     EXPECT_NEAR(m.levelDbfs, 20 * std::log10(c.amplitude), 0.001);
@@ -64,22 +64,22 @@ TEST(ToneAnalysis, MeasuresKnownSignals) {
 }
 
 TEST(ToneAnalysis, SilenceHasNoTone) {
-  EXPECT_FALSE(tone_meter::MeasureTone(std::vector<float>(4800, 0.0f), kRate).found);
+  EXPECT_FALSE(tone_analysis::MeasureTone(std::vector<float>(4800, 0.0f), kRate).found);
 }
 
 struct EarRun {
-  tone_meter::ToneMeasurement tone;
+  tone_analysis::ToneMeasurement tone;
   float opposite = 0;
 };
 
 EarRun Play(const std::shared_ptr<const platform::AudioClip>& clip, float pan, float master = 100) {
-  tone_meter::MixerRun run;
+  tone_analysis::MixerRun run;
   run.pan = pan;
   run.masterSetting = master;
-  const std::vector<float> out = tone_meter::RenderThroughMixer(clip, run, kRate);
+  const std::vector<float> out = tone_analysis::RenderThroughMixer(clip, run, kRate);
   const int ear = pan > 0 ? 1 : 0;
-  return {tone_meter::MeasureTone(tone_meter::ChannelOf(out, ear), kRate),
-          tone_meter::PeakOf(tone_meter::ChannelOf(out, 1 - ear))};
+  return {tone_analysis::MeasureTone(tone_analysis::ChannelOf(out, ear), kRate),
+          tone_analysis::PeakOf(tone_analysis::ChannelOf(out, 1 - ear))};
 }
 
 // The measurement table of all 35 clips, in each ear.

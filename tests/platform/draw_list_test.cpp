@@ -1,4 +1,4 @@
-// What a frame hands to the display: views, world items, the overlay.
+// What a frame draws: views, world items, the overlay.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(DrawListTest, ActiveObjectsDrawInHierarchyOrderAndCamerasChooseTheViews) {
   score->AddComponent<platform::Text>()->text = "1200";
 
   h.Frames(1);
-  const platform::DrawList& list = h.backend.display.lastFrame();
+  const platform::DrawList& list = h.app.drawList();
   EXPECT_EQ(list.screenWidth, 800);
   ASSERT_EQ(list.items.size(), 3u);
   EXPECT_EQ(list.items[0].kind, DrawKind::Light);
@@ -68,8 +68,8 @@ TEST(DrawListTest, ActiveObjectsDrawInHierarchyOrderAndCamerasChooseTheViews) {
   light->intensity = 0.9f;
   burst->GetComponent<platform::ParticleSystem>()->Stop();
   h.Frames(1);
-  EXPECT_EQ(h.backend.display.lastFrame().items.size(), 2u);
-  EXPECT_EQ(h.backend.display.lastFrame().items[0].intensity, 0.9f);
+  EXPECT_EQ(h.app.drawList().items.size(), 2u);
+  EXPECT_EQ(h.app.drawList().items[0].intensity, 0.9f);
   EXPECT_EQ(h.backend.display.presented(), 2u);
 }
 
@@ -78,10 +78,10 @@ TEST(DrawListTest, AnObjectDestroyedInAFrameIsNotInThatFramesList) {
   GameObject* bug = h.scene().CreateObject("Bug");
   bug->AddComponent<platform::SpriteRenderer>();
   h.Frames(1);
-  EXPECT_EQ(h.backend.display.lastFrame().items.size(), 1u);
+  EXPECT_EQ(h.app.drawList().items.size(), 1u);
   h.scene().Destroy(bug);
   h.Frames(1);
-  EXPECT_TRUE(h.backend.display.lastFrame().items.empty());
+  EXPECT_TRUE(h.app.drawList().items.empty());
 }
 
 }  // namespace

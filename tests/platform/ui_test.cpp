@@ -225,7 +225,7 @@ TEST_F(UiTest, ImmediateModeButtonsAndAModalWindowThatShieldsTheUi) {
   auto* window = h.scene().CreateObject("Debug")->AddComponent<DebugWindow>();
   window->log = &clicks;
   RunOne();  // the window is drawn once
-  const auto& overlay = h.backend.display.lastFrame().overlay;
+  const auto& overlay = h.app.drawList().overlay;
   ASSERT_FALSE(overlay.empty());
   EXPECT_EQ(overlay.back().text, "Close");
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 #include "platform/audio_source_component.hpp"
 #include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"

@@ -2,8 +2,8 @@
 
 namespace platform::headless {
 
-void HeadlessDisplay::Present(const DrawList& list) {
-  last_ = list;
+void HeadlessDisplay::Present(const ScreenFrame& frame) {
+  last_ = frame;
   ++presented_;
 }
 

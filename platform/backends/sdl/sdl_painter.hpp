@@ -1,5 +1,5 @@
-// Inside the SDL backend: turns a draw list into renderer calls (sdl_draw.cpp)
-// and text into cached textures (sdl_text.cpp).
+// Inside the SDL backend: turns a frame's screen-space primitives into
+// renderer calls (sdl_draw.cpp) and text into cached textures (sdl_text.cpp).
 #pragma once
 
 #include <SDL.h>
@@ -9,8 +9,10 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/draw_list.hpp"
+#include "platform/screen_frame.hpp"
 
 namespace platform::sdl {
 
@@ -48,15 +50,14 @@ class TextRenderer {
 class Painter {
  public:
   explicit Painter(SDL_Renderer* renderer) : renderer_(renderer), text_(renderer) {}
-  void Paint(const DrawList& list);
+  void Paint(const ScreenFrame& frame);
 
  private:
-  void PaintView(const DrawList& list, const DrawView& view);
-  void PaintItem(const DrawItem& item, const DrawView& view, const SDL_FRect& viewport);
-  void PaintOverlay(const OverlayItem& item);
+  void PaintTriangles(const ScreenFrame& frame, const ScreenPrimitive& p);
 
   SDL_Renderer* renderer_;
   TextRenderer text_;
+  std::vector<SDL_Vertex> vertices_;  // reused from frame to frame
 };
 
 }  // namespace platform::sdl

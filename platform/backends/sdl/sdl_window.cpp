@@ -43,9 +43,9 @@ Vector2 SdlWindow::WindowToDrawable(Vector2 windowPoint) const {
           windowPoint.y * size.y / static_cast<float>(wh)};
 }
 
-void SdlWindow::Present(const DrawList& list) {
+void SdlWindow::Present(const ScreenFrame& frame) {
   if (!painter_) return;
-  painter_->Paint(list);
+  painter_->Paint(frame);
   if (!capture_.empty()) {
     // Read before presenting: afterwards the back buffer's content is undefined.
     const Vector2 size = FrameSize();

@@ -49,6 +49,7 @@
 #include "platform/localization.hpp"
 #include "platform/mixer.hpp"
 #include "platform/random.hpp"
+#include "platform/screen_frame.hpp"
 #include "platform/silent_services.hpp"
 #include "platform/time.hpp"
 
@@ -127,8 +128,11 @@ class App {
   [[nodiscard]] Gui& gui() { return gui_; }
   /// Backends may push here at any time between frames.
   [[nodiscard]] InputQueue& inputQueue() { return queue_; }
-  /// The list presented at the end of the last frame.
+  /// The list drawn at the end of the last frame.
   [[nodiscard]] const DrawList& drawList() const { return drawList_; }
+  /// Its screen-space primitives, as the display was given them (empty
+  /// without a display).
+  [[nodiscard]] const ScreenFrame& screenFrame() const { return screenFrame_; }
   /// The display's frame size in pixels, taken at the start of the frame.
   [[nodiscard]] Vector2 screenSize() const { return screen_; }
   [[nodiscard]] const std::string& version() const { return config_.version; }
@@ -197,6 +201,7 @@ class App {
   Gui gui_;
   DrawList drawList_;
   DrawList guiList_;
+  ScreenFrame screenFrame_;
   Vector2 screen_;
   std::unique_ptr<Scene> scene_;
   std::map<int, Registered> scenes_;

@@ -2,7 +2,8 @@
 // to the core. Everything else is core and the same on every platform.
 //
 // A backend is one folder under platform/backends/ with one file per service:
-//   Display       the frame size; presents a finished draw list
+//   Display       the frame size; draws a finished frame's screen-space
+//                 primitives (screen_frame.hpp)
 //   FrameClock    monotonic seconds at the start of each frame; wall clock
 //   InputSource   pushes its events into the core's queue once per frame
 //                 (it may also push from callbacks at any time between frames)
@@ -28,6 +29,7 @@
 #include "platform/draw_list.hpp"
 #include "platform/input.hpp"
 #include "platform/math.hpp"
+#include "platform/screen_frame.hpp"
 
 namespace platform {
 
@@ -41,8 +43,9 @@ class Display {
   virtual ~Display() = default;
   /// Pixels of the drawable area now (it may change between frames).
   [[nodiscard]] virtual Vector2 FrameSize() const = 0;
-  /// Shows a finished frame.
-  virtual void Present(const DrawList& list) = 0;
+  /// Shows a finished frame. Everything a display draws is in it: the core
+  /// has projected, outlined and animated the scene already.
+  virtual void Present(const ScreenFrame& frame) = 0;
   /// Fills the screen (or returns to a window) on the scene's request; false
   /// where the display has no such mode.
   virtual bool SetFullscreen(bool /*on*/) { return false; }

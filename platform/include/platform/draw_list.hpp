@@ -1,6 +1,6 @@
-// DrawList: what a frame shows, built by the core from the active objects
-// and handed to the backend's display. No pixels here: a backend turns the
-// list into pixels (or, headless, keeps it for tests to read).
+// DrawList: what a frame shows, built by the core from the active objects.
+// No pixels here: the core turns it into screen-space primitives
+// (screen_frame.hpp) for the backend's display.
 //
 // World items are in world units and drawn once per view (camera), in list
 // order within a sort order; overlay items are screen pixels drawn on top,
@@ -33,6 +33,8 @@ struct DrawItem {
   float intensity = 0;
   /// Light reach, world units.
   float range = 0;
+  /// Seconds the emitter has played, game clock (Particles).
+  float time = 0;
   int sortOrder = 0;
 };
 
@@ -52,7 +54,9 @@ struct DrawView {
 };
 
 struct OverlayItem {
-  enum class Kind { Fill = 0, Frame = 1, Text = 2, Image = 3 };
+  /// Polygon: a filled convex outline through `points` (a thick line is a
+  /// thin quad, a round mark a many-sided polygon).
+  enum class Kind { Fill = 0, Frame = 1, Text = 2, Image = 3, Polygon = 4 };
   Kind kind = Kind::Fill;
   Rect rect;
   Color color;
@@ -60,6 +64,7 @@ struct OverlayItem {
   std::string text;
   float fontSize = 14;
   TextAlign align = TextAlign::Left;
+  std::vector<Vector2> points{};
 };
 
 struct DrawList {

@@ -68,15 +68,17 @@ class ParticleSystem : public Drawable {
   /// Starts playing when it awakes.
   bool playOnAwake = true;
 
-  void Play() { playing_ = true; }
+  /// Starts the particles from the emitter, unless they are playing already.
+  void Play();
   void Stop() { playing_ = false; }
   [[nodiscard]] bool isPlaying() const { return playing_; }
 
-  void Awake() override { playing_ = playing_ || playOnAwake; }
+  void Awake() override;
   void Draw(DrawList& list) const override;
 
  private:
   bool playing_ = false;
+  double playStart_ = 0;  // game clock
 };
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// Headless display: a fixed frame size; keeps the last draw list presented
-// so that tests can read what would have been drawn.
+// Headless display: a fixed frame size; keeps the last frame presented (its
+// screen-space primitives) so that tests can read what would have been drawn.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,15 @@ class HeadlessDisplay : public Display {
   explicit HeadlessDisplay(Vector2 size) : size_(size) {}
 
   [[nodiscard]] Vector2 FrameSize() const override { return size_; }
-  void Present(const DrawList& list) override;
+  void Present(const ScreenFrame& frame) override;
 
   void Resize(Vector2 size) { size_ = size; }
-  [[nodiscard]] const DrawList& lastFrame() const { return last_; }
+  [[nodiscard]] const ScreenFrame& lastFrame() const { return last_; }
   [[nodiscard]] uint64_t presented() const { return presented_; }
 
  private:
   Vector2 size_;
-  DrawList last_;
+  ScreenFrame last_;
   uint64_t presented_ = 0;
 };
 

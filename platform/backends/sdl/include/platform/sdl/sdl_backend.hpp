@@ -4,9 +4,9 @@
 //   sdl_window.cpp       Display: a resizable window with an SDL renderer
 //                        (hardware, falling back to software), fullscreen on
 //                        the scene's request, a frame capture for tests
-//   sdl_draw.cpp         the draw list: views, filled shapes and polygons
-//                        through geometry, circles, soft glows for lights,
-//                        particles, overlay panels and frames
+//   sdl_draw.cpp         the frame's screen-space primitives: triangles
+//                        through geometry, rectangles, outlines, clipping,
+//                        alpha and additive blending
 //   sdl_text.cpp         text with SDL_ttf: DejaVu Sans for Latin, WenQuanYi
 //                        Micro Hei for texts with CJK characters
 //   sdl_input.cpp        InputSource: mouse and touch as the primary pointer
@@ -15,14 +15,13 @@
 //   sdl_clock.cpp        FrameClock: the performance counter, system wall clock
 //   sdl_audio_device.cpp AudioDevice (sdl_audio_device.hpp)
 //   sdl_clipboard.cpp    Clipboard
-//   sdl_browser.cpp      Browser: http and https addresses only
+//   sdl_browser.cpp      Browser: http and https addresses, the game's own pages
 //   sdl_device_info.cpp  DeviceInfoSource: processor count and memory from
 //                        SDL, the operating system, the machine's product
 //                        name where readable, the host name as device name
 //   sdl_backend.cpp      start-up and shut-down of SDL and the services
 // Limitations: sprites and UI images are drawn as plain shapes of their
-// colour (the game has no image files); perspective views project points
-// without clipping at the near plane (items behind the camera are skipped).
+// colour (the game has no image files).
 // Dependencies: SDL2, SDL_ttf; fonts from fonts-dejavu-core and
 // fonts-wqy-microhei (found through fontconfig or their usual folders).
 #pragma once
@@ -60,7 +59,7 @@ class SdlWindow : public Display {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   [[nodiscard]] Vector2 FrameSize() const override;
-  void Present(const DrawList& list) override;
+  void Present(const ScreenFrame& frame) override;
   bool SetFullscreen(bool on) override;
 
   /// Writes the next presented frame to `path` as a BMP file.
@@ -115,6 +114,7 @@ class SdlClipboard : public Clipboard {
 class SdlBrowser : public Browser {
  public:
   bool OpenURL(const std::string& address) override;
+  bool OpenLocalPage(const std::filesystem::path& page, const std::string& query) override;
 };
 
 class SdlDeviceInfo : public DeviceInfoSource {

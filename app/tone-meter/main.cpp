@@ -1,0 +1,186 @@
+// tone-meter: measures the synthesized test tones as they leave the mixer, or
+// a raw recording of what left the audio device.
+//
+//   tone-meter                       the table of all 35 clips (pan -1 and +1)
+//   tone-meter --clip 25 --pan 1 --master 56
+//   tone-meter --raw out.raw [--rate 48000]   float32 stereo, e.g. a disk-driver file
+//
+// Reports frequency, level (dBFS of the sine's peak), THD, 10-90 % ramp times
+// and the level in the opposite channel.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/calibrated_tones.hpp"
+#include "platform/audio_gain.hpp"
+#include "tone_analysis/tone_analysis.hpp"
+
+namespace {
+
+constexpr int kRate = 48000;
+
+struct Options {
+  std::optional<int> clip;
+  float pan = -1;
+  float master = 100;
+  std::string raw;
+  int rate = kRate;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: tone-meter [--clip INDEX] [--pan -1..1] [--master 0..100]\n"
+               "       tone-meter --raw FILE [--rate HZ]   (float32 interleaved stereo)\n");
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    char* end = nullptr;
+    if (arg == "--clip" && hasValue) {
+      o.clip = static_cast<int>(std::strtol(argv[++i], &end, 10));
+    } else if (arg == "--pan" && hasValue) {
+      o.pan = std::strtof(argv[++i], &end);
+    } else if (arg == "--master" && hasValue) {
+      o.master = std::strtof(argv[++i], &end);
+    } else if (arg == "--raw" && hasValue) {
+      o.raw = argv[++i];
+      continue;
+    } else if (arg == "--rate" && hasValue) {
+      o.rate = static_cast<int>(std::strtol(argv[++i], &end, 10));
+    } else {
+      return false;
+    }
+    if (end == nullptr || *end != '\0') return false;
+  }
+  if (o.clip && (*o.clip < 0 || *o.clip >= content::kTestToneCount)) return false;
+  return o.rate > 0;
+}
+
+std::string Db(double db) {
+  if (std::isinf(db)) return "silent";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", db);
+  return text;
+}
+
+std::string OppositePeak(double linear) {
+  return linear == 0 ? "0 (exactly silent)" : Db(tone_analysis::ToDb(linear)) + " dBFS";
+}
+
+void PrintMeasurement(const char* what, const tone_analysis::ToneMeasurement& m, double opposite) {
+  if (!m.found) {
+    std::printf("%s: no tone found\n", what);
+    return;
+  }
+  std::printf(
+      "%s: %.4f Hz, level %.3f dBFS, peak %.3f dBFS, THD %.5f %%, rise %.2f ms, fall %.2f ms,\n"
+      "  onset at %.4f s, duration %.4f s, opposite channel peak %s\n",
+      what, m.frequencyHz, m.levelDbfs, m.peakDbfs, m.thdPercent, m.riseSeconds * 1000,
+      m.fallSeconds * 1000, m.onsetSeconds, m.durationSeconds, OppositePeak(opposite).c_str());
+}
+
+int MeasureRaw(const Options& o) {
+  std::ifstream in(o.raw, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "tone-meter: cannot read %s\n", o.raw.c_str());
+    return 1;
+  }
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> stereo(bytes.size() / sizeof(float) / 2 * 2);
+  std::copy_n(bytes.data(), stereo.size() * sizeof(float), reinterpret_cast<char*>(stereo.data()));
+  std::printf("%s: %zu frames at %d Hz (%.3f s)\n", o.raw.c_str(), stereo.size() / 2, o.rate,
+              static_cast<double>(stereo.size() / 2) / o.rate);
+  const std::vector<float> channels[2] = {tone_analysis::ChannelOf(stereo, 0),
+                                          tone_analysis::ChannelOf(stereo, 1)};
+  for (int ear = 0; ear < 2; ++ear) {
+    const tone_analysis::ToneMeasurement m = tone_analysis::MeasureTone(channels[ear], o.rate);
+    // The other channel while this tone sounds (the recording may hold more tones).
+    const std::vector<float>& other = channels[1 - ear];
+    const auto from = static_cast<std::size_t>(std::max(0.0, m.onsetSeconds * o.rate));
+    const auto to = std::min(
+        other.size(), static_cast<std::size_t>((m.onsetSeconds + m.durationSeconds) * o.rate));
+    const std::vector<float> during(other.begin() + static_cast<std::ptrdiff_t>(std::min(from, to)),
+                                    other.begin() + static_cast<std::ptrdiff_t>(to));
+    PrintMeasurement(ear == 0 ? "left" : "right", m, tone_analysis::PeakOf(during));
+  }
+  return 0;
+}
+
+struct Row {
+  tone_analysis::ToneMeasurement tone;
+  double opposite = 0;
+};
+
+Row MeasureClip(const std::shared_ptr<const platform::AudioClip>& clip, float pan, float master) {
+  tone_analysis::MixerRun run;
+  run.pan = pan;
+  run.masterSetting = master;
+  const std::vector<float> out = tone_analysis::RenderThroughMixer(clip, run, kRate);
+  const int ear = pan > 0 ? 1 : 0;
+  return {tone_analysis::MeasureTone(tone_analysis::ChannelOf(out, ear), kRate),
+          tone_analysis::PeakOf(tone_analysis::ChannelOf(out, 1 - ear))};
+}
+
+int MeasureTable(const Options& o) {
+  const auto clips = content::SynthesizeTestTones();
+  std::printf(
+      "master setting %.1f (%.2f dB); levels are dBFS of the sine's peak at the left ear\n"
+      "index   Hz  dB HL  measured Hz  error %%    level dBFS  expected  step dB  THD %%      "
+      "rise ms  fall ms  right at -1  left at +1\n",
+      o.master, platform::MasterGainDbFromSetting(o.master));
+  const double masterDb = platform::MasterGainDbFromSetting(o.master);
+  double previous = 0;
+  for (int i = 0; i < content::kTestToneCount; ++i) {
+    const content::TestTone tone = *content::TestToneAt(i);
+    const Row left = MeasureClip(clips[static_cast<std::size_t>(i)], -1, o.master);
+    const Row right = MeasureClip(clips[static_cast<std::size_t>(i)], 1, o.master);
+    const double expected = *content::TestTonePeakDbfs(tone.frequencyHz, tone.levelDb) + masterDb;
+    const bool firstOfFrequency = tone.levelDb == content::kTestToneLevelsDb.front();
+    char step[32] = "";
+    if (!firstOfFrequency) std::snprintf(step, sizeof step, "%.4f", previous - left.tone.levelDbfs);
+    std::printf(
+        "%5d %5d %5d  %11.4f  %+9.1e  %10.3f  %8.3f  %7s  %9.6f  %7.2f  %7.2f  %11s  %10s\n", i,
+        tone.frequencyHz, tone.levelDb, left.tone.frequencyHz,
+        100 * (left.tone.frequencyHz - tone.frequencyHz) / tone.frequencyHz, left.tone.levelDbfs,
+        expected, step, left.tone.thdPercent, left.tone.riseSeconds * 1000,
+        left.tone.fallSeconds * 1000, Db(tone_analysis::ToDb(left.opposite)).c_str(),
+        Db(tone_analysis::ToDb(right.opposite)).c_str());
+    previous = left.tone.levelDbfs;
+  }
+  // The calibration path: the same clip at master 100 and 56.
+  const auto& reference = clips[static_cast<std::size_t>(content::TestToneIndex(1000, 60))];
+  const double full = MeasureClip(reference, -1, 100).tone.levelDbfs;
+  const double at56 = MeasureClip(reference, -1, 56).tone.levelDbfs;
+  std::printf("master 56 vs 100 (1000 Hz 60 dB): %.4f dB (mapping %.4f dB)\n", at56 - full,
+              platform::MasterGainDbFromSetting(56));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!Parse(argc, argv, o)) {
+    Usage();
+    return 2;
+  }
+  if (!o.raw.empty()) return MeasureRaw(o);
+  if (o.clip) {
+    const auto clips = content::SynthesizeTestTones();
+    const content::TestTone tone = *content::TestToneAt(*o.clip);
+    const Row row = MeasureClip(clips[static_cast<std::size_t>(*o.clip)], o.pan, o.master);
+    std::printf("clip %d: %d Hz at %d dB HL, pan %.2f, master setting %.1f\n", *o.clip,
+                tone.frequencyHz, tone.levelDb, o.pan, o.master);
+    PrintMeasurement(o.pan > 0 ? "right" : "left", row.tone, row.opposite);
+    return 0;
+  }
+  return MeasureTable(o);
+}
