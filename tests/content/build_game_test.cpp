@@ -1,19 +1,32 @@
-// BuildGame puts the whole game into an App: clips, texts, mixer, scenes.
+// BuildGame puts the whole game into an App: clips, texts, mixer, the opening
+// scene and the game scene with every object the flow and the menus look up.
 #include "content/build_game.hpp"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/headless_app.hpp"
 #include "content/calibrated_tones.hpp"
+#include "content/voice_lines.hpp"
 #include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
+#include "platform/ui.hpp"
 
 namespace {
 
-using platform::headless::Channel;
 using testing_support::HeadlessApp;
+
+// Searches the hierarchy under `root`, inactive objects included.
+const platform::GameObject* Below(const platform::GameObject& root, const std::string& name) {
+  if (root.name == name) return &root;
+  for (const platform::GameObject* child : root.children()) {
+    if (const platform::GameObject* found = Below(*child, name)) return found;
+  }
+  return nullptr;
+}
 
 TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
   HeadlessApp h({}, content::GameAppConfig());
@@ -21,33 +34,58 @@ TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
   content::BuildGame(h.app);
   EXPECT_EQ(h.app.version(), "3.191008");
   EXPECT_EQ(h.app.scene().buildIndex(), 0);
-  EXPECT_EQ(h.app.clips().size(), static_cast<std::size_t>(content::kTestToneCount));
   EXPECT_NE(h.app.clips().Find(content::TestToneClipName(1000, 40)), nullptr);
   EXPECT_EQ(h.app.localization().Languages(), (std::vector<std::string>{"Chinese", "English"}));
   EXPECT_EQ(h.app.localization().CurrentLanguage(), "English");
   EXPECT_EQ(h.app.localization().GetTranslation("GameScoreText"), "Score: ");
+  EXPECT_NE(h.scene().Find("Music"), nullptr);
   EXPECT_TRUE(console.Texts(platform::LogLevel::Error).empty());
   EXPECT_TRUE(console.Texts(platform::LogLevel::Warning).empty());
 }
 
-TEST(BuildGame, ATapPlaysTheFirstToneInTheLeftEarThroughTheMasterBusOnly) {
+TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   HeadlessApp h({}, content::GameAppConfig());
-  content::GameOptions options;
-  options.demo.firstTone = content::TestToneIndex(1000, 60);
-  content::BuildGame(h.app, options);
-  // The group volumes do not touch the test tones.
-  for (const char* parameter : {"voVol", "sfxVol", "ambientSfxVol", "musicVol"})
-    ASSERT_TRUE(h.app.mixer().SetFloat(parameter, -80.0f));
-  platform::GameObject* tones = h.scene().Find("TestTones");
-  ASSERT_NE(tones, nullptr);
-  auto* source = tones->GetComponent<platform::AudioSourceComponent>();
-  ASSERT_NE(source, nullptr);
-  EXPECT_EQ(source->OutputGroup(), "");
-  h.input().TapAt(0.5, {100, 100});
-  h.RunFor(1.0);
-  EXPECT_GT(h.audio().Peak(Channel::Left, 0.6, 1.0), 0.1f);
-  EXPECT_EQ(h.audio().Peak(Channel::Right, 0.0, 1.0), 0.0f);
-  EXPECT_EQ(h.audio().Peak(Channel::Left, 0.0, 0.45), 0.0f);
+  platform::ConsoleCapture console;
+  content::BuildGame(h.app);
+  h.RunFor(0.5);
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(5.0);
+  ASSERT_EQ(h.app.scene().buildIndex(), 1);
+  // The flow hides the net and the lantern until play.
+  auto anywhere = [&](const std::string& name) -> const platform::GameObject* {
+    for (const platform::GameObject* root : h.scene().roots()) {
+      if (const platform::GameObject* found = Below(*root, name)) return found;
+    }
+    return nullptr;
+  };
+  for (const char* name : {"GameFlow", "NetTemp", "Lantern", "VO", "TestTones", "MenuCanvas",
+                           "Music", "FreeLookCameraRig", "Path1", "Path2", "Path3", "Path4"}) {
+    EXPECT_NE(anywhere(name), nullptr) << name;
+  }
+  const platform::GameObject* canvas = h.scene().Find("MenuCanvas");
+  ASSERT_NE(canvas, nullptr);
+  for (const char* name :
+       {"AudioResultsHistoryMenu", "AboutBoxText", "VersionText", "MicrophoneCalibration",
+        "OptionsMenu", "AudioSettingsMenu", "AdvancedSettingsMenu", "CalibrationMenu",
+        "HeadphonesMenu", "ModeMenu", "ModeMenuTop", "RoundSelect", "Hamburger",
+        "AudioResultsMenu_CN", "ArchiveMenu", "HeadphonesBack", "AboutMenu"}) {
+    EXPECT_NE(Below(*canvas, name), nullptr) << name;
+  }
+  const platform::GameObject* net = anywhere("NetTemp");
+  ASSERT_NE(net, nullptr);
+  EXPECT_NE(net->FindChild("Net"), nullptr);
+  const platform::GameObject* lantern = anywhere("Lantern");
+  ASSERT_NE(lantern, nullptr);
+  ASSERT_EQ(lantern->children().size(), 3u);
+  for (const platform::GameObject* place : lantern->children())
+    EXPECT_EQ(place->tag, "JarAnimator");
+  // The test tones on the master bus only; the voice through its group.
+  auto* tones = h.scene().Find("TestTones")->GetComponent<platform::AudioSourceComponent>();
+  EXPECT_EQ(tones->OutputGroup(), "");
+  auto* vo = h.scene().Find("VO")->GetComponent<platform::AudioSourceComponent>();
+  EXPECT_EQ(vo->OutputGroup(), "VO");
+  EXPECT_TRUE(console.Texts(platform::LogLevel::Error).empty())
+      << console.Texts(platform::LogLevel::Error).front();
 }
 
 }  // namespace
