@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: hearing-game [--headless] [--seconds S] [--tap-at S]... [--tap-every S]\n"
-    "                    [--capture-at S FILE]...\n";
+    "                    [--capture-at S FILE]... [--size WxH]\n";
 constexpr const char* kHelp =
     "The hearing-screening game in a window. F11 toggles fullscreen; Escape is the\n"
     "back button (on the opening screen it ends the game, as closing the window does).\n"
@@ -36,6 +36,7 @@ constexpr const char* kHelp =
     "  --tap-at S           a finger tap at S seconds (at 20 % across, 80 % down)\n"
     "  --tap-every S        a tap every S seconds\n"
     "  --capture-at S FILE  the frame at S seconds as a BMP file (window only)\n"
+    "  --size WxH           the window's size in pixels (1280x720 unless given)\n"
     "  --help               this text\n";
 
 struct Options {
@@ -45,6 +46,8 @@ struct Options {
   std::vector<double> taps;
   double tapEvery = 0;
   std::vector<std::pair<double, std::string>> captures;
+  int width = 1280;
+  int height = 720;
 };
 
 bool Number(const char* text, double& value) {
@@ -62,6 +65,13 @@ bool Parse(int argc, char** argv, Options& o) {
     }
     if (arg == "--headless") {
       o.headless = true;
+      continue;
+    }
+    if (arg == "--size" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2 || o.width < 320 ||
+          o.height < 240 || o.width > 8192 || o.height > 8192) {
+        return false;
+      }
       continue;
     }
     double value = 0;
@@ -161,6 +171,9 @@ int RunHeadless(const Options& options) {
 int RunInWindow(const Options& options, const char* argv0) {
   platform::sdl::SdlConfig sdlConfig = platform::sdl::DefaultSdlConfig();
   sdlConfig.fileRoot = DataFolder();
+  sdlConfig.title = "Bug Catcher";
+  sdlConfig.width = options.width;
+  sdlConfig.height = options.height;
   std::string whyNot;
   std::unique_ptr<platform::sdl::SdlBackend> backend =
       platform::sdl::SdlBackend::Create(sdlConfig, whyNot);

@@ -79,7 +79,8 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
   canoe->transform.localPosition = {0, -3.6f, 0};
   canoe->AddComponent<Canoe>();
   scene.CreateObject("FreeLookCameraRig");
-  for (const char* name : {"GameCam", "TitleCam", "CanoeCam"}) AddCamera(scene.Find(name));
+  // The canoe camera only moves with the canoe; the two others draw.
+  for (const char* name : {"GameCam", "TitleCam"}) AddCamera(scene.Find(name));
 
   if (GameObject* lantern = scene.Find("Lantern")) {
     lantern->transform.localPosition = {-5.6f, -2.6f, 0};
@@ -117,10 +118,11 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
 
   // The flow's texts and hands on the overlay.
   Place(flow.titleGO, {0, 0, 1, 1}, 0, platform::TextAlign::Center);
-  ui::Label(scene, flow.titleGO, "GameName", {0.05f, 0.12f, 0.95f, 0.3f}, "GameTitle", 72,
-            ui::kButton, platform::TextAlign::Center);
-  ui::Label(scene, flow.titleGO, "TapToStart", {0.05f, 0.7f, 0.95f, 0.8f}, "TapToStart", 32,
-            ui::kInk, platform::TextAlign::Center);
+  ui::Label(scene, flow.titleGO, "GameName", {0.05f, 0.06f, 0.95f, 0.24f}, "GameTitle", 72,
+            ui::kButton, platform::TextAlign::Center)
+      ->gameObject()
+      .AddComponent<ui::SeenBy>()
+      ->camera = flow.titleCam;
   Place(flow.scoreGO, {0.02f, 0.02f, 0.4f, 0.1f}, 0, platform::TextAlign::Left);
   Place(flow.remainingGO, {0.6f, 0.02f, 0.98f, 0.1f}, 0, platform::TextAlign::Right);
   Place(flow.scoreText ? &flow.scoreText->gameObject() : nullptr, {0.02f, 0.02f, 0.4f, 0.1f}, 30,

@@ -130,10 +130,11 @@ void Canoe::Draw(platform::DrawList& list) const {
   placed.rotation = placed.rotation * platform::Quaternion::Euler({0, 0, 3.0f * std::sin(phase_)});
   placed.position.y += 0.08f * std::sin(phase_ * 1.3f);
   const Color wood{0.45f, 0.25f, 0.12f, 1};
+  // Seen a little from above: the hull, its dark inside and the rim.
   list.items.push_back(At(placed, Shape(ShapeKind::Circle, {0, 0, 0}, {5.0f, 1.1f}, wood, 5)));
-  list.items.push_back(At(placed, Shape(ShapeKind::Rectangle, {0, 0.28f, 0}, {5.2f, 0.55f},
-                                        {0.03f, 0.10f, 0.20f, 1}, 6)));
-  list.items.push_back(At(placed, Shape(ShapeKind::Rectangle, {0, 0.05f, 0}, {4.6f, 0.12f},
+  list.items.push_back(At(
+      placed, Shape(ShapeKind::Circle, {0, 0.12f, 0}, {4.3f, 0.55f}, {0.22f, 0.12f, 0.06f, 1}, 6)));
+  list.items.push_back(At(placed, Shape(ShapeKind::Rectangle, {0, 0.12f, 0}, {0.18f, 0.6f},
                                         {0.62f, 0.38f, 0.18f, 1}, 7)));
   // Ripples around the hull.
   for (int i = 0; i < 3; ++i) {

@@ -116,7 +116,7 @@ GameObject* BackButton(Scene& scene, GameObject* panel, settings::Menus* menus,
 }
 
 void RoundSelect(Scene& scene, settings::Menus* menus, GameObject* canvas) {
-  GameObject* panel = ui::Node(scene, canvas, "RoundSelect", {0.05f, 0.2f, 0.95f, 0.62f});
+  GameObject* panel = ui::Node(scene, canvas, "RoundSelect", {0.05f, 0.26f, 0.95f, 0.66f});
   menus->roundSelectGO = panel;
   ui::Label(scene, panel, "Title", {0, 0, 1, 0.25f}, "RoundSelectTitle", 36, ui::kButton,
             TextAlign::Center);
@@ -225,6 +225,7 @@ void HeadphonesMenu(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   menus->hpBackButModeSelect = BackButton(scene, panel, menus, &settings::Menus::showModeSelect);
   menus->hpBackButModeSelect->name = "HeadphonesBack";
   Button* done = ui::MakeButton(scene, panel, "DoneButton", {0.04f, 0.86f, 0.28f, 0.97f}, "Done");
+  OnClick(done, menus, &settings::Menus::saveHeadphones);
   OnClick(done, menus, &settings::Menus::showHamburger);
 }
 

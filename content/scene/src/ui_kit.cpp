@@ -29,6 +29,15 @@ void TextStyle::Update() {
   text->fontSize = std::max(12.0f, baseSize * ScreenScale(app().screenSize()));
 }
 
+void SeenBy::LateUpdate() {
+  auto* text = gameObject().GetComponent<platform::Text>();
+  if (text != nullptr && camera != nullptr) text->color.a = camera->activeInHierarchy() ? 1 : 0;
+}
+
+void SeenBy::RemapReferences(const platform::CloneMap& map) {
+  camera = map(camera);
+}
+
 void MinimumHeight::LateUpdate() {
   auto* layout = gameObject().GetComponent<RectLayout>();
   if (layout == nullptr) return;

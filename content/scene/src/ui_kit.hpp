@@ -41,6 +41,15 @@ class TextStyle : public platform::Component {
   std::string term_;
 };
 
+/// Shows its text only while `camera` is active: the title belongs to the
+/// title camera's view.
+class SeenBy : public platform::Component {
+ public:
+  platform::GameObject* camera = nullptr;
+  void LateUpdate() override;
+  void RemapReferences(const platform::CloneMap& map) override;
+};
+
 /// Keeps a control at least `minPixels` tall by growing it about its centre.
 class MinimumHeight : public platform::Component {
  public:
@@ -56,7 +65,7 @@ class RowLayout : public platform::Component {
   void LateUpdate() override;
 };
 
-inline const platform::Color kPanel{0.05f, 0.09f, 0.20f, 0.94f};
+inline const platform::Color kPanel{0.05f, 0.08f, 0.18f, 1};
 inline const platform::Color kButton{0.98f, 0.80f, 0.25f, 1};
 inline const platform::Color kButtonText{0.10f, 0.07f, 0.02f, 1};
 inline const platform::Color kInk{0.96f, 0.97f, 1.0f, 1};
