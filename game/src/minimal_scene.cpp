@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
-#include "platform/audio_source_component.hpp"
 #include "game/bug_collision_checker.hpp"
 #include "game/bug_move_path.hpp"
 #include "game/gameflow.hpp"
-#include "game/net_trigger_catch.hpp"
 #include "game/jar_bug.hpp"
 #include "game/multiplier.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/round_x.hpp"
 #include "game/speed_bonus.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/animation.hpp"
+#include "platform/app.hpp"
+#include "platform/audio_source_component.hpp"
 #include "platform/game_object.hpp"
 #include "platform/localization.hpp"
 #include "platform/physics.hpp"
@@ -21,11 +22,12 @@
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
 #include "settings/settings_file.hpp"
-#include "platform/app.hpp"
 
 namespace game {
 
-void MinimalMenus::showModeSelect() { ++modeSelectShown; }
+void MinimalMenus::showModeSelect() {
+  ++modeSelectShown;
+}
 
 void MinimalMenus::showHamburger() {
   ++hamburgerShown;
@@ -33,7 +35,9 @@ void MinimalMenus::showHamburger() {
   if (hamburgerGO) hamburgerGO->SetActive(true);
 }
 
-void MinimalMenus::showHeadphonesMenu() { ++headphonesMenuShown; }
+void MinimalMenus::showHeadphonesMenu() {
+  ++headphonesMenuShown;
+}
 
 void MinimalMenus::saveHeadphones() {
   ++headphonesSaved;
@@ -45,11 +49,13 @@ void MinimalMenus::saveHeadphones() {
 
 namespace {
 
-platform::AudioSourceComponent* AddSource(platform::GameObject* object, const std::string& group,
-                                          std::shared_ptr<const platform::AudioClip> clip = nullptr) {
+platform::AudioSourceComponent* AddSource(
+    platform::GameObject* object, const std::string& group,
+    std::shared_ptr<const platform::AudioClip> clip = nullptr) {
+  // Through the setters: the source is made when the component wakes.
   auto* source = object->AddComponent<platform::AudioSourceComponent>();
-  source->group = group;
-  source->clip = std::move(clip);
+  source->SetOutputGroup(group);
+  source->SetClip(std::move(clip));
   return source;
 }
 
@@ -106,10 +112,10 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
   AddSource(scorePip, "SFX", clips.scorePip);
   platform::GameObject* titleMusic = scene.CreateObject("TitleMusic");
   auto* titleSource = AddSource(titleMusic, "Music", clips.titleMusic);
-  titleSource->loop = true;
+  titleSource->SetLoop(true);
   titleSource->playOnAwake = clips.titleMusic != nullptr;
   platform::GameObject* music = scene.CreateObject("Music");
-  AddSource(music, "Music", clips.music)->loop = true;
+  AddSource(music, "Music", clips.music)->SetLoop(true);
   platform::GameObject* ambient = scene.CreateObject("AmbientSFX");
   ambient->SetActive(false);
 

@@ -21,10 +21,10 @@ void BuildOpeningScene(platform::Scene& scene, const SceneClips& clips) {
 
   platform::GameObject* music = scene.CreateObject("Music");
   auto* source = music->AddComponent<platform::AudioSourceComponent>();
-  source->group = "Music";
-  source->clip = clips.sounds.titleMusic;
-  source->loop = true;
-  source->playOnAwake = clips.sounds.titleMusic != nullptr;
+  source->SetOutputGroup("Music");
+  source->SetClip(clips.sounds.titleMusic);
+  source->SetLoop(true);
+  if (source->clip) source->Play();
 
   platform::GameObject* title = ui::Node(scene, nullptr, "Title", {0, 0, 1, 1});
   ui::Label(scene, title, "GameName", {0.05f, 0.12f, 0.95f, 0.3f}, "GameTitle", 72, ui::kButton,
