@@ -75,15 +75,52 @@ class ArchiveButtons : public platform::Component {
   }
 };
 
-// Shows one panel, for the archive entry (the menus have no operation for it).
+// Opens and closes a panel over the options menu, for the archive entry (the
+// menus have no operation for it).
 class PanelSwitch : public platform::Component {
  public:
-  GameObject* show = nullptr;
-  GameObject* hide = nullptr;
-  PanelSwitch() { Expose("open", &PanelSwitch::open); }
+  GameObject* panel = nullptr;
+  PanelSwitch() {
+    Expose("open", &PanelSwitch::open);
+    Expose("close", &PanelSwitch::close);
+  }
   void open() {
-    if (hide) hide->SetActive(false);
-    if (show) show->SetActive(true);
+    if (panel) panel->SetActive(true);
+  }
+  void close() {
+    if (panel) panel->SetActive(false);
+  }
+  // The options menu closing closes the panel too, for its next opening.
+  void OnDisable() override { close(); }
+};
+
+// Puts the in-memory settings on a panel's controls each time it opens: the
+// flow loads the settings without a view of the controls.
+class RefreshControls : public platform::Component {
+ public:
+  settings::Menus* menus = nullptr;
+  bool audio = false;
+  void OnEnable() override {
+    if (menus == nullptr) return;
+    if (audio) {
+      menus->updateAudioSliders();
+      menus->updateMasterLvlSlider();
+    } else {
+      menus->updateSlidersAndText();
+    }
+  }
+};
+
+// The headphones panel's Done: keeps the choice and goes back to what the
+// panel was opened over (the mode selection on the first run).
+class HeadphonesDone : public platform::Component {
+ public:
+  settings::Menus* menus = nullptr;
+  HeadphonesDone() { Expose("done", &HeadphonesDone::done); }
+  void done() {
+    if (menus == nullptr) return;
+    menus->saveHeadphones();
+    menus->closeOpenPanel();
   }
 };
 
@@ -162,12 +199,13 @@ void Hamburger(Scene& scene, settings::Menus* menus, GameObject* canvas) {
 }
 
 void ModeMenu(Scene& scene, settings::Menus* menus, game::Gameflow& flow, GameObject* canvas) {
-  GameObject* top = ui::Node(scene, canvas, "ModeMenuTop", {0.05f, 0.05f, 0.95f, 0.25f});
-  menus->modeMenuTopGO = top;
-  ui::Label(scene, top, "Title", {0, 0, 1, 1}, "ModeSelectTitle", 44, ui::kButton,
-            TextAlign::Center);
-  GameObject* panel = ui::Node(scene, canvas, "ModeMenu", {0.1f, 0.3f, 0.9f, 0.85f});
+  // The menus leave the top part shown with the round selection, so the
+  // heading belongs to the mode panel itself.
+  menus->modeMenuTopGO = ui::Node(scene, canvas, "ModeMenuTop", {0, 0, 1, 0});
+  GameObject* panel = ui::Node(scene, canvas, "ModeMenu", {0.1f, 0.06f, 0.9f, 0.92f});
   menus->modeMenuGO = panel;
+  ui::Label(scene, panel, "Title", {0, 0, 1, 0.16f}, "ModeSelectTitle", 44, ui::kButton,
+            TextAlign::Center);
   struct Mode {
     const char* name;
     const char* term;
@@ -177,11 +215,11 @@ void ModeMenu(Scene& scene, settings::Menus* menus, game::Gameflow& flow, GameOb
                         {"QuickButton", "ModeQuick", &game::Gameflow::setQuickMode},
                         {"FunctionalButton", "ModeFunctional", &game::Gameflow::setFunctionalMode}};
   for (int i = 0; i < 3; ++i) {
-    Button* b = ui::MakeButton(scene, panel, modes[i].name, Row(i, 0, 0.26f, 0.1f, 0.9f),
+    Button* b = ui::MakeButton(scene, panel, modes[i].name, Row(i, 0.22f, 0.18f, 0.1f, 0.9f),
                                modes[i].term, 30);
     b->onClick.Bind(&flow, modes[i].op);
   }
-  Button* options = ui::MakeButton(scene, panel, "OptionsButton", {0.3f, 0.8f, 0.7f, 0.98f},
+  Button* options = ui::MakeButton(scene, panel, "OptionsButton", {0.3f, 0.8f, 0.7f, 0.93f},
                                    "OptionsTitle", 24, {0.55f, 0.85f, 1, 1});
   OnClick(options, menus, &settings::Menus::showOptionsMenu);
 }
@@ -225,8 +263,9 @@ void HeadphonesMenu(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   menus->hpBackButModeSelect = BackButton(scene, panel, menus, &settings::Menus::showModeSelect);
   menus->hpBackButModeSelect->name = "HeadphonesBack";
   Button* done = ui::MakeButton(scene, panel, "DoneButton", {0.04f, 0.86f, 0.28f, 0.97f}, "Done");
-  OnClick(done, menus, &settings::Menus::saveHeadphones);
-  OnClick(done, menus, &settings::Menus::showHamburger);
+  auto* doneAction = done->gameObject().AddComponent<HeadphonesDone>();
+  doneAction->menus = menus;
+  OnClick(done, doneAction, &HeadphonesDone::done);
 }
 
 GameObject* OptionsMenu(Scene& scene, settings::Menus* menus, GameObject* canvas) {
@@ -272,6 +311,9 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
                    GameObject* canvas) {
   GameObject* panel = ui::Panel(scene, canvas, "AudioSettingsMenu", "AudioSettingsTitle");
   menus->audioSettingsMenuGO = panel;
+  auto* refresh = panel->AddComponent<RefreshControls>();
+  refresh->menus = menus;
+  refresh->audio = true;
   auto* mixer = panel->AddComponent<settings::MixerControl>();
   mixer->audioSettingsGO = panel;
   auto* audition = panel->AddComponent<settings::audioAudition>();
@@ -342,6 +384,7 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
 void AdvancedSettings(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   GameObject* panel = ui::Panel(scene, canvas, "AdvancedSettingsMenu", "AdvancedSettingsTitle");
   menus->advancedSettingsMenuGO = panel;
+  panel->AddComponent<RefreshControls>()->menus = menus;
   using M = settings::Menus;
   struct Setting {
     const char* name;
@@ -476,7 +519,7 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   show->results =
       ui::Label(scene, history, "ResultsText", {0.04f, 0.23f, 0.5f, 0.84f}, "", 14, ui::kInk);
   GameObject* chart = ui::Node(scene, history, "Audiogram", {0.52f, 0.23f, 0.96f, 0.84f});
-  chart->AddComponent<results::AudiogramView>();
+  show->audiogram = chart->AddComponent<results::AudiogramView>();
   show->archiveWarning = ui::Label(scene, history, "ArchiveWarning", {0.04f, 0.85f, 0.7f, 0.9f}, "",
                                    16, {1, 0.6f, 0.5f, 1});
   Button* close =
@@ -535,9 +578,8 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   OnClick(closeSimple, menus, &settings::Menus::exitAudioResultsMenu);
 }
 
-void Archive(Scene& scene, settings::Menus* menus, GameObject* canvas, GameObject* options,
-             GameObject* entry) {
-  GameObject* panel = ui::Panel(scene, canvas, "ArchiveMenu", "ArchiveTitle");
+void Archive(Scene& scene, GameObject* options, GameObject* entry) {
+  GameObject* panel = ui::Panel(scene, options, "ArchiveMenu", "ArchiveTitle", {0, 0, 1, 1});
   auto* archive = panel->AddComponent<results::ArchiveResults>();
   archive->ArchiveDataText =
       ui::Label(scene, panel, "ArchiveDataText", {0.05f, 0.16f, 0.95f, 0.7f}, "", 22, ui::kInk);
@@ -548,14 +590,12 @@ void Archive(Scene& scene, settings::Menus* menus, GameObject* canvas, GameObjec
   Button* erase = ui::MakeButton(scene, panel, "DeleteButton", {0.36f, 0.86f, 0.68f, 0.97f},
                                  "ArchiveDelete", 22, {1, 0.55f, 0.45f, 1});
   OnClick(erase, buttons, &ArchiveButtons::deleteArchive);
-  BackButton(scene, panel, menus, &settings::Menus::showOptionsMenu);
-  panel->SetActive(false);
   auto* open = entry->AddComponent<PanelSwitch>();
-  open->show = panel;
-  open->hide = options;
+  open->panel = panel;
   OnClick(entry->GetComponent<Button>(), open, &PanelSwitch::open);
-  // Closing the options menu any other way closes the archive too.
-  (void)menus;
+  Button* back = ui::MakeButton(scene, panel, "BackButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Back");
+  OnClick(back, open, &PanelSwitch::close);
+  panel->SetActive(false);
 }
 
 }  // namespace
@@ -580,7 +620,7 @@ void BuildMenuCanvas(Scene& scene, game::Gameflow& flow, const SceneClips& clips
   Calibration(scene, menus, clips, canvas);
   About(scene, menus, canvas);
   ResultsScreens(scene, menus, canvas);
-  Archive(scene, menus, canvas, menus->optionsMenuGO, archiveEntry);
+  Archive(scene, menus->optionsMenuGO, archiveEntry);
   GameObject* microphone = scene.CreateObject("MicrophoneCalibration", canvas);
   microphone->SetActive(false);
   for (GameObject* panel :
