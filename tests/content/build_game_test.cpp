@@ -9,6 +9,7 @@
 #include "common/headless_app.hpp"
 #include "content/calibrated_tones.hpp"
 #include "content/voice_lines.hpp"
+#include "game/vo_clips.hpp"
 #include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 #include "platform/game_object.hpp"
@@ -86,6 +87,31 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   EXPECT_EQ(vo->OutputGroup(), "VO");
   EXPECT_TRUE(console.Texts(platform::LogLevel::Error).empty())
       << console.Texts(platform::LogLevel::Error).front();
+}
+
+TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  h.RunFor(0.5);
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(5.0);
+  ASSERT_EQ(h.app.scene().buildIndex(), 1);
+  const platform::GameObject* canvas = h.scene().Find("MenuCanvas");
+  ASSERT_NE(canvas, nullptr);
+  auto* options = const_cast<platform::GameObject*>(Below(*canvas, "OptionsMenu"));
+  ASSERT_NE(options, nullptr);
+  auto* voices = h.scene().Find("VO")->GetComponent<game::VOClips>();
+  ASSERT_NE(voices, nullptr);
+
+  options->SendMessage("setChinese");
+  EXPECT_EQ(h.app.localization().CurrentLanguage(), "Chinese");
+  EXPECT_EQ(voices->clipsToUse, voices->voClipChinese);
+  EXPECT_EQ(h.app.localization().GetTranslation("MenuButton"), "菜单");
+
+  options->SendMessage("setEnglish");
+  EXPECT_EQ(h.app.localization().CurrentLanguage(), "English");
+  EXPECT_EQ(voices->clipsToUse, voices->voClip);
+  ASSERT_EQ(voices->voClip.size(), static_cast<std::size_t>(content::kVoiceLineCount));
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ TEST(WavFile, ReadsPcm16AndFloat32) {
     std::memcpy(&bits, &f, 4);
     Put32(floats, bits);
   }
-  const auto stereo = content::ParseWav("b", Wav(3, 2, 32, floats, std::string("LIST\x03\0\0\0abc\0", 12)));
+  const auto stereo =
+      content::ParseWav("b", Wav(3, 2, 32, floats, std::string("LIST\x03\0\0\0abc\0", 12)));
   ASSERT_EQ(stereo->Frames(), 1u);
   EXPECT_EQ(stereo->Channels(), 2);
   EXPECT_FLOAT_EQ(stereo->Samples()[1], -0.75f);

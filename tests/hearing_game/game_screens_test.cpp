@@ -167,6 +167,11 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Menus().showOptionsMenu();
   Run(0.3);
   Expect("options");
+  // The language control changes the texts (and the voice set) together.
+  Menus().optionsMenuGO->SendMessage("setChinese");
+  Run(0.3);
+  Expect("options_chinese");
+  Menus().optionsMenuGO->SendMessage("setEnglish");
   Menus().optionsMenuGO->FindChild("ArchiveButton")->SendMessage("open");
   Run(0.3);
   Expect("archive");

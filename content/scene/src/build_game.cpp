@@ -1,11 +1,14 @@
 #include "content/build_game.hpp"
 
+#include <future>
 #include <memory>
 #include <string>
 
 #include "content/calibrated_tones.hpp"
 #include "content/game_scene.hpp"
 #include "content/localization_tables.hpp"
+#include "platform/app.hpp"
+#include "platform/clip_library.hpp"
 #include "platform/console.hpp"
 #include "platform/mixer.hpp"
 #include "platform/scene.hpp"
@@ -40,16 +43,21 @@ platform::AppConfig GameAppConfig() {
 void BuildGame(platform::App& app, const GameOptions& options) {
   CheckMixer(app.mixer());
   auto clips = std::make_shared<SceneClips>();
+  clips->soundsBeingMade =
+      std::async(std::launch::async, SynthesizeGameSounds, app.mixer().SampleRate()).share();
   clips->testTones = SynthesizeTestTones();
   clips->voices =
       LoadVoiceLines(options.voiceFolder.empty() ? VoiceLinesFolder() : options.voiceFolder);
-  clips->sounds = SynthesizeGameSounds(app.mixer().SampleRate());
   for (const auto& clip : clips->testTones) app.clips().Add(clip->Name(), clip);
-  for (const auto& clip : clips->sounds.All()) app.clips().Add(clip->Name(), clip);
   AddLocalizationTables(app.localization());
   app.RegisterScene(0, "Opening",
                     [clips](platform::Scene& scene) { BuildOpeningScene(scene, *clips); });
-  app.RegisterScene(1, "Game", [clips](platform::Scene& scene) { BuildGameScene(scene, *clips); });
+  app.RegisterScene(1, "Game", [clips](platform::Scene& scene) {
+    for (const auto& clip : clips->sounds().All()) {
+      if (!scene.app().clips().Contains(clip->Name())) scene.app().clips().Add(clip->Name(), clip);
+    }
+    BuildGameScene(scene, *clips);
+  });
   app.LoadScene(0);
 }
 

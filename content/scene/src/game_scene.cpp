@@ -66,10 +66,10 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
   minimal.testTones = clips.testTones;
   minimal.voEnglish = clips.voices.english;
   minimal.voChinese = clips.voices.chinese;
-  minimal.scorePip = clips.sounds.scorePip;
-  minimal.titleMusic = clips.sounds.titleMusic;
-  minimal.music = clips.sounds.gameMusic;
-  minimal.swoosh = clips.sounds.netSwoosh;
+  minimal.scorePip = clips.sounds().scorePip;
+  minimal.titleMusic = clips.sounds().titleMusic;
+  minimal.music = clips.sounds().gameMusic;
+  minimal.swoosh = clips.sounds().netSwoosh;
   game::MinimalScene built = game::BuildMinimalGameScene(scene, minimal);
   game::Gameflow& flow = *built.flow;
 
@@ -94,7 +94,7 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
   if (GameObject* ambience = scene.Find("AmbientSFX")) {
     auto* source = ambience->AddComponent<platform::AudioSourceComponent>();
     source->group = "AmbientSFX";
-    source->clip = clips.sounds.nightAmbience;
+    source->clip = clips.sounds().nightAmbience;
     source->loop = true;
     source->playOnAwake = true;
   }

@@ -10,6 +10,28 @@
 
 namespace content {
 
+namespace {
+
+// Starts the title music on the first frame it is made.
+class MusicWhenMade : public platform::Component {
+ public:
+  explicit MusicWhenMade(const SceneClips& clips) : clips_(&clips) {}
+  void Update() override {
+    if (started_ || !clips_->soundsReady()) return;
+    started_ = true;
+    auto* source = gameObject().GetComponent<platform::AudioSourceComponent>();
+    if (source == nullptr || !clips_->sounds().titleMusic) return;
+    source->SetClip(clips_->sounds().titleMusic);
+    source->Play();
+  }
+
+ private:
+  const SceneClips* clips_;
+  bool started_ = false;
+};
+
+}  // namespace
+
 void BuildOpeningScene(platform::Scene& scene, const SceneClips& clips) {
   platform::GameObject* camera = scene.CreateObject("TitleCam");
   camera->transform.localPosition = {0, 0, -10};
@@ -22,9 +44,8 @@ void BuildOpeningScene(platform::Scene& scene, const SceneClips& clips) {
   platform::GameObject* music = scene.CreateObject("Music");
   auto* source = music->AddComponent<platform::AudioSourceComponent>();
   source->SetOutputGroup("Music");
-  source->SetClip(clips.sounds.titleMusic);
   source->SetLoop(true);
-  if (source->clip) source->Play();
+  music->AddComponent<MusicWhenMade>(clips);
 
   platform::GameObject* title = ui::Node(scene, nullptr, "Title", {0, 0, 1, 1});
   ui::Label(scene, title, "GameName", {0.05f, 0.12f, 0.95f, 0.3f}, "GameTitle", 72, ui::kButton,
