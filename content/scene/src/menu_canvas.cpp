@@ -146,8 +146,8 @@ Box Row(int i, float top, float height, float left = 0.05f, float right = 0.95f)
 }
 
 GameObject* BackButton(Scene& scene, GameObject* panel, settings::Menus* menus,
-                       void (settings::Menus::*op)(), const std::string& term = "Back") {
-  Button* back = ui::MakeButton(scene, panel, "BackButton", {0.72f, 0.86f, 0.96f, 0.97f}, term);
+                       void (settings::Menus::*op)(), Box box = {0.72f, 0.86f, 0.96f, 0.97f}) {
+  Button* back = ui::MakeButton(scene, panel, "BackButton", box, "Back");
   OnClick(back, menus, op);
   return &back->gameObject();
 }
@@ -382,7 +382,9 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
 }
 
 void AdvancedSettings(Scene& scene, settings::Menus* menus, GameObject* canvas) {
-  GameObject* panel = ui::Panel(scene, canvas, "AdvancedSettingsMenu", "AdvancedSettingsTitle");
+  // Seven rows of finger-sized controls: the whole screen, even on a phone.
+  GameObject* panel = ui::Panel(scene, canvas, "AdvancedSettingsMenu", "AdvancedSettingsTitle",
+                                {0.01f, 0.01f, 0.99f, 0.99f});
   menus->advancedSettingsMenuGO = panel;
   panel->AddComponent<RefreshControls>()->menus = menus;
   using M = settings::Menus;
@@ -412,7 +414,7 @@ void AdvancedSettings(Scene& scene, settings::Menus* menus, GameObject* canvas) 
        &M::numFliesPerToneText, &M::valChangedNumFliesPerToneSlider}};
   for (int i = 0; i < 7; ++i) {
     Text* value = nullptr;
-    Slider* s = SliderRow(scene, panel, rows[i].name, Row(i, 0.14f, 0.085f, 0.03f, 0.6f),
+    Slider* s = SliderRow(scene, panel, rows[i].name, Row(i, 0.12f, 0.103f, 0.03f, 0.6f),
                           rows[i].term, rows[i].min, rows[i].max, rows[i].whole, &value);
     menus->*rows[i].slider = s;
     menus->*rows[i].text = value;
@@ -438,26 +440,26 @@ void AdvancedSettings(Scene& scene, settings::Menus* menus, GameObject* canvas) 
                            {"Tog0dB", "Db60", &M::tog0dB, &M::togChange0dB}};
   for (int i = 0; i < 7; ++i) {
     platform::Toggle* t = ui::MakeToggle(scene, panel, tones[i].name,
-                                         Row(i, 0.14f, 0.085f, 0.63f, 0.8f), tones[i].label);
+                                         Row(i, 0.12f, 0.103f, 0.63f, 0.8f), tones[i].label);
     menus->*tones[i].field = t;
     t->onValueChanged.Bind(menus, tones[i].op);
   }
   for (int i = 0; i < 5; ++i) {
     platform::Toggle* t = ui::MakeToggle(scene, panel, levels[i].name,
-                                         Row(i, 0.14f, 0.085f, 0.81f, 0.98f), levels[i].label);
+                                         Row(i, 0.12f, 0.103f, 0.81f, 0.98f), levels[i].label);
     menus->*levels[i].field = t;
     t->onValueChanged.Bind(menus, levels[i].op);
   }
   menus->advancedSettingsMessageText =
-      ui::Label(scene, panel, "AdvancedSettingsMessage", {0.03f, 0.76f, 0.97f, 0.85f}, "", 20,
+      ui::Label(scene, panel, "AdvancedSettingsMessage", {0.03f, 0.84f, 0.97f, 0.88f}, "", 20,
                 {1, 0.7f, 0.5f, 1});
   Button* confirm =
-      ui::MakeButton(scene, panel, "ConfirmButton", {0.04f, 0.86f, 0.3f, 0.97f}, "Confirm", 22);
+      ui::MakeButton(scene, panel, "ConfirmButton", {0.04f, 0.89f, 0.3f, 0.98f}, "Confirm", 22);
   OnClick(confirm, menus, &M::updateAdvSettings);
-  Button* defaults = ui::MakeButton(scene, panel, "DefaultsButton", {0.32f, 0.86f, 0.66f, 0.97f},
+  Button* defaults = ui::MakeButton(scene, panel, "DefaultsButton", {0.32f, 0.89f, 0.66f, 0.98f},
                                     "ResetDefaults", 22);
   OnClick(defaults, menus, &M::resetDefaultsAndSave);
-  BackButton(scene, panel, menus, &M::showHamburger);
+  BackButton(scene, panel, menus, &M::showHamburger, {0.72f, 0.89f, 0.96f, 0.98f});
 }
 
 void Calibration(Scene& scene, settings::Menus* menus, const SceneClips& clips,
