@@ -1,6 +1,7 @@
 #include <string>
 
 #include "content/game_scene.hpp"
+#include "game/bug_collision_checker.hpp"
 #include "game/gameflow.hpp"
 #include "look.hpp"
 #include "menu_canvas.hpp"
@@ -103,6 +104,15 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
   for (GameObject* bug : {flow.bug, flow.demoBug}) {
     bug->AddComponent<BugLook>();
     Sparks(bug, {1, 1, 0.7f, 1}, 4);
+  }
+  // A caught bug flies into the jar in a burst of sparks.
+  if (GameObject* catcher = scene.Find("Catcher")) {
+    if (auto* checker = catcher->GetComponent<game::BugCollisionChecker>()) {
+      if (GameObject* jarBug = checker->jarBug) {
+        jarBug->AddComponent<BugLook>();
+        Sparks(jarBug, {1, 0.95f, 0.6f, 1}, 40);
+      }
+    }
   }
   PopupLook(flow.roundXpref, 1.2f);
   PopupLook(flow.multiplierGO, 0.9f);
