@@ -9,12 +9,14 @@
 #include "common/headless_app.hpp"
 #include "content/calibrated_tones.hpp"
 #include "content/voice_lines.hpp"
+#include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
+#include "tone_analysis/tone_analysis.hpp"
 
 namespace {
 
@@ -112,6 +114,44 @@ TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {
   EXPECT_EQ(h.app.localization().CurrentLanguage(), "English");
   EXPECT_EQ(voices->clipsToUse, voices->voClip);
   ASSERT_EQ(voices->voClip.size(), static_cast<std::size_t>(content::kVoiceLineCount));
+}
+
+// In the game scene, with every group turned down: a test tone played on the
+// test-tone channel and panned right leaves the right ear at its calibrated
+// level, and the left ear gets nothing but the faint rest of the title music.
+TEST(BuildGame, TheGameSceneTestToneIsInTheRightEarOnlyAtItsCalibratedLevel) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  h.RunFor(0.5);
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(5.0);
+  ASSERT_EQ(h.app.scene().buildIndex(), 1);
+  for (const char* parameter : {"voVol", "sfxVol", "ambientSfxVol", "musicVol"})
+    ASSERT_TRUE(h.app.mixer().SetFloat(parameter, -80.0f));
+  ASSERT_TRUE(h.app.mixer().SetFloat(h.app.mixer().Config().masterParameter, 0.0f));
+  platform::GameObject* tones = h.scene().Find("TestTones");
+  ASSERT_NE(tones, nullptr);
+  auto* source = tones->GetComponent<platform::AudioSourceComponent>();
+  const auto clip = tones->GetComponent<game::TestTones>()->Clip(1000, 60);
+  ASSERT_NE(clip, nullptr);
+  const double start = h.app.time().time;
+  source->SetClip(clip);
+  source->SetPanStereo(1.0f);
+  source->Play();
+  h.RunFor(clip->Length() + 0.5);
+
+  const int rate = h.app.mixer().SampleRate();
+  auto window = [&](platform::headless::Channel channel) {
+    std::vector<float> samples = h.audio().ChannelSamples(channel);
+    const auto from = static_cast<std::size_t>(start * rate);
+    return std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(from), samples.end());
+  };
+  const tone_analysis::ToneMeasurement right =
+      tone_analysis::MeasureTone(window(platform::headless::Channel::Right), rate);
+  ASSERT_TRUE(right.found);
+  EXPECT_NEAR(right.frequencyHz, 1000, 1);
+  EXPECT_NEAR(right.levelDbfs, *content::TestTonePeakDbfs(1000, 60), 0.1);
+  EXPECT_LT(tone_analysis::PeakOf(window(platform::headless::Channel::Left)), 1e-3f);
 }
 
 }  // namespace
