@@ -15,14 +15,17 @@
 #include <string>
 
 #include "bmp_image.hpp"
+#include "common/headless_app.hpp"
 #include "common/temp_folder.hpp"
 #include "content/build_game.hpp"
 #include "game/gameflow.hpp"
+#include "game_sim/headless_play.hpp"
 #include "platform/app.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 #include "settings/menus.hpp"
+#include "simulation/listener_profile.hpp"
 
 namespace {
 
@@ -207,6 +210,27 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Run(8.0);
   Expect("round");
 
+  // Out of the round before its tone list is replaced.
+  Flow().resetAndLevelSelect();
+  Run(0.3);
+  // The results of a whole test, played by a simulated child on a headless
+  // copy of the game (the tone list is the flow's, process-wide).
+  {
+    testing_support::HeadlessApp sim;
+    game_sim::ChildOptions child;
+    child.method = simulation::Method::Quick;
+    child.profile = simulation::ProfileFromThresholds(
+        "L500=15,L1000=20,L2000=25,L4000=45,L6000=50,L8000=55,"
+        "R500=15,R1000=15,R2000=20,R4000=25,R6000=30,R8000=30");
+    child.seed = 3;
+    child.age = 7;
+    const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(sim.app, child);
+    ASSERT_EQ(outcome.problem, "");
+    ASSERT_FALSE(outcome.tests.empty());
+    game::GameflowState::toneList = outcome.tests.back().list;
+    Flow().resultsHistory =
+        sim.app.scene().Find("GameFlow")->GetComponent<game::Gameflow>()->resultsHistory;
+  }
   Flow().curResultsScreen = game::ResultScreenOptions::original;
   Menus().showHearingResultsHistoryMenu();
   Run(0.3);

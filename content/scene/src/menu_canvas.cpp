@@ -520,7 +520,10 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
       ui::Label(scene, history, "PlainWords", {0.04f, 0.13f, 0.96f, 0.22f}, "", 22, ui::kButton);
   show->results =
       ui::Label(scene, history, "ResultsText", {0.04f, 0.23f, 0.5f, 0.84f}, "", 14, ui::kInk);
-  GameObject* chart = ui::Node(scene, history, "Audiogram", {0.52f, 0.23f, 0.96f, 0.84f});
+  // The audiogram is drawn in ink on paper, like the report page's.
+  GameObject* card = ui::Node(scene, history, "AudiogramCard", {0.52f, 0.23f, 0.96f, 0.84f});
+  ui::Fill(card, {0.97f, 0.97f, 0.95f, 1});
+  GameObject* chart = ui::Node(scene, card, "Audiogram", {0.02f, 0.02f, 0.98f, 0.98f});
   show->audiogram = chart->AddComponent<results::AudiogramView>();
   show->archiveWarning = ui::Label(scene, history, "ArchiveWarning", {0.04f, 0.85f, 0.7f, 0.9f}, "",
                                    16, {1, 0.6f, 0.5f, 1});
