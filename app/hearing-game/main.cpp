@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "content/build_game.hpp"
-#include "content/calibrated_tones.hpp"
-#include "latency_probe.hpp"
+#include "content/wav_file.hpp"
 #include "platform/app.hpp"
 #include "platform/console.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -26,9 +25,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: hearing-game [--headless] [--seconds S] [--tap-at S]... [--tap-every S]\n"
-    "                    [--capture-at S FILE]... [--first-tone INDEX]\n";
+    "                    [--capture-at S FILE]... [--size WxH]\n";
 constexpr const char* kHelp =
-    "The hearing-screening game in a window (escape or closing the window ends it).\n"
+    "The hearing-screening game in a window. F11 toggles fullscreen; Escape is the\n"
+    "back button (on the opening screen it ends the game, as closing the window does).\n"
     "Options for scripted runs and measurements:\n"
     "  --headless           run on the headless backend: no window, no sound card, a\n"
     "                       virtual clock (10 s unless --seconds says otherwise)\n"
@@ -36,7 +36,7 @@ constexpr const char* kHelp =
     "  --tap-at S           a finger tap at S seconds (at 20 % across, 80 % down)\n"
     "  --tap-every S        a tap every S seconds\n"
     "  --capture-at S FILE  the frame at S seconds as a BMP file (window only)\n"
-    "  --first-tone INDEX   the test tone the first tap plays (0..34)\n"
+    "  --size WxH           the window's size in pixels (1280x720 unless given)\n"
     "  --help               this text\n";
 
 struct Options {
@@ -46,7 +46,8 @@ struct Options {
   std::vector<double> taps;
   double tapEvery = 0;
   std::vector<std::pair<double, std::string>> captures;
-  int firstTone = 0;
+  int width = 1280;
+  int height = 720;
 };
 
 bool Number(const char* text, double& value) {
@@ -66,6 +67,13 @@ bool Parse(int argc, char** argv, Options& o) {
       o.headless = true;
       continue;
     }
+    if (arg == "--size" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2 || o.width < 320 ||
+          o.height < 240 || o.width > 8192 || o.height > 8192) {
+        return false;
+      }
+      continue;
+    }
     double value = 0;
     if (i + 1 >= argc || !Number(argv[i + 1], value)) return false;
     ++i;
@@ -75,9 +83,6 @@ bool Parse(int argc, char** argv, Options& o) {
       o.taps.push_back(value);
     } else if (arg == "--tap-every") {
       o.tapEvery = value;
-    } else if (arg == "--first-tone" && value < content::kTestToneCount &&
-               value == static_cast<int>(value)) {
-      o.firstTone = static_cast<int>(value);
     } else if (arg == "--capture-at" && i + 1 < argc) {
       o.captures.emplace_back(value, argv[++i]);
     } else {
@@ -143,9 +148,7 @@ int RunHeadless(const Options& options) {
   config.fileRoot = DataFolder();
   platform::headless::HeadlessBackend backend(config);
   platform::App app(backend.Boundary(), content::GameAppConfig());
-  content::GameOptions game;
-  game.demo.firstTone = options.firstTone;
-  content::BuildGame(app, game);
+  content::BuildGame(app);
   TapScript taps(options);
   const double seconds = options.seconds > 0 ? options.seconds : 10.0;
   while (app.time().time < seconds - 1e-9) {
@@ -168,6 +171,9 @@ int RunHeadless(const Options& options) {
 int RunInWindow(const Options& options, const char* argv0) {
   platform::sdl::SdlConfig sdlConfig = platform::sdl::DefaultSdlConfig();
   sdlConfig.fileRoot = DataFolder();
+  sdlConfig.title = "Bug Catcher";
+  sdlConfig.width = options.width;
+  sdlConfig.height = options.height;
   std::string whyNot;
   std::unique_ptr<platform::sdl::SdlBackend> backend =
       platform::sdl::SdlBackend::Create(sdlConfig, whyNot);
@@ -181,13 +187,7 @@ int RunInWindow(const Options& options, const char* argv0) {
     return 0;
   }
 
-  hearing_game::LatencyProbe probe;
-  platform::AppConfig config = content::GameAppConfig();
-  const int sampleRate = config.mixer.sampleRate;
-  config.audioTap = [&probe, sampleRate](platform::AudioRenderCallback render) {
-    return probe.Wrap(std::move(render), sampleRate);
-  };
-  platform::App app(backend->Boundary(), config);
+  platform::App app(backend->Boundary(), content::GameAppConfig());
   if (app.audioOpen()) {
     const platform::AudioDeviceConfig got = backend->audio.Config();
     platform::Console::Log("Audio: " + backend->audio.DriverName() + ", " +
@@ -198,14 +198,12 @@ int RunInWindow(const Options& options, const char* argv0) {
   platform::Console::Log("Display: " + backend->window.RendererName() + " renderer");
   LogDevice(app);
 
-  content::GameOptions game;
-  game.demo.firstTone = options.firstTone;
-  game.demo.beforePlay = [&probe] { probe.MarkPlay(); };
-  content::BuildGame(app, game);
+  content::BuildGame(app);
 
   TapScript taps(options);
   std::size_t nextCapture = 0;
-  while (!backend->input.quitRequested() && !app.input().GetKeyDown("escape")) {
+  bool fullscreen = false;
+  while (!backend->input.quitRequested()) {
     const double now = app.time().time;
     if (options.seconds > 0 && now >= options.seconds) break;
     for (int i = taps.Due(now); i > 0; --i)
@@ -215,11 +213,9 @@ int RunInWindow(const Options& options, const char* argv0) {
       ++nextCapture;
     }
     if (!app.Frame()) break;
-    if (const std::optional<double> latency = probe.TakeSeconds()) {
-      const platform::AudioDeviceConfig got = backend->audio.Config();
-      platform::Console::Log("Audio: first sample " + std::to_string(*latency * 1000) +
-                             " ms after play (buffer " +
-                             std::to_string(1000.0 * got.bufferFrames / got.sampleRate) + " ms)");
+    if (app.input().GetKeyDown("f11")) {
+      fullscreen = !fullscreen;
+      backend->window.SetFullscreen(fullscreen);
     }
     backend->PaceFrame();
   }
@@ -239,5 +235,10 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  return options.headless ? RunHeadless(options) : RunInWindow(options, argv[0]);
+  try {
+    return options.headless ? RunHeadless(options) : RunInWindow(options, argv[0]);
+  } catch (const content::WavError& e) {
+    std::fprintf(stderr, "hearing-game: %s (the build speaks the voice lines)\n", e.what());
+    return 1;
+  }
 }

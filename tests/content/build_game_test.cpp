@@ -1,19 +1,35 @@
-// BuildGame puts the whole game into an App: clips, texts, mixer, scenes.
+// BuildGame puts the whole game into an App: clips, texts, mixer, the opening
+// scene and the game scene with every object the flow and the menus look up.
 #include "content/build_game.hpp"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/headless_app.hpp"
 #include "content/calibrated_tones.hpp"
+#include "content/voice_lines.hpp"
+#include "game/test_tones.hpp"
+#include "game/vo_clips.hpp"
 #include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
+#include "platform/ui.hpp"
+#include "tone_analysis/tone_analysis.hpp"
 
 namespace {
 
-using platform::headless::Channel;
 using testing_support::HeadlessApp;
+
+// Searches the hierarchy under `root`, inactive objects included.
+const platform::GameObject* Below(const platform::GameObject& root, const std::string& name) {
+  if (root.name == name) return &root;
+  for (const platform::GameObject* child : root.children()) {
+    if (const platform::GameObject* found = Below(*child, name)) return found;
+  }
+  return nullptr;
+}
 
 TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
   HeadlessApp h({}, content::GameAppConfig());
@@ -21,33 +37,121 @@ TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
   content::BuildGame(h.app);
   EXPECT_EQ(h.app.version(), "3.191008");
   EXPECT_EQ(h.app.scene().buildIndex(), 0);
-  EXPECT_EQ(h.app.clips().size(), static_cast<std::size_t>(content::kTestToneCount));
   EXPECT_NE(h.app.clips().Find(content::TestToneClipName(1000, 40)), nullptr);
   EXPECT_EQ(h.app.localization().Languages(), (std::vector<std::string>{"Chinese", "English"}));
   EXPECT_EQ(h.app.localization().CurrentLanguage(), "English");
   EXPECT_EQ(h.app.localization().GetTranslation("GameScoreText"), "Score: ");
+  EXPECT_NE(h.scene().Find("Music"), nullptr);
   EXPECT_TRUE(console.Texts(platform::LogLevel::Error).empty());
   EXPECT_TRUE(console.Texts(platform::LogLevel::Warning).empty());
 }
 
-TEST(BuildGame, ATapPlaysTheFirstToneInTheLeftEarThroughTheMasterBusOnly) {
+TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   HeadlessApp h({}, content::GameAppConfig());
-  content::GameOptions options;
-  options.demo.firstTone = content::TestToneIndex(1000, 60);
-  content::BuildGame(h.app, options);
-  // The group volumes do not touch the test tones.
+  platform::ConsoleCapture console;
+  content::BuildGame(h.app);
+  h.RunFor(0.5);
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(5.0);
+  ASSERT_EQ(h.app.scene().buildIndex(), 1);
+  // The flow hides the net and the lantern until play.
+  auto anywhere = [&](const std::string& name) -> const platform::GameObject* {
+    for (const platform::GameObject* root : h.scene().roots()) {
+      if (const platform::GameObject* found = Below(*root, name)) return found;
+    }
+    return nullptr;
+  };
+  for (const char* name : {"GameFlow", "NetTemp", "Lantern", "VO", "TestTones", "MenuCanvas",
+                           "Music", "FreeLookCameraRig", "Path1", "Path2", "Path3", "Path4"}) {
+    EXPECT_NE(anywhere(name), nullptr) << name;
+  }
+  const platform::GameObject* canvas = h.scene().Find("MenuCanvas");
+  ASSERT_NE(canvas, nullptr);
+  for (const char* name :
+       {"AudioResultsHistoryMenu", "AboutBoxText", "VersionText", "MicrophoneCalibration",
+        "OptionsMenu", "AudioSettingsMenu", "AdvancedSettingsMenu", "CalibrationMenu",
+        "HeadphonesMenu", "ModeMenu", "ModeMenuTop", "RoundSelect", "Hamburger",
+        "AudioResultsMenu_CN", "ArchiveMenu", "HeadphonesBack", "AboutMenu"}) {
+    EXPECT_NE(Below(*canvas, name), nullptr) << name;
+  }
+  const platform::GameObject* net = anywhere("NetTemp");
+  ASSERT_NE(net, nullptr);
+  EXPECT_NE(net->FindChild("Net"), nullptr);
+  const platform::GameObject* lantern = anywhere("Lantern");
+  ASSERT_NE(lantern, nullptr);
+  ASSERT_EQ(lantern->children().size(), 3u);
+  for (const platform::GameObject* place : lantern->children())
+    EXPECT_EQ(place->tag, "JarAnimator");
+  // The test tones on the master bus only; the voice through its group.
+  auto* tones = h.scene().Find("TestTones")->GetComponent<platform::AudioSourceComponent>();
+  EXPECT_EQ(tones->OutputGroup(), "");
+  auto* vo = h.scene().Find("VO")->GetComponent<platform::AudioSourceComponent>();
+  EXPECT_EQ(vo->OutputGroup(), "VO");
+  EXPECT_TRUE(console.Texts(platform::LogLevel::Error).empty())
+      << console.Texts(platform::LogLevel::Error).front();
+}
+
+TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  h.RunFor(0.5);
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(5.0);
+  ASSERT_EQ(h.app.scene().buildIndex(), 1);
+  const platform::GameObject* canvas = h.scene().Find("MenuCanvas");
+  ASSERT_NE(canvas, nullptr);
+  auto* options = const_cast<platform::GameObject*>(Below(*canvas, "OptionsMenu"));
+  ASSERT_NE(options, nullptr);
+  auto* voices = h.scene().Find("VO")->GetComponent<game::VOClips>();
+  ASSERT_NE(voices, nullptr);
+
+  options->SendMessage("setChinese");
+  EXPECT_EQ(h.app.localization().CurrentLanguage(), "Chinese");
+  EXPECT_EQ(voices->clipsToUse, voices->voClipChinese);
+  EXPECT_EQ(h.app.localization().GetTranslation("MenuButton"), "菜单");
+
+  options->SendMessage("setEnglish");
+  EXPECT_EQ(h.app.localization().CurrentLanguage(), "English");
+  EXPECT_EQ(voices->clipsToUse, voices->voClip);
+  ASSERT_EQ(voices->voClip.size(), static_cast<std::size_t>(content::kVoiceLineCount));
+}
+
+// In the game scene, with every group turned down: a test tone played on the
+// test-tone channel and panned right leaves the right ear at its calibrated
+// level, and the left ear gets nothing but the faint rest of the title music.
+TEST(BuildGame, TheGameSceneTestToneIsInTheRightEarOnlyAtItsCalibratedLevel) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  h.RunFor(0.5);
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(5.0);
+  ASSERT_EQ(h.app.scene().buildIndex(), 1);
   for (const char* parameter : {"voVol", "sfxVol", "ambientSfxVol", "musicVol"})
     ASSERT_TRUE(h.app.mixer().SetFloat(parameter, -80.0f));
+  ASSERT_TRUE(h.app.mixer().SetFloat(h.app.mixer().Config().masterParameter, 0.0f));
   platform::GameObject* tones = h.scene().Find("TestTones");
   ASSERT_NE(tones, nullptr);
   auto* source = tones->GetComponent<platform::AudioSourceComponent>();
-  ASSERT_NE(source, nullptr);
-  EXPECT_EQ(source->OutputGroup(), "");
-  h.input().TapAt(0.5, {100, 100});
-  h.RunFor(1.0);
-  EXPECT_GT(h.audio().Peak(Channel::Left, 0.6, 1.0), 0.1f);
-  EXPECT_EQ(h.audio().Peak(Channel::Right, 0.0, 1.0), 0.0f);
-  EXPECT_EQ(h.audio().Peak(Channel::Left, 0.0, 0.45), 0.0f);
+  const auto clip = tones->GetComponent<game::TestTones>()->Clip(1000, 60);
+  ASSERT_NE(clip, nullptr);
+  const double start = h.app.time().time;
+  source->SetClip(clip);
+  source->SetPanStereo(1.0f);
+  source->Play();
+  h.RunFor(clip->Length() + 0.5);
+
+  const int rate = h.app.mixer().SampleRate();
+  auto window = [&](platform::headless::Channel channel) {
+    std::vector<float> samples = h.audio().ChannelSamples(channel);
+    const auto from = static_cast<std::size_t>(start * rate);
+    return std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(from), samples.end());
+  };
+  const tone_analysis::ToneMeasurement right =
+      tone_analysis::MeasureTone(window(platform::headless::Channel::Right), rate);
+  ASSERT_TRUE(right.found);
+  EXPECT_NEAR(right.frequencyHz, 1000, 1);
+  EXPECT_NEAR(right.levelDbfs, *content::TestTonePeakDbfs(1000, 60), 0.1);
+  EXPECT_LT(tone_analysis::PeakOf(window(platform::headless::Channel::Left)), 1e-3f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Starts hearing-game under a virtual X display with a scripted tap and
-// checks what it showed and what left its audio device: the frame before the
-// tap and after it, and the disk driver's recording of the tone.
+// checks what it showed and what left its audio device: the opening title
+// before the tap, the game scene's title after it, and the disk driver's
+// recording of the title music.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,88 +18,31 @@
 #include <string>
 #include <vector>
 
+#include "bmp_image.hpp"
 #include "tone_analysis/tone_analysis.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace screen_test;
 
 bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A 32-bit BMP as SDL writes it.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;  // 0xAARRGGBB, top row first
-
-  [[nodiscard]] uint32_t At(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)];
-  }
-};
-
-bool LoadBmp(const fs::path& path, Image& image) {
-  const std::string data = ReadAll(path);
-  if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
-  auto u32 = [&](std::size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-      v = (v << 8) | static_cast<unsigned char>(data[at + static_cast<std::size_t>(i)]);
-    return v;
-  };
-  const uint32_t offset = u32(10);
-  const auto width = static_cast<int32_t>(u32(18));
-  const auto height = static_cast<int32_t>(u32(22));
-  const unsigned bits = static_cast<unsigned char>(data[28]);
-  if (bits != 32 || width <= 0 || height == 0) return false;
-  const int rows = height < 0 ? -height : height;
-  if (data.size() < offset + static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4)
-    return false;
-  image.width = width;
-  image.height = rows;
-  image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
-  for (int y = 0; y < rows; ++y) {
-    const int source = height > 0 ? rows - 1 - y : y;  // positive height: bottom row first
-    for (int x = 0; x < width; ++x) {
-      image.pixels[static_cast<std::size_t>(y * width + x)] =
-          u32(offset + (static_cast<std::size_t>(source) * static_cast<std::size_t>(width) +
-                        static_cast<std::size_t>(x)) *
-                           4);
-    }
-  }
-  return true;
-}
-
-int Red(uint32_t p) {
-  return static_cast<int>((p >> 16) & 0xFF);
-}
-int Green(uint32_t p) {
-  return static_cast<int>((p >> 8) & 0xFF);
-}
-int Blue(uint32_t p) {
-  return static_cast<int>(p & 0xFF);
-}
-
-// The tap's ripple is magenta; nothing else in the demo is.
-int MagentaAround(const Image& image, int cx, int cy, int radius) {
+// The game's name is drawn in warm yellow; nothing else on the title is.
+int YellowIn(const Image& image, int top, int bottom) {
   int count = 0;
-  for (int y = std::max(0, cy - radius); y < std::min(image.height, cy + radius); ++y) {
-    for (int x = std::max(0, cx - radius); x < std::min(image.width, cx + radius); ++x) {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < image.width; ++x) {
       const uint32_t p = image.At(x, y);
-      if (Red(p) > Green(p) + 60 && Blue(p) > Green(p) + 40) ++count;
+      if (Red(p) > 200 && Green(p) > 150 && Blue(p) < 120) ++count;
     }
   }
   return count;
 }
 
-TEST(HearingGameOnScreen, ATapPlaysATestToneAndShowsIt) {
+TEST(HearingGameOnScreen, TheOpeningTitleAndItsMusicThenATouchOpensTheGame) {
   if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xauth")) {
     GTEST_SKIP() << "xvfb-run, Xvfb or xauth missing (tools/bootstrap installs them)";
   }
@@ -116,13 +60,12 @@ TEST(HearingGameOnScreen, ATapPlaysATestToneAndShowsIt) {
   // cannot be told apart from ours. Memory errors are still caught.
   command << "xvfb-run -a -s '-screen 0 1280x800x24' env ASAN_OPTIONS=detect_leaks=0 "
              "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="
-          << audio << " " << HG_GAME_PATH << " --seconds 2.6 --capture-at 0.8 " << before
-          << " --tap-at 1.0 --capture-at 1.5 " << after << " >" << log << " 2>&1";
+          << audio << " XDG_DATA_HOME=" << dir << " " << HG_GAME_PATH
+          << " --seconds 7 --capture-at 0.8 " << before << " --tap-at 1.0 --capture-at 6.5 "
+          << after << " >" << log << " 2>&1";
   ASSERT_EQ(std::system(command.str().c_str()), 0) << ReadAll(log);
 
   const std::string output = ReadAll(log);
-  EXPECT_NE(output.find("Tone 0: 8000 Hz, 60 dB HL, left ear"), std::string::npos) << output;
-
   Image shotBefore;
   Image shotAfter;
   ASSERT_TRUE(LoadBmp(before, shotBefore)) << output;
@@ -130,38 +73,27 @@ TEST(HearingGameOnScreen, ATapPlaysATestToneAndShowsIt) {
   ASSERT_EQ(shotBefore.width, shotAfter.width);
   ASSERT_EQ(shotBefore.height, shotAfter.height);
 
-  // Not blank: a sky, a meadow, glowing bugs and text make many colours.
-  std::vector<uint32_t> colours(shotAfter.pixels);
+  // Not blank: the night sky, the pond, the canoe and the title make many colours.
+  std::vector<uint32_t> colours(shotBefore.pixels);
   std::sort(colours.begin(), colours.end());
   colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
   EXPECT_GT(colours.size(), 100u);
+  // The game's name in the top third of the opening screen, and of the game
+  // scene's title after the touch.
+  EXPECT_GT(YellowIn(shotBefore, 0, shotBefore.height / 3), 2000);
+  EXPECT_GT(YellowIn(shotAfter, 0, shotAfter.height / 3), 2000);
+  // The game scene announces its build when it starts.
+  EXPECT_NE(output.find("PLATFORM_LINUX"), std::string::npos) << "no game scene: " << output;
 
-  // The ripple where the tap landed (20 % across, 80 % down), only after it.
-  const int tapX = shotAfter.width / 5;
-  const int tapY = shotAfter.height * 4 / 5;
-  EXPECT_GT(MagentaAround(shotAfter, tapX, tapY, 60), 500);
-  EXPECT_EQ(MagentaAround(shotBefore, tapX, tapY, 60), 0);
-
-  // The tone's line of text changed from "No tone played yet".
-  int changed = 0;
-  for (int y = 88; y < 118; ++y) {
-    for (int x = 24; x < 500; ++x) changed += shotBefore.At(x, y) != shotAfter.At(x, y) ? 1 : 0;
-  }
-  EXPECT_GT(changed, 200);
-
-  // What left the audio device: the 8000 Hz 60 dB clip in the left ear only.
+  // What left the audio device: the title music, in both ears, unclipped.
   const std::string raw = ReadAll(audio);
   std::vector<float> stereo(raw.size() / 8 * 2);
   std::memcpy(stereo.data(), raw.data(), stereo.size() * sizeof(float));
-  const tone_analysis::ToneMeasurement left =
-      tone_analysis::MeasureTone(tone_analysis::ChannelOf(stereo, 0), 48000);
-  ASSERT_TRUE(left.found);
-  EXPECT_NEAR(left.frequencyHz, 8000, 0.8);
-  EXPECT_NEAR(left.levelDbfs, -7.0, 0.01);
-  EXPECT_LT(left.thdPercent, 0.1);
-  EXPECT_NEAR(left.riseSeconds, 0.025, 0.001);
-  EXPECT_NEAR(left.fallSeconds, 0.025, 0.001);
-  EXPECT_EQ(tone_analysis::PeakOf(tone_analysis::ChannelOf(stereo, 1)), 0.0f);
+  for (int channel : {0, 1}) {
+    const float peak = tone_analysis::PeakOf(tone_analysis::ChannelOf(stereo, channel));
+    EXPECT_GT(peak, 0.02f) << "channel " << channel;
+    EXPECT_LT(peak, 1.0f) << "channel " << channel;
+  }
 
   fs::remove_all(dir);
 }

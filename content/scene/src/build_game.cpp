@@ -1,10 +1,14 @@
 #include "content/build_game.hpp"
 
-#include <string_view>
-#include <utility>
+#include <future>
+#include <memory>
+#include <string>
 
 #include "content/calibrated_tones.hpp"
-#include "content/demo_scene.hpp"
+#include "content/game_scene.hpp"
+#include "content/localization_tables.hpp"
+#include "platform/app.hpp"
+#include "platform/clip_library.hpp"
 #include "platform/console.hpp"
 #include "platform/mixer.hpp"
 #include "platform/scene.hpp"
@@ -13,26 +17,7 @@ namespace content {
 
 namespace {
 
-struct Table {
-  const char* language;
-  std::string_view json;
-};
-constexpr Table kLocalizationTables[] = {
-#include "localization_tables.inc"
-};
-
 constexpr const char* kGameGroups[] = {"VO", "SFX", "AmbientSFX", "Music"};
-
-void AddClips(platform::ClipLibrary& clips) {
-  for (const auto& clip : SynthesizeTestTones()) clips.Add(clip->Name(), clip);
-}
-
-void AddLocalization(platform::Localization& localization) {
-  for (const Table& table : kLocalizationTables) {
-    localization.LoadLanguage(table.language, table.json);
-  }
-  localization.SetLanguage("English");
-}
 
 void CheckMixer(platform::Mixer& mixer) {
   for (const char* group : kGameGroups) {
@@ -57,10 +42,22 @@ platform::AppConfig GameAppConfig() {
 
 void BuildGame(platform::App& app, const GameOptions& options) {
   CheckMixer(app.mixer());
-  AddClips(app.clips());
-  AddLocalization(app.localization());
-  app.RegisterScene(0, "Demo",
-                    [demo = options.demo](platform::Scene& scene) { BuildDemoScene(scene, demo); });
+  auto clips = std::make_shared<SceneClips>();
+  clips->soundsBeingMade =
+      std::async(std::launch::async, SynthesizeGameSounds, app.mixer().SampleRate()).share();
+  clips->testTones = SynthesizeTestTones();
+  clips->voices =
+      LoadVoiceLines(options.voiceFolder.empty() ? VoiceLinesFolder() : options.voiceFolder);
+  for (const auto& clip : clips->testTones) app.clips().Add(clip->Name(), clip);
+  AddLocalizationTables(app.localization());
+  app.RegisterScene(0, "Opening",
+                    [clips](platform::Scene& scene) { BuildOpeningScene(scene, *clips); });
+  app.RegisterScene(1, "Game", [clips](platform::Scene& scene) {
+    for (const auto& clip : clips->sounds().All()) {
+      if (!scene.app().clips().Contains(clip->Name())) scene.app().clips().Add(clip->Name(), clip);
+    }
+    BuildGameScene(scene, *clips);
+  });
   app.LoadScene(0);
 }
 

@@ -4,23 +4,26 @@
 // lives in an entry point.
 #pragma once
 
-#include "content/demo_scene.hpp"
+#include <filesystem>
+
 #include "platform/app.hpp"
 
 namespace content {
 
 struct GameOptions {
-  DemoOptions demo;
+  /// Where the spoken voice lines are; empty: VoiceLinesFolder().
+  std::filesystem::path voiceFolder;
 };
 
 /// The App configuration the game runs with: its version and its mixer
 /// (the groups "VO", "SFX", "AmbientSFX" and "Music" under "Master").
 [[nodiscard]] platform::AppConfig GameAppConfig();
 
-/// Registers the game's clips (the calibrated test tones), its localization
-/// tables (English current) and its scenes with `app`, sets the mixer's
-/// starting gains and loads the opening scene. A mixer without the game's
-/// groups is logged as an error; the game still runs.
+/// Registers the game's clips (test tones, music and effects, voice lines),
+/// its localization tables (English current) and its two scenes with `app`,
+/// sets the mixer's starting gains and loads the opening scene (build index
+/// 0). A mixer without the game's groups is logged as an error; the game
+/// still runs. Throws WavError when a voice line is missing.
 void BuildGame(platform::App& app, const GameOptions& options = {});
 
 }  // namespace content

@@ -1,0 +1,53 @@
+// Start-up of the game: from an empty app to the first drawn frame of the
+// opening title (BuildGame: the test tones, the voice lines read from the
+// build folder, the music and effects synthesized, the scenes registered and
+// the opening scene loaded; then one frame), and its parts on their own.
+// The desktop program adds only the window and the audio device to this.
+// The music and effects are made on a worker thread meanwhile (their own
+// figure below): the title music starts once it is made.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "content/build_game.hpp"
+#include "content/calibrated_tones.hpp"
+#include "content/game_sounds.hpp"
+#include "content/voice_lines.hpp"
+#include "platform/app.hpp"
+#include "platform/headless/headless_backend.hpp"
+
+namespace {
+
+// Timed to the first frame only: closing the app afterwards waits for the
+// music and effects still being made, which a player does not see.
+void BM_LaunchToFirstTitleFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    platform::headless::HeadlessBackend backend(platform::headless::DefaultHeadlessConfig());
+    platform::App app(backend.Boundary(), content::GameAppConfig());
+    content::BuildGame(app);
+    app.Frame();
+    benchmark::DoNotOptimize(backend.display.presented());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_LaunchToFirstTitleFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_TestTones(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(content::SynthesizeTestTones());
+}
+BENCHMARK(BM_TestTones)->Unit(benchmark::kMillisecond);
+
+void BM_VoiceLines(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(content::LoadVoiceLines(content::VoiceLinesFolder()));
+}
+BENCHMARK(BM_VoiceLines)->Unit(benchmark::kMillisecond);
+
+void BM_MusicAndEffects(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(content::SynthesizeGameSounds(48000));
+}
+BENCHMARK(BM_MusicAndEffects)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The game's two scenes: the opening scene (build index 0: the title with its
+// music; a touch goes on) and the game scene (build index 1), drawn, with its
+// menus. The game scene builds on the minimal functional scene, whose object
+// names the flow, the headless play and the tests look up.
+#pragma once
+
+#include <future>
+#include <memory>
+#include <vector>
+
+#include "content/game_sounds.hpp"
+#include "content/voice_lines.hpp"
+#include "game/minimal_scene.hpp"
+
+namespace platform {
+class Scene;
+}
+
+namespace content {
+
+struct SceneClips {
+  /// The 35 test tones in their index layout.
+  std::vector<std::shared_ptr<const platform::AudioClip>> testTones;
+  VoiceLines voices;
+  /// The music and effects, made on a worker thread while the opening title
+  /// is already up (their synthesis is the longest part of the start-up).
+  std::shared_future<GameSounds> soundsBeingMade;
+
+  /// The music and effects, waiting for them if they are not made yet.
+  [[nodiscard]] const GameSounds& sounds() const { return soundsBeingMade.get(); }
+  [[nodiscard]] bool soundsReady() const {
+    return soundsBeingMade.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+};
+
+/// The opening title's music starts as soon as it is made; `clips` must
+/// outlive the scene.
+void BuildOpeningScene(platform::Scene& scene, const SceneClips& clips);
+game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clips);
+
+}  // namespace content

@@ -1,0 +1,59 @@
+#include "content/game_scene.hpp"
+
+#include "game/startup.hpp"
+#include "look.hpp"
+#include "platform/audio_source_component.hpp"
+#include "platform/camera.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
+#include "ui_kit.hpp"
+
+namespace content {
+
+namespace {
+
+// Starts the title music on the first frame it is made.
+class MusicWhenMade : public platform::Component {
+ public:
+  explicit MusicWhenMade(const SceneClips& clips) : clips_(&clips) {}
+  void Update() override {
+    if (started_ || !clips_->soundsReady()) return;
+    started_ = true;
+    auto* source = gameObject().GetComponent<platform::AudioSourceComponent>();
+    if (source == nullptr || !clips_->sounds().titleMusic) return;
+    source->SetClip(clips_->sounds().titleMusic);
+    source->Play();
+  }
+
+ private:
+  const SceneClips* clips_;
+  bool started_ = false;
+};
+
+}  // namespace
+
+void BuildOpeningScene(platform::Scene& scene, const SceneClips& clips) {
+  platform::GameObject* camera = scene.CreateObject("TitleCam");
+  camera->transform.localPosition = {0, 0, -10};
+  camera->AddComponent<platform::Camera>()->background = {0.02f, 0.03f, 0.1f, 1};
+  scene.CreateObject("Pond")->AddComponent<NightPond>();
+  platform::GameObject* canoe = scene.CreateObject("Canoe");
+  canoe->transform.localPosition = {-1.5f, -3.2f, 0};
+  canoe->AddComponent<Canoe>();
+
+  platform::GameObject* music = scene.CreateObject("Music");
+  auto* source = music->AddComponent<platform::AudioSourceComponent>();
+  source->SetOutputGroup("Music");
+  source->SetLoop(true);
+  music->AddComponent<MusicWhenMade>(clips);
+
+  platform::GameObject* title = ui::Node(scene, nullptr, "Title", {0, 0, 1, 1});
+  ui::Label(scene, title, "GameName", {0.05f, 0.12f, 0.95f, 0.3f}, "GameTitle", 72, ui::kButton,
+            platform::TextAlign::Center);
+  ui::Label(scene, title, "TapToStart", {0.05f, 0.7f, 0.95f, 0.8f}, "TapToStart", 32, ui::kInk,
+            platform::TextAlign::Center);
+  auto* start = scene.CreateObject("Startup")->AddComponent<game::startup>();
+  start->music = source;
+}
+
+}  // namespace content

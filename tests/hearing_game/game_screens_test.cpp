@@ -1,0 +1,244 @@
+// Every screen of the game in a real window (run under a virtual X display),
+// reached through the operations its controls are bound to, and compared with
+// the reference image beside this test. The comparison is tolerant: both are
+// reduced to 128 x 72 cells, so a changed font rasterization or a twinkling
+// star does not count, while a blank, missing or misplaced panel does.
+// HG_UPDATE_GOLDEN=1 rewrites the references; the full-size frames are kept
+// in HG_SCREENS_OUT for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bmp_image.hpp"
+#include "common/headless_app.hpp"
+#include "common/temp_folder.hpp"
+#include "content/build_game.hpp"
+#include "game/gameflow.hpp"
+#include "game_sim/headless_play.hpp"
+#include "platform/app.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
+#include "platform/sdl/sdl_backend.hpp"
+#include "settings/menus.hpp"
+#include "simulation/listener_profile.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCellsX = 128;
+constexpr int kCellsY = 72;
+
+struct Cells {
+  std::vector<unsigned char> rgb = std::vector<unsigned char>(kCellsX * kCellsY * 3);
+};
+
+Cells Reduce(const screen_test::Image& image) {
+  Cells cells;
+  for (int cy = 0; cy < kCellsY; ++cy) {
+    for (int cx = 0; cx < kCellsX; ++cx) {
+      const int x0 = cx * image.width / kCellsX, x1 = (cx + 1) * image.width / kCellsX;
+      const int y0 = cy * image.height / kCellsY, y1 = (cy + 1) * image.height / kCellsY;
+      long sum[3] = {0, 0, 0};
+      long n = 0;
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+          const uint32_t p = image.At(x, y);
+          sum[0] += screen_test::Red(p);
+          sum[1] += screen_test::Green(p);
+          sum[2] += screen_test::Blue(p);
+          ++n;
+        }
+      }
+      for (int c = 0; c < 3; ++c) {
+        cells.rgb[static_cast<std::size_t>((cy * kCellsX + cx) * 3 + c)] =
+            static_cast<unsigned char>(n > 0 ? sum[c] / n : 0);
+      }
+    }
+  }
+  return cells;
+}
+
+bool ReadPpm(const fs::path& path, Cells& cells) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  if (magic != "P6" || w != kCellsX || h != kCellsY || max != 255) return false;
+  in.read(reinterpret_cast<char*>(cells.rgb.data()),
+          static_cast<std::streamsize>(cells.rgb.size()));
+  return static_cast<bool>(in);
+}
+
+void WritePpm(const fs::path& path, const Cells& cells) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << kCellsX << " " << kCellsY << "\n255\n";
+  out.write(reinterpret_cast<const char*>(cells.rgb.data()),
+            static_cast<std::streamsize>(cells.rgb.size()));
+}
+
+// The share of cells whose colour moved by more than a glyph's worth.
+double ChangedShare(const Cells& a, const Cells& b) {
+  int changed = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(a.rgb[i + c] - b.rgb[i + c]));
+    if (d > 48) ++changed;
+  }
+  return static_cast<double>(changed) / (kCellsX * kCellsY);
+}
+
+class GameScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    platform::sdl::SdlConfig config = platform::sdl::DefaultSdlConfig();
+    config.width = 1280;
+    config.height = 720;
+    config.fileRoot = data_.Path();
+    std::string whyNot;
+    backend_ = platform::sdl::SdlBackend::Create(config, whyNot);
+    if (!backend_) GTEST_SKIP() << "no window: " << whyNot;
+    app_ = std::make_unique<platform::App>(backend_->Boundary(), content::GameAppConfig());
+    content::BuildGame(*app_);
+  }
+
+  void Run(double seconds) {
+    const double end = app_->time().time + seconds;
+    while (app_->time().time < end && app_->Frame()) backend_->PaceFrame();
+  }
+  // Where no control is, so that only the flow sees it.
+  void Tap() { backend_->input.PushFingerTap({40, 700}); }
+
+  // Captures the screen and compares it with its reference.
+  void Expect(const std::string& name) {
+    SCOPED_TRACE(name);
+    const fs::path out = HG_SCREENS_OUT;
+    fs::create_directories(out);
+    const fs::path shot = out / (name + ".bmp");
+    backend_->window.CaptureNextFrame(shot);
+    Run(0.1);
+    screen_test::Image image;
+    ASSERT_TRUE(screen_test::LoadBmp(shot, image));
+    const Cells cells = Reduce(image);
+    const fs::path reference = fs::path(HG_SCREENS_REFERENCE) / (name + ".ppm");
+    if (std::getenv("HG_UPDATE_GOLDEN") != nullptr) {
+      WritePpm(reference, cells);
+      return;
+    }
+    Cells expected;
+    ASSERT_TRUE(ReadPpm(reference, expected)) << reference << " (HG_UPDATE_GOLDEN=1 writes it)";
+    EXPECT_LT(ChangedShare(cells, expected), 0.04) << "see " << shot;
+  }
+
+  game::Gameflow& Flow() { return *app_->scene().Find("GameFlow")->GetComponent<game::Gameflow>(); }
+  settings::Menus& Menus() {
+    return *app_->scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
+  }
+
+  testing_support::TempFolder data_{"hg_screens"};
+  std::unique_ptr<platform::sdl::SdlBackend> backend_;
+  std::unique_ptr<platform::App> app_;
+};
+
+TEST_F(GameScreens, EveryScreenAsItsReference) {
+  Run(0.3);
+  Expect("opening");
+  Tap();
+  for (int i = 0; i < 100 && app_->scene().buildIndex() != 1; ++i) Run(0.1);
+  ASSERT_EQ(app_->scene().buildIndex(), 1);
+  Run(0.5);
+  Expect("title");
+  // The first run asks for the headphones over the mode selection.
+  Tap();
+  Run(0.5);
+  EXPECT_EQ(Flow().gameState, game::gamestate::modeSelect) << game::to_string(Flow().gameState);
+  Expect("headphones");
+  Menus().headphonesMenuGO->FindChild("DoneButton")->SendMessage("done");
+  Run(0.3);
+  Expect("mode_select");
+  Flow().setClassicMode();
+  Run(0.3);
+  Expect("round_select");
+
+  Menus().showOptionsMenu();
+  Run(0.3);
+  Expect("options");
+  // The language control changes the texts (and the voice set) together.
+  Menus().optionsMenuGO->SendMessage("setChinese");
+  Run(0.3);
+  Expect("options_chinese");
+  Menus().optionsMenuGO->SendMessage("setEnglish");
+  Menus().optionsMenuGO->FindChild("ArchiveButton")->SendMessage("open");
+  Run(0.3);
+  Expect("archive");
+  Menus().showAudioSettingsMenu();
+  Run(0.3);
+  Expect("audio_settings");
+  Menus().showAdvancedSettingsMenu();
+  Run(0.3);
+  Expect("advanced_settings");
+  Menus().showCalibrationMenu();
+  Run(0.3);
+  Expect("calibration");
+  Menus().showAboutMenu();
+  Run(0.3);
+  Expect("about");
+
+  Menus().showHamburger();
+  Flow().launchWave(0);
+  Run(6.0);
+  Expect("tutorial");
+
+  // Two rounds played well: stars on their buttons, the third one next.
+  Flow().resetAndLevelSelect();
+  Flow().roundScores.assign(Flow().roundScores.size(), 0);
+  Flow().roundScores[0] = 8500;
+  Flow().roundScores[1] = 7000;
+  Flow().currentRound = 2;
+  Menus().roundSelectGO->SetActive(false);  // its buttons are made when it opens
+  Menus().showHamburger();
+  Run(0.5);
+  Expect("round_select_stars");
+  Flow().launchWave(2);
+  Run(8.0);
+  Expect("round");
+
+  // Out of the round before its tone list is replaced.
+  Flow().resetAndLevelSelect();
+  Run(0.3);
+  // The results of a whole test, played by a simulated child on a headless
+  // copy of the game (the tone list is the flow's, process-wide).
+  {
+    testing_support::HeadlessApp sim;
+    game_sim::ChildOptions child;
+    child.method = simulation::Method::Quick;
+    child.profile = simulation::ProfileFromThresholds(
+        "L500=15,L1000=20,L2000=25,L4000=45,L6000=50,L8000=55,"
+        "R500=15,R1000=15,R2000=20,R4000=25,R6000=30,R8000=30");
+    child.seed = 3;
+    child.age = 7;
+    const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(sim.app, child);
+    ASSERT_EQ(outcome.problem, "");
+    ASSERT_FALSE(outcome.tests.empty());
+    game::GameflowState::toneList = outcome.tests.back().list;
+    Flow().resultsHistory =
+        sim.app.scene().Find("GameFlow")->GetComponent<game::Gameflow>()->resultsHistory;
+  }
+  Flow().curResultsScreen = game::ResultScreenOptions::original;
+  Menus().showHearingResultsHistoryMenu();
+  Run(0.3);
+  Expect("results_history");
+  Flow().curResultsScreen = game::ResultScreenOptions::simplified;
+  Menus().showHearingResultsHistoryMenu();
+  Run(0.3);
+  Expect("results_simplified");
+}
+
+}  // namespace
