@@ -141,9 +141,11 @@ TEST(BuildGame, TheGameSceneTestToneIsInTheRightEarOnlyAtItsCalibratedLevel) {
   h.RunFor(clip->Length() + 0.5);
 
   const int rate = h.app.mixer().SampleRate();
-  auto window = [&](platform::headless::Channel channel) {
+  // The groups fall to -80 dB over the mixer's 5 ms gain ramp: the music
+  // fades out in the first milliseconds after `start`.
+  auto window = [&](platform::headless::Channel channel, double skip = 0.0) {
     std::vector<float> samples = h.audio().ChannelSamples(channel);
-    const auto from = static_cast<std::size_t>(start * rate);
+    const auto from = static_cast<std::size_t>((start + skip) * rate);
     return std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(from), samples.end());
   };
   const tone_analysis::ToneMeasurement right =
@@ -151,7 +153,7 @@ TEST(BuildGame, TheGameSceneTestToneIsInTheRightEarOnlyAtItsCalibratedLevel) {
   ASSERT_TRUE(right.found);
   EXPECT_NEAR(right.frequencyHz, 1000, 1);
   EXPECT_NEAR(right.levelDbfs, *content::TestTonePeakDbfs(1000, 60), 0.1);
-  EXPECT_LT(tone_analysis::PeakOf(window(platform::headless::Channel::Left)), 1e-3f);
+  EXPECT_LT(tone_analysis::PeakOf(window(platform::headless::Channel::Left, 0.01)), 1e-3f);
 }
 
 }  // namespace

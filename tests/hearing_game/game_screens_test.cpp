@@ -16,7 +16,6 @@
 
 #include "bmp_image.hpp"
 #include "common/headless_app.hpp"
-#include "common/temp_folder.hpp"
 #include "content/build_game.hpp"
 #include "game/gameflow.hpp"
 #include "game_sim/headless_play.hpp"
@@ -101,7 +100,7 @@ class GameScreens : public ::testing::Test {
     platform::sdl::SdlConfig config = platform::sdl::DefaultSdlConfig();
     config.width = 1280;
     config.height = 720;
-    config.fileRoot = data_.Path();
+    config.fileRoot = data_.path();
     std::string whyNot;
     backend_ = platform::sdl::SdlBackend::Create(config, whyNot);
     if (!backend_) GTEST_SKIP() << "no window: " << whyNot;
@@ -142,7 +141,7 @@ class GameScreens : public ::testing::Test {
     return *app_->scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
   }
 
-  testing_support::TempFolder data_{"hg_screens"};
+  testing_support::TemporaryFolder data_;
   std::unique_ptr<platform::sdl::SdlBackend> backend_;
   std::unique_ptr<platform::App> app_;
 };
