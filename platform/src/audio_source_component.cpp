@@ -44,8 +44,27 @@ void AudioSourceComponent::SetClip(std::shared_ptr<const AudioClip> newClip) {
   if (source_) source_->SetClip(clip);
 }
 
+// Fields a scene set directly after the source was made reach it before it
+// plays (a voice would otherwise sound on the master bus, or not at all).
+void AudioSourceComponent::Sync() {
+  if (source_->Clip() != clip) source_->SetClip(clip);
+  if (source_->OutputGroup() != group && !source_->SetOutputGroup(group))
+    group = source_->OutputGroup();
+  if (source_->Volume() != volume || source_->Pitch() != pitch ||
+      source_->PanStereo() != panStereo || source_->Loop() != loop) {
+    source_->SetVolume(volume);
+    source_->SetPitch(pitch);
+    source_->SetPanStereo(panStereo);
+    source_->SetLoop(loop);
+    volume = source_->Volume();
+    pitch = source_->Pitch();
+    panStereo = source_->PanStereo();
+  }
+}
+
 void AudioSourceComponent::Play() {
   if (AudioSource* source = Source()) {
+    Sync();
     source->Play();
   } else {
     Console::LogWarning("An audio source of a template does not play.");
@@ -55,6 +74,7 @@ void AudioSourceComponent::Play() {
 void AudioSourceComponent::PlayOneShot(std::shared_ptr<const AudioClip> oneShot,
                                        float volumeScale) {
   if (AudioSource* source = Source()) {
+    Sync();
     source->PlayOneShot(std::move(oneShot), volumeScale);
   } else {
     Console::LogWarning("An audio source of a template does not play.");

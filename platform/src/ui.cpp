@@ -76,8 +76,33 @@ void Image::DrawUi(DrawList& list, const Rect& rect) const {
                           c, image, 0, TextAlign::Left});
 }
 
+std::string WithoutRichTextTags(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    bool tag = false;
+    for (std::string_view open : {"<b>", "</b>", "</color>"}) {
+      if (text.substr(at, open.size()) == open) {
+        at += open.size();
+        tag = true;
+        break;
+      }
+    }
+    if (!tag && text.substr(at, 8) == "<color=#") {
+      const std::size_t end = text.find('>', at);
+      if (end != std::string_view::npos) {
+        at = end + 1;
+        tag = true;
+      }
+    }
+    if (!tag) plain += text[at++];
+  }
+  return plain;
+}
+
 void Text::DrawUi(DrawList& list, const Rect& rect) const {
-  list.overlay.push_back({OverlayItem::Kind::Text, rect, color, text, fontSize, align});
+  list.overlay.push_back({OverlayItem::Kind::Text, rect, color,
+                          richText ? WithoutRichTextTags(text) : text, fontSize, align});
 }
 
 void Selectable::RemapReferences(const CloneMap& map) {

@@ -93,3 +93,21 @@ TEST(AudioSourceComponent, AnUnknownGroupIsRefusedAndTheOldOneKept) {
 }
 
 }  // namespace
+
+// A scene that sets the fields of a live component, as it sets a template's:
+// the voice plays in its group, looping, where it was panned.
+TEST(AudioSourceComponent, FieldsSetOnALiveComponentReachItsSourceWhenItPlays) {
+  HeadlessApp h;
+  auto* source = h.scene().CreateObject("VO")->AddComponent<AudioSourceComponent>();
+  source->clip = audio_test::Constant(0.5f, 4800);
+  source->group = "VO";
+  source->loop = true;
+  source->panStereo = 1.0f;
+  source->Play();
+  ASSERT_TRUE(h.app.mixer().SetFloat("voVol", -80.0f));
+  h.RunFor(0.5);
+  EXPECT_TRUE(source->IsPlaying());  // looping past the clip's 0.1 s
+  EXPECT_EQ(h.audio().Peak(Channel::Left, 0.0, 0.5), 0.0f);
+  EXPECT_LT(h.audio().Peak(Channel::Right, 0.1, 0.5), 1e-3f);  // in "VO", turned down
+  EXPECT_GT(h.audio().Peak(Channel::Right, 0.0, 0.5), 0.0f);
+}

@@ -239,3 +239,17 @@ TEST_F(UiTest, ImmediateModeButtonsAndAModalWindowThatShieldsTheUi) {
 }
 
 }  // namespace
+
+TEST(RichText, TagsAreTakenOutBeforeDrawing) {
+  const struct {
+    const char* text;
+    const char* drawn;
+  } cases[] = {
+      {" ORV indicates you have a <color=#ffff00ff><b>mild hearing loss</b></color>.",
+       " ORV indicates you have a mild hearing loss."},
+      {"no tags", "no tags"},
+      {"a < b and <color=#00ff00", "a < b and <color=#00ff00"},  // an unclosed tag stays
+      {"<b></b>", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::WithoutRichTextTags(c.text), c.drawn) << c.text;
+}

@@ -538,6 +538,7 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
                                      24, ui::kButton, TextAlign::Center);
   simplified->resultsDescription =
       ui::Label(scene, simple, "ResultsDescription", {0.04f, 0.6f, 0.96f, 0.84f}, "", 20, ui::kInk);
+  simplified->resultsDescription->richText = true;
   struct Ear {
     const char* name;
     const char* term;

@@ -4,8 +4,9 @@
 //
 // The public fields are what a template defines and what Instantiate copies;
 // the operations have the meaning of platform::AudioSource's and keep the
-// fields in step. The source itself is made on the app's mixer when the
-// component first needs it (at the latest in Awake); a copy makes its own.
+// fields in step, and fields set directly on a live component reach its
+// source at the next play. The source itself is made on the app's mixer when
+// the component first needs it (at the latest in Awake); a copy makes its own.
 // With playOnAwake the clip plays each time the component becomes enabled on
 // an active object (so at once in every copy); disabling stops it.
 // Components of templates never sound.
@@ -66,6 +67,9 @@ class AudioSourceComponent : public Component {
   AudioSource* Source();
   // Copies the fields into the source, and back what it accepted.
   void Apply();
+  // The same for the fields that differ from the source's (a clip set again
+  // would stop what plays).
+  void Sync();
 
   std::unique_ptr<AudioSource> source_;
 };

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -79,6 +80,10 @@ class Text : public UiElement {
  public:
   Text() { raycastTarget = false; }
   std::string text;
+  /// Whether `text` may hold the bold and colour tags (<b>, </b>,
+  /// <color=#rrggbbaa>, </color>). They are taken out before drawing: the
+  /// drawing has one colour and one weight per text.
+  bool richText = false;
   Color color = Color::Black();
   float fontSize = 14;
   TextAlign align = TextAlign::Left;
@@ -86,6 +91,9 @@ class Text : public UiElement {
  protected:
   void DrawUi(DrawList& list, const Rect& rect) const override;
 };
+
+/// `text` without the rich-text tags that Text::richText allows.
+[[nodiscard]] std::string WithoutRichTextTags(std::string_view text);
 
 class Selectable : public UiElement {
  public:
