@@ -1,8 +1,8 @@
 // hearing-web: the game in a browser page. It reads the data folder back
 // from the browser's storage, makes the App on the web backend with the
-// mixer at the audio context's rate, lets content::BuildGame put the game
-// together and registers App::Frame, the desktop's frame function, as the
-// page's main loop (one frame per animation frame).
+// mixer at the audio context's rate, builds the browser's demo scene (see
+// browser_demo.hpp) and registers App::Frame, the desktop's frame function,
+// as the page's main loop (one frame per animation frame).
 //
 // Query flags for tests only (the game itself reads none):
 //   clock=S   the game clock runs S times as fast as real time
@@ -15,8 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "content/build_game.hpp"
-#include "content/calibrated_tones.hpp"
+#include "browser_demo.hpp"
 #include "platform/app.hpp"
 #include "platform/console.hpp"
 #include "platform/scene.hpp"
@@ -49,18 +48,9 @@ void Frame() {
   hearing_web::NoteFrameCost(emscripten_get_now() - start);
 }
 
-// The clips are made at the mixer's rate, so that a tone keeps its frequency
-// and its calibrated level exactly (the mixer would interpolate otherwise).
-void MakeTonesAtMixerRate(platform::App& app) {
-  content::TestToneShape shape = content::DefaultTestToneShape();
-  if (shape.sampleRate == app.mixer().SampleRate()) return;
-  shape.sampleRate = app.mixer().SampleRate();
-  for (const auto& clip : content::SynthesizeTestTones(shape)) app.clips().Add(clip->Name(), clip);
-}
-
 void Start() {
   game = new Game();
-  platform::AppConfig config = content::GameAppConfig();
+  platform::AppConfig config = hearing_web::BrowserAppConfig();
   config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (const int rate = platform::web::WebAudioSampleRate(); rate > 0)
     config.mixer.sampleRate = rate;
@@ -68,13 +58,10 @@ void Start() {
   platform::App& app = *game->app;
   platform::web::InstallStatePublisher();
 
-  content::GameOptions options;
-  options.demo.firstTone = hg_query_tone();
-  options.demo.beforePlay = [] {
-    platform::web::MarkToneStart(game->backend.audio.framesRendered());
-  };
-  content::BuildGame(app, options);
-  MakeTonesAtMixerRate(app);
+  hearing_web::DemoOptions options;
+  options.firstTone = hg_query_tone();
+  options.beforePlay = [] { platform::web::MarkToneStart(game->backend.audio.framesRendered()); };
+  hearing_web::BuildBrowserDemo(app, options);
   hearing_web::InstallTestHooks(app);
 
   const platform::DeviceInfo device = app.deviceInfo().GetDeviceInfo();
