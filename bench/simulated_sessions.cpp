@@ -1,4 +1,5 @@
-// Simulated sessions per second: how long a study of many children takes.
+// Simulated sessions per second: how long a study of many children takes
+// (the named profiles answer as children do; "ideal" never lapses or strays).
 #include <benchmark/benchmark.h>
 
 #include "simulation/simulated_session.hpp"
@@ -22,6 +23,8 @@ void BM_SimulatedSession(benchmark::State& state, Method method, const char* pro
 }
 
 BENCHMARK_CAPTURE(BM_SimulatedSession, classic_normal, Method::Classic, "normal")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SimulatedSession, classic_ideal, Method::Classic, "ideal")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SimulatedSession, classic_mild, Method::Classic, "mild")
     ->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
 // hearing-sim: simulated children taking the hearing test.
 //   play    whole tests through the real game, headless
 //   run     one session of a method with a listener profile or given thresholds
-//   study   many seeded sessions: threshold errors, test time, screening accuracy
+//   study   many seeded sessions per age group: threshold errors, test time,
+//           screening accuracy against the method's rule and a clinical reference
 //   replay  a recorded session log played again on a fresh tone list
 #include <CLI/CLI.hpp>
 
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
   run->add_option("--age", age, "the child's age in years (0: not entered)")->capture_default_str();
   run->add_option("--log", logFile, "write the session log text to this file");
 
-  CLI::App* study = app.add_subcommand("study", "many sessions: accuracy, test time, screening");
+  CLI::App* study =
+      app.add_subcommand("study", "many sessions per age group: accuracy, test time, screening");
   study->add_option("--method", method, "classic, quick or functional")->capture_default_str();
   auto* profileOpt =
       study->add_option("--profile", profile, "one listener profile for all sessions");
@@ -118,9 +120,30 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 10'000'000))
       ->capture_default_str();
   study->add_option("--seed", seed, "seed of the study")->capture_default_str();
-  study->add_option("--age", age, "the children's age in years (0: not entered)")
+  double spread = kThresholdSpreadDb;
+  study->add_option("--spread", spread, "SD (dB) of each child's thresholds around the profile's")
+      ->check(CLI::Range(0.0, 30.0))
       ->capture_default_str();
-  study->add_flag("--json", json, "print the table as JSON");
+  std::vector<int> studyAges{0, 4, 6, 8};
+  study->add_option("--age", studyAges, "age groups in years, one table each (0: not entered)")
+      ->delimiter(',')
+      ->check(CLI::Range(0, 120))
+      ->capture_default_str();
+  std::string behaviour;
+  study
+      ->add_option(
+          "--listener", behaviour,
+          "how every child answers, instead of each profile's own: " + Join(BehaviourNames()))
+      ->check(CLI::IsMember(BehaviourNames()));
+  ClinicalCriterion criterion;
+  study
+      ->add_option("--loss-above", criterion.lossAboveDb,
+                   "clinical reference: a loss when a threshold exceeds this (dB HL)")
+      ->check(CLI::Range(0.0, 120.0))
+      ->capture_default_str();
+  study->add_flag("--with-6k-8k", criterion.includeHighFrequencies,
+                  "clinical reference: judge 6000 and 8000 Hz too");
+  study->add_flag("--json", json, "print each table as one line of JSON");
 
   CLI::App* replay =
       app.add_subcommand("replay", "play a recorded session log again and print its results");
@@ -163,12 +186,20 @@ int main(int argc, char** argv) {
         throw CLI::ValidationError("--population", e.what());
       }
       if (!population.empty()) CheckShares(population, options.population);
+      if (!behaviour.empty()) {
+        options.population = WithBehaviour(options.population, *BehaviourByName(behaviour));
+      }
       options.sessions = sessions;
       options.seed = seed;
-      options.age = age;
+      options.criterion = criterion;
+      options.thresholdSpreadDb = spread;
       options.progress = Progress;
-      const StudyReport report = RunStudy(options);
-      std::cout << (json ? report.ToJson() : report.ToTable());
+      if (!json && !behaviour.empty()) std::cout << "listener behaviour: " << behaviour << "\n";
+      for (int groupAge : studyAges) {
+        options.age = groupAge;
+        const StudyReport report = RunStudy(options);
+        std::cout << (json ? report.ToJson() : report.ToTable());
+      }
     } else if (replay->parsed()) {
       std::ifstream in(logFile, std::ios::binary);
       std::stringstream text;

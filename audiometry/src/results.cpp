@@ -122,15 +122,16 @@ void ORVResults::InitializeFreqThresholdPTACategory(
 
 int ORVResults::ComputePureToneAverage(EarSide es, PTAType ptaType) const {
   const std::vector<int> freqs = PTAFrequencies(ptaType);
-  // A contributing frequency without a threshold makes the whole average
-  // missing: averaging over the rest would report a better ear than was
-  // measured. The sum is 64-bit, so any number of int thresholds fits.
+  // A frequency without a threshold is left out, like an untested one: making
+  // the whole average missing would label the ear severe for one unclassified
+  // band of an adaptive test. The sum is 64-bit, so any number of int
+  // thresholds fits.
   int64_t sum = 0;
   int64_t count = 0;
   for (const auto& entry : ThresholdsFreqLeftRight) {
     if (std::find(freqs.begin(), freqs.end(), entry.m_Freq) == freqs.end()) continue;
     const int threshold = ThresholdOf(entry, es);
-    if (threshold == NoThreshold) return NoThreshold;
+    if (threshold == NoThreshold) continue;
     sum += threshold;
     ++count;
   }

@@ -1,6 +1,6 @@
 #include "game/test_tones.hpp"
 
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 
 namespace game {
 

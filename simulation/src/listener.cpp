@@ -1,19 +1,14 @@
 #include "simulation/listener.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "standard_normal.hpp"
 
 namespace simulation {
 
 Listener::Listener(ListenerProfile profile, uint64_t seed)
     : profile_(std::move(profile)), random_(seed) {}
-
-double Listener::StandardNormal() {
-  // Box-Muller; 1 - u keeps the logarithm's argument above zero.
-  const double u = 1.0 - Uniform();
-  const double v = Uniform();
-  return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
-}
 
 std::optional<double> Listener::RespondToTone(ORVHearingHelpers::EarSide ear, int freqHz,
                                               int levelDb) {
@@ -21,20 +16,35 @@ std::optional<double> Listener::RespondToTone(ORVHearingHelpers::EarSide ear, in
     --awayTonesLeft_;
     return std::nullopt;
   }
-  if (profile_.walkAwayTones > 0 && Uniform() < profile_.walkAwayChancePerTone) {
-    awayTonesLeft_ = profile_.walkAwayTones - 1;
+  const ResponseBehaviour& b = profile_.behaviour;
+  if (b.walkAwayTones > 0 && Uniform() < b.walkAwayChancePerTone) {
+    awayTonesLeft_ = b.walkAwayTones - 1;
     return std::nullopt;
   }
-  const double p = profile_.response.Probability(levelDb, profile_.Threshold(ear, freqHz));
-  if (Uniform() >= p) return std::nullopt;
-  return profile_.reactionMedianMs * std::exp(profile_.reactionLogSigma * StandardNormal());
+  const double threshold = profile_.Threshold(ear, freqHz);
+  if (Uniform() >= b.response.Probability(levelDb, threshold)) return std::nullopt;
+  const double aboveDb = std::max(0.0, levelDb - threshold);
+  const double slowing =
+      b.reactionSlowingAtThresholdMs > 0.0
+          ? b.reactionSlowingAtThresholdMs * std::exp(-aboveDb / b.reactionSlowingFalloffDb)
+          : 0.0;
+  return b.reactionMedianMs * std::exp(b.reactionLogSigma * StandardNormal(random_)) + slowing;
+}
+
+std::optional<double> Listener::CuedTapAfterRelease() {
+  const ResponseBehaviour& b = profile_.behaviour;
+  if (awayTonesLeft_ > 0 || b.cuedTapChance <= 0.0 || Uniform() >= b.cuedTapChance) {
+    return std::nullopt;
+  }
+  return b.cuedTapMinMs + (b.cuedTapMaxMs - b.cuedTapMinMs) * Uniform();
 }
 
 std::vector<double> Listener::StrayTouches(double durationMs) {
   std::vector<double> touches;
-  if (awayTonesLeft_ > 0 || profile_.falseAlarmsPerMinute <= 0.0) return touches;
+  const double perMinute = profile_.behaviour.falseAlarmsPerMinute;
+  if (awayTonesLeft_ > 0 || perMinute <= 0.0) return touches;
   // A Poisson process: exponential gaps between touches.
-  const double ratePerMs = profile_.falseAlarmsPerMinute / 60000.0;
+  const double ratePerMs = perMinute / 60000.0;
   double t = 0.0;
   while (true) {
     t += -std::log(1.0 - Uniform()) / ratePerMs;

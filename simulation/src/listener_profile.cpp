@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "standard_normal.hpp"
+
 namespace simulation {
 namespace {
 
@@ -35,15 +37,18 @@ std::vector<ListenerProfile> AllProfiles() {
                                          {4000, 45}, {6000, 55}, {8000, 60}};
   all.push_back(Named("high-frequency", sloping, sloping));
   ListenerProfile noisy = Named("noisy", Flat(10), Flat(10));
-  noisy.falseAlarmsPerMinute = 6.0;
-  noisy.response.slopePercentPerDb = 4.0;
-  noisy.response.ceiling = 0.9;
-  noisy.reactionLogSigma = 0.6;
+  noisy.behaviour.falseAlarmsPerMinute = 6.0;
+  noisy.behaviour.response.slopePercentPerDb = 4.0;
+  noisy.behaviour.response.ceiling = 0.9;
+  noisy.behaviour.reactionLogSigma = 0.6;
   all.push_back(noisy);
   ListenerProfile givesUp = Named("gives-up", Flat(5), Flat(5));
-  givesUp.walkAwayChancePerTone = 0.01;
-  givesUp.walkAwayTones = 12;
+  givesUp.behaviour.walkAwayChancePerTone = 0.01;
+  givesUp.behaviour.walkAwayTones = 12;
   all.push_back(givesUp);
+  ListenerProfile ideal = Named("ideal", Flat(5), Flat(5));
+  ideal.behaviour = IdealBehaviour();
+  all.push_back(ideal);
   return all;
 }
 
@@ -58,6 +63,18 @@ double Interpolated(const std::map<int, double>& thresholds, int freqHz) {
 }
 
 }  // namespace
+
+ListenerProfile IndividualChild(const ListenerProfile& profile, double spreadDb,
+                                ORVUtilities::Random& random) {
+  if (spreadDb <= 0.0) return profile;
+  ListenerProfile child = profile;
+  const double partSd = spreadDb / std::sqrt(2.0);
+  const double overall = partSd * StandardNormal(random);
+  for (auto* ear : {&child.left, &child.right}) {
+    for (auto& [freq, threshold] : *ear) threshold += overall + partSd * StandardNormal(random);
+  }
+  return child;
+}
 
 double ListenerProfile::Threshold(EarSide ear, int freqHz) const {
   return Interpolated(ear == EarSide::Left ? left : right, freqHz);

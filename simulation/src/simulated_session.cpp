@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -88,46 +90,83 @@ class SessionPlayer {
     } catch (const std::runtime_error&) {
       outcome_.results = nullptr;  // not enough data for results, as the game would report
     }
-    outcome_.minutes = (clock_.Utc() - begin).TotalSeconds() / 60.0;
+    outcome_.minutes = ((clock_.Utc() - begin).TotalSeconds() + settings_.tutorialSeconds) / 60.0;
     return outcome_;
   }
 
  private:
   bool PlayRound(ORVAudioToneList& list, int round) {
     list.InitTonesForRound(round);
-    while (auto tone = list.GetNextToneForRound(nullptr)) PlayTone(list, tone);
+    praisedCatches_ = 0;
+    pendingVoiceMs_ = 0.0;
+    while (auto tone = list.GetNextToneForRound(nullptr)) PlayTone(list, tone, round);
     std::string msg;
-    return list.ValidateRound(round, msg);
+    const bool valid = list.ValidateRound(round, msg);
+    if (valid) clock_.Advance(VoiceLineMs());  // the round's success line
+    return valid;
   }
 
-  void PlayTone(ORVAudioToneList& list, const std::shared_ptr<ORVAudioTone>& tone) {
-    const double waitMs =
-        1000.0 * (settings_.waitMinSeconds +
-                  (settings_.waitMaxSeconds - settings_.waitMinSeconds) * timing_.NextDouble());
-    StrayTouchesDuring(list, waitMs);
+  // One release of bugs with its tone, as the game's loop runs it.
+  void PlayTone(ORVAudioToneList& list, const std::shared_ptr<ORVAudioTone>& tone, int round) {
+    double cuedTapMs = listener_.CuedTapAfterRelease().value_or(kNever);
+    double sinceRelease = 0.0;
+    double waitMs = pendingVoiceMs_ + RandomWaitMs();
+    pendingVoiceMs_ = 0.0;
+    // A touch while the tone is still awaited is early: a voice line plays and
+    // the wait starts again, for the same tone.
+    while (true) {
+      const double cuedMs = cuedTapMs - sinceRelease;
+      const double strayMs = FirstStrayTouch(waitMs);
+      const bool cued = cuedMs < strayMs;
+      const double touchMs = std::min(cuedMs, strayMs);
+      if (touchMs >= waitMs) break;
+      Advance(touchMs, sinceRelease);
+      list.LogTouch(clock_.Local());
+      if (cued) cuedTapMs = kNever;
+      waitMs = VoiceLineMs() + RandomWaitMs();
+    }
+    Advance(waitMs, sinceRelease);
     list.LogTonePlay(tone, clock_.Local());
     ++outcome_.tonesPlayed;
+
+    // The first touch of the response period is the response, whatever caused it.
     const double periodMs = 1000.0 * settings_.responsePeriodSeconds;
     const auto reaction = listener_.RespondToTone(tone->Ear, tone->FreqHz, tone->LevelDB);
-    if (reaction && *reaction < periodMs) {
-      clock_.Advance(*reaction);
+    const double touchMs =
+        std::min({reaction.value_or(kNever), FirstStrayTouch(periodMs), cuedTapMs - sinceRelease});
+    if (touchMs < periodMs) {
+      clock_.Advance(touchMs);
       list.LogTouch(clock_.Local());
       clock_.Advance(1000.0 * settings_.catchSeconds);
+      // The first catches of a round are praised aloud; the next release waits.
+      const int praised = round < 2 ? 5 : 3;
+      if (praisedCatches_++ < praised) clock_.Advance(VoiceLineMs());
     } else {
-      StrayTouchesDuring(list, periodMs);
+      clock_.Advance(periodMs);
+      // Too slow: the first three misses of the first round are told so, and
+      // the next tone waits for that line.
+      if (round == 0 && tooSlowLines_ < 3) {
+        ++tooSlowLines_;
+        pendingVoiceMs_ = VoiceLineMs();
+      }
     }
   }
 
-  // Touches with no tone in an interval, logged as the game logs every press.
-  void StrayTouchesDuring(ORVAudioToneList& list, double ms) {
-    double done = 0.0;
-    for (double t : listener_.StrayTouches(ms)) {
-      clock_.Advance(t - done);
-      done = t;
-      list.LogTouch(clock_.Local());
-    }
-    clock_.Advance(ms - done);
+  double RandomWaitMs() {
+    return 1000.0 * (settings_.waitMinSeconds +
+                     (settings_.waitMaxSeconds - settings_.waitMinSeconds) * timing_.NextDouble());
   }
+  double VoiceLineMs() const { return 1000.0 * settings_.voiceLineSeconds; }
+  double FirstStrayTouch(double withinMs) {
+    const std::vector<double> touches = listener_.StrayTouches(withinMs);
+    return touches.empty() ? kNever : touches.front();
+  }
+  void Advance(double ms, double& sinceRelease) {
+    clock_.Advance(ms);
+    sinceRelease += ms;
+  }
+
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   const MethodSettings& settings_;
   Listener& listener_;
@@ -136,6 +175,10 @@ class SessionPlayer {
   SeededGuids guids_;
   ORVUtilities::Random timing_;
   SessionOutcome outcome_;
+  int praisedCatches_ = 0;
+  int tooSlowLines_ = 0;
+  /// A voice line that the next tone has to wait for.
+  double pendingVoiceMs_ = 0.0;
 };
 
 }  // namespace

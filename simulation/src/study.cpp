@@ -1,11 +1,13 @@
 #include "simulation/study.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 
+#include "audiometry/orv_const.hpp"
 #include "audiometry/random.hpp"
 #include "audiometry/results.hpp"
 #include "simulation/simulated_session.hpp"
@@ -107,29 +109,77 @@ Population ParsePopulation(const std::string& text) {
   return population;
 }
 
-double StudyReport::Sensitivity() const {
+Population WithBehaviour(Population population, const ResponseBehaviour& behaviour) {
+  for (auto& [profile, weight] : population) profile.behaviour = behaviour;
+  return population;
+}
+
+void ScreeningCounts::Add(bool truthPasses, bool screenPasses) {
+  (truthPasses ? truePass : trueRefer) += 1;
+  if (truthPasses && screenPasses) ++correctPass;
+  if (!truthPasses && !screenPasses) ++correctRefer;
+}
+
+double ScreeningCounts::Sensitivity() const {
   return trueRefer == 0 ? std::nan("") : static_cast<double>(correctRefer) / trueRefer;
 }
 
-double StudyReport::Specificity() const {
+double ScreeningCounts::Specificity() const {
   return truePass == 0 ? std::nan("") : static_cast<double>(correctPass) / truePass;
 }
+
+namespace {
+
+bool HearsNormally(const ListenerProfile& profile) {
+  for (int f : {500, 1000, 2000, 3000, 4000, 6000, 8000}) {
+    for (EarSide ear : {EarSide::Left, EarSide::Right}) {
+      if (profile.Threshold(ear, f) > ORVUtilities::ORVConst::passDB) return false;
+    }
+  }
+  return true;
+}
+
+// Which of the method's rules lets a clinical loss pass, judged on the true
+// thresholds; nothing when the rule refers it.
+int* RuleThatPasses(PassedLosses& passed, const ORVResults& truth, const ListenerProfile& profile,
+                    const ClinicalCriterion& criterion) {
+  if (!Passes(truth.HLCategoryOverall)) return nullptr;
+  std::vector<int> tested;
+  for (int f : criterion.Frequencies()) {
+    if (std::find(truth.ThresholdsFreq.begin(), truth.ThresholdsFreq.end(), f) !=
+        truth.ThresholdsFreq.end()) {
+      tested.push_back(f);
+    }
+  }
+  if (tested.empty() || !criterion.IsLoss(profile, tested)) return &passed.untestedFrequencies;
+  if (std::max(truth.PTA4_Left, truth.PTA4_Right) <= ORVUtilities::ORVConst::passDB) {
+    return &passed.averageHidesLoss;
+  }
+  return &passed.ageAdjustedPassLevel;
+}
+
+}  // namespace
 
 StudyReport RunStudy(const StudyOptions& options) {
   if (options.population.empty()) throw std::invalid_argument("the population names no profile");
   StudyReport report;
   report.method = to_string(options.settings.method);
   report.population = Describe(options.population);
+  report.criterion = options.criterion.Describe();
   report.sessions = options.sessions;
+  report.age = options.age;
 
+  const auto [lowestLevel, highestLevel] =
+      std::minmax_element(options.settings.levels.begin(), options.settings.levels.end());
   ORVUtilities::Random draw(options.seed);
   std::map<int, ErrorSums> byFrequency;
-  ErrorSums overall;
+  ErrorSums overall, inRange;
   long tones = 0;
   double minutes = 0.0;
   int withResults = 0;
   for (int i = 0; i < options.sessions; ++i) {
-    const ListenerProfile& profile = Draw(options.population, draw);
+    const ListenerProfile profile =
+        IndividualChild(Draw(options.population, draw), options.thresholdSpreadDb, draw);
     const uint64_t seed = options.seed * 1'000'003ULL + static_cast<uint64_t>(i);
     Listener listener(profile, seed);
     SessionOptions session;
@@ -148,11 +198,24 @@ StudyReport RunStudy(const StudyOptions& options) {
       right.push_back(static_cast<int>(std::lround(profile.Threshold(EarSide::Right, f))));
     }
     const ORVResults truth(*outcome.list, freqs, left, right);
-    const bool truePass = Passes(truth.HLCategoryOverall);
     const bool screenedPass = outcome.results && Passes(outcome.results->HLCategoryOverall);
-    (truePass ? report.truePass : report.trueRefer) += 1;
-    if (truePass && screenedPass) ++report.correctPass;
-    if (!truePass && !screenedPass) ++report.correctRefer;
+    report.ownRule.Add(Passes(truth.HLCategoryOverall), screenedPass);
+    const bool clinicalLoss = options.criterion.IsLoss(profile);
+    report.clinical.Add(!clinicalLoss, screenedPass);
+    if (clinicalLoss) {
+      if (int* rule = RuleThatPasses(report.passedLosses, truth, profile, options.criterion)) {
+        ++*rule;
+      } else if (screenedPass) {
+        ++report.passedLosses.measurement;
+      }
+    }
+    if (HearsNormally(profile)) {
+      ++report.normalHearing;
+      if (outcome.results &&
+          outcome.results->HLCategoryOverall == ORVResults::ORVHearingLossCategory::severe) {
+        ++report.normalHearingSevere;
+      }
+    }
 
     if (outcome.results) {
       ++withResults;
@@ -164,9 +227,14 @@ StudyReport RunStudy(const StudyOptions& options) {
             ++report.missingThresholds;
             continue;
           }
-          const double error = estimate - profile.Threshold(ear, r.ThresholdsFreq[k]);
+          const double trueThreshold = profile.Threshold(ear, r.ThresholdsFreq[k]);
+          const double error = estimate - trueThreshold;
           byFrequency[r.ThresholdsFreq[k]].Add(error);
           overall.Add(error);
+          if (lowestLevel != options.settings.levels.end() && trueThreshold >= *lowestLevel &&
+              trueThreshold <= *highestLevel) {
+            inRange.Add(error);
+          }
         }
       }
     }
@@ -174,6 +242,7 @@ StudyReport RunStudy(const StudyOptions& options) {
   }
   for (const auto& [freq, sums] : byFrequency) report.byFrequency.push_back(sums.Stats(freq));
   report.overall = overall.Stats(0);
+  report.inRange = inRange.Stats(0);
   if (options.sessions > 0) {
     report.meanTones = static_cast<double>(tones) / options.sessions;
     report.meanMinutes = minutes / options.sessions;
@@ -184,7 +253,9 @@ StudyReport RunStudy(const StudyOptions& options) {
 
 std::string StudyReport::ToTable() const {
   std::ostringstream out;
-  out << "method " << method << ", population " << population << ", " << sessions << " sessions\n";
+  out << "method " << method << ", population " << population << ", age "
+      << (age == 0 ? std::string("not entered") : std::to_string(age)) << ", " << sessions
+      << " sessions\n";
   out << "  freq    n     mean     sd  <=5dB  <=10dB\n";
   auto row = [&out](const std::string& label, const ErrorStats& s) {
     char line[128];
@@ -194,12 +265,26 @@ std::string StudyReport::ToTable() const {
   };
   for (const auto& s : byFrequency) row(std::to_string(s.frequency), s);
   row("all", overall);
+  row("range", inRange);
   out << "  missing thresholds: " << missingThresholds << "\n";
   out << "  tones per session: " << Fixed(meanTones, 1) << ", test time: " << Fixed(meanMinutes, 2)
       << " min, sessions with results: " << Fixed(100.0 * shareWithResults, 1) << "%\n";
-  out << "  screening: sensitivity " << Share(correctRefer, trueRefer) << " (" << correctRefer
-      << "/" << trueRefer << "), specificity " << Share(correctPass, truePass) << " ("
-      << correctPass << "/" << truePass << ")\n";
+  auto screening = [&out](const std::string& label, const ScreeningCounts& c) {
+    out << "  " << label << ": sensitivity " << Share(c.correctRefer, c.trueRefer) << " ("
+        << c.correctRefer << "/" << c.trueRefer << "), specificity "
+        << Share(c.correctPass, c.truePass) << " (" << c.correctPass << "/" << c.truePass << ")\n";
+  };
+  screening("screening, method's own category of the true thresholds", ownRule);
+  screening("screening, clinical reference (" + criterion + ")", clinical);
+  const PassedLosses& p = passedLosses;
+  out << "  clinical losses passed by the test: " << (clinical.trueRefer - clinical.correctRefer)
+      << " of " << clinical.trueRefer << "\n";
+  out << "  passed by the method's rule even on true thresholds: frequencies not tested "
+      << p.untestedFrequencies << ", average hides the loss " << p.averageHidesLoss
+      << ", age-adjusted pass level " << p.ageAdjustedPassLevel << "\n";
+  out << "  referred by the rule on true thresholds, passed by the test: " << p.measurement << "\n";
+  out << "  normal-hearing children labelled severe: " << Share(normalHearingSevere, normalHearing)
+      << " (" << normalHearingSevere << "/" << normalHearing << ")\n";
   return out.str();
 }
 
@@ -211,16 +296,29 @@ std::string StudyReport::ToJson() const {
            ",\"sd\":" + number(s.sd) + ",\"within5\":" + number(s.within5) +
            ",\"within10\":" + number(s.within10) + "}";
   };
+  auto screening = [&number](const ScreeningCounts& c) {
+    return "{\"sensitivity\":" + number(c.Sensitivity()) +
+           ",\"specificity\":" + number(c.Specificity()) +
+           ",\"truePass\":" + std::to_string(c.truePass) +
+           ",\"trueRefer\":" + std::to_string(c.trueRefer) +
+           ",\"correctPass\":" + std::to_string(c.correctPass) +
+           ",\"correctRefer\":" + std::to_string(c.correctRefer) + "}";
+  };
+  const PassedLosses& p = passedLosses;
   std::ostringstream out;
-  out << "{\"method\":\"" << method << "\",\"population\":\"" << population
-      << "\",\"sessions\":" << sessions << ",\"byFrequency\":[";
+  out << "{\"method\":\"" << method << "\",\"population\":\"" << population << "\",\"age\":" << age
+      << ",\"criterion\":\"" << criterion << "\",\"sessions\":" << sessions << ",\"byFrequency\":[";
   for (size_t i = 0; i < byFrequency.size(); ++i) out << (i ? "," : "") << stats(byFrequency[i]);
-  out << "],\"overall\":" << stats(overall) << ",\"missingThresholds\":" << missingThresholds
-      << ",\"meanTones\":" << number(meanTones) << ",\"meanMinutes\":" << number(meanMinutes)
+  out << "],\"overall\":" << stats(overall) << ",\"inRange\":" << stats(inRange)
+      << ",\"missingThresholds\":" << missingThresholds << ",\"meanTones\":" << number(meanTones)
+      << ",\"meanMinutes\":" << number(meanMinutes)
       << ",\"shareWithResults\":" << number(shareWithResults)
-      << ",\"sensitivity\":" << number(Sensitivity())
-      << ",\"specificity\":" << number(Specificity()) << ",\"truePass\":" << truePass
-      << ",\"trueRefer\":" << trueRefer << "}\n";
+      << ",\"ownRule\":" << screening(ownRule) << ",\"clinical\":" << screening(clinical)
+      << ",\"passedLosses\":{\"untestedFrequencies\":" << p.untestedFrequencies
+      << ",\"averageHidesLoss\":" << p.averageHidesLoss
+      << ",\"ageAdjustedPassLevel\":" << p.ageAdjustedPassLevel
+      << ",\"measurement\":" << p.measurement << "},\"normalHearing\":" << normalHearing
+      << ",\"normalHearingSevere\":" << normalHearingSevere << "}\n";
   return out.str();
 }
 

@@ -111,7 +111,7 @@ TEST(AudiogramTest, LevelFormat) {
 
 TEST(AudiogramTest, AverageFormatPrintsErrForAMissingAverage) {
   const ORVAudiogram a(
-      MakeResults({{500, 25, kNone}, {1000, 25, 20}, {2000, 15, 20}, {4000, 10, 20}}));
+      MakeResults({{500, 25, kNone}, {1000, 25, kNone}, {2000, 15, kNone}, {4000, 10, kNone}}));
   EXPECT_EQ(a.PTAToString(EarSide::Left), " <20") << "an average of 18";
   EXPECT_EQ(ORVAudiogram(MakeResults({{1000, 35, 60}})).PTAToString(EarSide::Left), "  35");
   EXPECT_EQ(ORVAudiogram(MakeResults({{1000, 35, 60}})).PTAToString(EarSide::Right), " >50");

@@ -149,8 +149,12 @@ TEST_F(ResultsTest, PureToneAverages) {
        32},
       {"nothing in the set", {{3000, 25, 0}, {6000, 30, 0}, {8000, 35, 0}}, PTAType::four, kNone},
       {"no thresholds at all", {}, PTAType::four, kNone},
-      {"a missing threshold makes the average missing",
-       {{500, 20, 0}, {1000, kNone, 0}, {2000, 20, 0}, {4000, 20, 0}},
+      {"a missing threshold is left out: the average of those measured",
+       {{500, 20, 0}, {1000, kNone, 0}, {2000, 30, 0}, {4000, 45, 0}},
+       PTAType::four,
+       31},
+      {"only missing thresholds in the set: no average",
+       {{500, kNone, 0}, {1000, kNone, 0}, {3000, 25, 0}},
        PTAType::four,
        kNone},
       {"a missing threshold outside the set does not matter",
@@ -199,10 +203,14 @@ TEST_F(ResultsTest, PureToneAverages) {
 }
 
 TEST_F(ResultsTest, AveragesAreTakenPerEar) {
-  const auto r = Make(10, {{500, 10, 40}, {1000, 20, 50}, {2000, 30, 60}, {4000, 40, kNone}});
+  const auto r = Make(10, {{500, 10, kNone}, {1000, 20, kNone}, {2000, 30, kNone}, {4000, 40, 15}});
   EXPECT_EQ(r->PTA4_Left, 25);
-  EXPECT_EQ(r->PTA4_Right, kNone);
-  EXPECT_EQ(r->HLCategoryRightEar, Category::severe) << "a missing average is severe";
+  EXPECT_EQ(r->PTA4_Right, 15) << "the one threshold measured";
+  EXPECT_EQ(r->HLCategoryRightEar, Category::normal);
+  const auto none = Make(10, {{500, 10, kNone}, {1000, 20, kNone}});
+  EXPECT_EQ(none->PTA4_Right, kNone);
+  EXPECT_EQ(none->HLCategoryRightEar, Category::severe) << "a missing average is severe";
+  EXPECT_EQ(none->HLCategoryOverall, Category::severe);
 }
 
 // Overall from the worse ear first, then each ear: the age adjustment reaches

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/headless_app.hpp"
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 #include "game/gameflow.hpp"
 #include "game/minimal_scene.hpp"
 #include "game/vo_clips.hpp"

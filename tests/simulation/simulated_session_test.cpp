@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Methods, EveryMethod,
 
 TEST(SimulatedSession, ChildWhoNeverRespondsFailsEveryRoundAndIsNeverHeard) {
   ListenerProfile deaf = ProfileFromThresholds("L1000=200,R1000=200");
-  deaf.response.floor = 0.0;
+  deaf.behaviour = IdealBehaviour();  // no stray or cued touches either
+  deaf.behaviour.response.floor = 0.0;
   Listener listener(deaf, 1);
   SessionOptions options;
   const SessionOutcome outcome = RunSession(DefaultSettings(Method::Classic), listener, options);
@@ -83,6 +84,72 @@ TEST(SimulatedSession, DefaultClassicSessionTakesTheGamesTime) {
   // Each tone: a wait of 1 to 2.5 s, then a catch or a 2.5 s response period.
   EXPECT_GT(outcome.minutes, 144 * 1.5 / 60);
   EXPECT_LT(outcome.minutes, 144 * 5.0 / 60);
+}
+
+// The game's timing made exact: fixed waits, no tutorial, and a child who hears
+// every tone and touches 300 ms after its start.
+MethodSettings FixedTiming() {
+  MethodSettings s = DefaultSettings(Method::Classic);
+  s.waitMinSeconds = s.waitMaxSeconds = 1.0;
+  s.tutorialSeconds = 0.0;
+  return s;
+}
+
+ListenerProfile Clockwork(double thresholdDb) {
+  ListenerProfile p = ProfileFromThresholds("L1000=" + std::to_string(thresholdDb) +
+                                            ",R1000=" + std::to_string(thresholdDb));
+  p.behaviour = IdealBehaviour();
+  p.behaviour.response.floor = 0.0;
+  p.behaviour.response.ceiling = 1.0;
+  p.behaviour.response.slopePercentPerDb = 1000.0;
+  p.behaviour.reactionMedianMs = 300.0;
+  p.behaviour.reactionLogSigma = 0.0;
+  return p;
+}
+
+ListenerProfile WithCuedTapAt(ListenerProfile p, double msAfterRelease) {
+  p.behaviour.cuedTapChance = 1.0;
+  p.behaviour.cuedTapMinMs = p.behaviour.cuedTapMaxMs = msAfterRelease;
+  return p;
+}
+
+double SessionSeconds(const ListenerProfile& profile, SessionOutcome* outcome = nullptr) {
+  Listener listener(profile, 3);
+  SessionOutcome played = RunSession(FixedTiming(), listener, SessionOptions{});
+  if (outcome) *outcome = played;
+  return played.minutes * 60.0;
+}
+
+TEST(GameTiming, CaughtBugsArePraisedInTheFirstCatchesOfEachRound) {
+  SessionOutcome outcome;
+  const double seconds = SessionSeconds(Clockwork(0), &outcome);
+  ASSERT_EQ(outcome.tonesPlayed, 144);
+  ASSERT_EQ(outcome.roundsFailed, 0);
+  // Per tone: wait, reaction, net swipe. Praise: 5 catches in each of rounds 1
+  // and 2, 3 in each later round; then one success line per round.
+  EXPECT_NEAR(seconds, 144 * (1.0 + 0.3 + 0.5) + (5 + 5 + 3 + 3 + 3) * 1.5 + 5 * 1.5, 1e-3);
+}
+
+TEST(GameTiming, TouchBeforeTheToneRestartsTheWaitAfterAVoiceLine) {
+  const double quiet = SessionSeconds(Clockwork(0));
+  // A tap 0.5 s after each release, before its tone: the line plays and a new
+  // wait begins, so each tone starts 0.5 + 1.5 s later.
+  EXPECT_NEAR(SessionSeconds(WithCuedTapAt(Clockwork(0), 500.0)) - quiet, 144 * 2.0, 1e-3);
+}
+
+TEST(GameTiming, MissesOfTheFirstRoundAreToldSoThreeTimes) {
+  SessionOutcome outcome;
+  const double seconds = SessionSeconds(Clockwork(200), &outcome);
+  ASSERT_EQ(outcome.roundsFailed, outcome.roundsPlayed) << "a child who hears nothing";
+  EXPECT_NEAR(seconds, outcome.tonesPlayed * (1.0 + 2.5) + 3 * 1.5, 1e-3);
+}
+
+TEST(GameTiming, TapCuedByTheReleaseCountsAsHeardWhenItFallsAfterTheToneStarts) {
+  // 1.5 s after the release is 0.5 s after the tone: inside the response window.
+  SessionOutcome outcome;
+  (void)SessionSeconds(WithCuedTapAt(Clockwork(200), 1500.0), &outcome);
+  ASSERT_TRUE(outcome.results);
+  for (int t : outcome.results->ThresholdsLeft) EXPECT_EQ(t, 15) << "a deaf child passes";
 }
 
 TEST(ReplaySessionLog, MalformedLogsAreRefusedWithAReason) {
@@ -114,12 +181,14 @@ TEST(Study, ScreensAMixedPopulation) {
   };
   const StudyReport report = RunStudy(options);
   EXPECT_EQ(calls, 60);
-  EXPECT_EQ(report.truePass + report.trueRefer, 60);
-  EXPECT_GT(report.truePass, 15);
-  EXPECT_GT(report.trueRefer, 15);
-  // Normal hearing at 5 dB and a moderate loss at 50 dB are far apart: screening is clear-cut.
-  EXPECT_GT(report.Sensitivity(), 0.9);
-  EXPECT_GT(report.Specificity(), 0.9);
+  EXPECT_EQ(report.ownRule.truePass + report.ownRule.trueRefer, 60);
+  EXPECT_GT(report.ownRule.truePass, 15);
+  EXPECT_GT(report.ownRule.trueRefer, 15);
+  // Normal hearing at 5 dB and a moderate loss at 50 dB are far apart: screening is clear-cut,
+  // and both references agree on who has a loss.
+  EXPECT_EQ(report.clinical.trueRefer, report.ownRule.trueRefer);
+  EXPECT_GT(report.ownRule.Sensitivity(), 0.9);
+  EXPECT_GT(report.ownRule.Specificity(), 0.9);
   options.progress = nullptr;
   EXPECT_EQ(RunStudy(options).ToJson(), report.ToJson());
 }

@@ -13,6 +13,7 @@
 #include "audiometry/ear_side.hpp"
 #include "audiometry/freq_band.hpp"
 #include "audiometry/freq_left_right_thresholds.hpp"
+#include "audiometry/frequency_pass_marks.hpp"
 #include "audiometry/guid.hpp"
 #include "audiometry/hearing_loss_category.hpp"
 #include "audiometry/json.hpp"

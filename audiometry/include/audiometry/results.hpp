@@ -83,10 +83,11 @@ class ORVResults {
   /// of the set `four` and every category.
   void InitializeFreqThresholdPTACategory(std::vector<FreqLeftRightThresholds> listFLRThresholds);
 
-  /// Average of ear `es` over the frequencies of `ptaType` that were tested,
-  /// truncated toward zero; NoThreshold when none was tested, or when one of
-  /// them has no threshold. A type outside the enumeration uses the set of
-  /// `five` (500, 1000, 2000, 4000, 8000 Hz).
+  /// Average of ear `es` over the thresholds measured at the frequencies of
+  /// `ptaType`, truncated toward zero: entries holding NoThreshold are left
+  /// out, and the average is NoThreshold only when none was measured. A type
+  /// outside the enumeration uses the set of `five` (500, 1000, 2000, 4000,
+  /// 8000 Hz).
   [[nodiscard]] int ComputePureToneAverage(EarSide es, PTAType ptaType) const;
 
   /// Category of one threshold at this child's age, given HLCategoryOverall

@@ -1,6 +1,6 @@
 #include "game_sim/headless_play.hpp"
 
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/app.hpp"
 #include "platform/headless/headless_audio_device.hpp"

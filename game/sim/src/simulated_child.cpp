@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/test_tones.hpp"
+#include "content/calibrated_tones.hpp"
 #include "game/gameflow.hpp"
 #include "game/minimal_scene.hpp"
 #include "game/net_trigger_catch.hpp"

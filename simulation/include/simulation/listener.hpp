@@ -1,6 +1,6 @@
-// A simulated child answering tones: draws responses, reaction times and
-// stray touches from a ListenerProfile with its own seeded generator, so that
-// a seed gives the same child on every run and platform.
+// A simulated child answering tones: draws responses, reaction times, stray
+// touches and taps cued by the bugs' release from a ListenerProfile with its own seeded generator,
+// so that a seed gives the same child on every run and platform.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,9 @@ class Listener {
   /// (not heard, a lapse, or away from the game).
   [[nodiscard]] std::optional<double> RespondToTone(ORVHearingHelpers::EarSide ear, int freqHz,
                                                     int levelDb);
+  /// The moment, in ms after a release of bugs, of a tap cued by the release
+  /// whatever the tone; nothing when the child makes none (or is away).
+  [[nodiscard]] std::optional<double> CuedTapAfterRelease();
   /// Moments, in ms from the interval's start, of touches made with no tone during
   /// an interval of `durationMs`; none while away.
   [[nodiscard]] std::vector<double> StrayTouches(double durationMs);
@@ -29,7 +32,6 @@ class Listener {
 
  private:
   double Uniform() { return random_.NextDouble(); }
-  double StandardNormal();
 
   ListenerProfile profile_;
   ORVUtilities::Random random_;

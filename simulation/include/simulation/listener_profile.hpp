@@ -1,5 +1,5 @@
 // A simulated listener: true thresholds per ear and frequency and the way the
-// child responds (psychometric function, false alarms, reaction times, and
+// child responds (response curve, touches without a tone, reaction times, and
 // stretches of not responding at all).
 #pragma once
 
@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "audiometry/ear_side.hpp"
-#include "simulation/psychometric_function.hpp"
+#include "audiometry/random.hpp"
+#include "simulation/response_behaviour.hpp"
 
 namespace simulation {
 
@@ -18,15 +19,7 @@ struct ListenerProfile {
   /// True thresholds in dB HL by frequency in Hz.
   std::map<int, double> left;
   std::map<int, double> right;
-  PsychometricFunction response;
-  /// Touches with no tone, per minute of play.
-  double falseAlarmsPerMinute = 0.0;
-  /// Log-normal reaction time: median and the standard deviation of its logarithm.
-  double reactionMedianMs = 600.0;
-  double reactionLogSigma = 0.35;
-  /// Chance, before each tone, of getting up and walking away for `walkAwayTones` tones.
-  double walkAwayChancePerTone = 0.0;
-  int walkAwayTones = 0;
+  ResponseBehaviour behaviour = ChildLikeBehaviour();
 
   /// The true threshold of an ear at a frequency; between listed frequencies it is
   /// interpolated linearly, outside them the nearest one holds.
@@ -34,9 +27,17 @@ struct ListenerProfile {
 };
 
 /// The named profiles: "normal", "mild", "moderate", "one-sided", "high-frequency",
-/// "noisy", "gives-up".
+/// "noisy", "gives-up" (all with the child-like behaviour), and "ideal" (normal
+/// hearing with the ideal behaviour).
 [[nodiscard]] std::vector<std::string> ProfileNames();
 [[nodiscard]] std::optional<ListenerProfile> ProfileByName(const std::string& name);
+
+/// One child drawn from a profile: every listed true threshold moved by a
+/// normal draw of standard deviation `spreadDb`, half of its variance shared by
+/// all of the child's thresholds (a child who hears a little better or worse
+/// overall) and half drawn per ear and frequency.
+[[nodiscard]] ListenerProfile IndividualChild(const ListenerProfile& profile, double spreadDb,
+                                              ORVUtilities::Random& random);
 
 /// A profile of normal responses with thresholds given as "L500=10,R500=35,...";
 /// an ear's frequencies left out take the nearest given one. Throws

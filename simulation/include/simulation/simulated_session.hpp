@@ -1,7 +1,9 @@
 // One whole test session played by a simulated child, through the calling
 // order the game uses (GetNextToneForRound until nothing, LogTonePlay,
-// LogTouch, ValidateRound) on a virtual clock with the game's timing. A round
-// that fails its check is played again, as the game offers it again.
+// LogTouch, ValidateRound) on a virtual clock with the game's timing: its
+// random waits, the wait started again by a touch before the tone, and the
+// pauses for its voice lines. A round that fails its check is played again,
+// as the game offers it again.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 #include "audiometry/results.hpp"
 #include "audiometry/tone_list.hpp"
 #include "simulation/listener.hpp"
-#include "simulation/test_method.hpp"
+#include "simulation/screening_method.hpp"
 
 namespace simulation {
 
@@ -33,6 +35,7 @@ struct SessionOutcome {
   int tonesPlayed = 0;
   int roundsPlayed = 0;
   int roundsFailed = 0;
+  /// The child's playing time, the tutorial and the voice lines included.
   double minutes = 0.0;
 };
 

@@ -1,7 +1,9 @@
 // Many simulated sessions of one method on a population of listeners: how
 // far the estimated thresholds lie from the true ones, how long a test takes,
 // and how well the overall category screens (pass = normal or normal after
-// age adjustment) against each listener's true category.
+// age adjustment), both against the method's own category of each listener's
+// true thresholds and against a clinical criterion independent of the
+// method, with the losses the method's rules let pass.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "simulation/clinical_criterion.hpp"
 #include "simulation/listener_profile.hpp"
-#include "simulation/test_method.hpp"
+#include "simulation/screening_method.hpp"
 
 namespace simulation {
 
@@ -21,6 +24,14 @@ using Population = std::vector<std::pair<ListenerProfile, double>>;
 /// "normal=0.8,mild=0.15,one-sided=0.05" (weights need not add up to 1); a bare
 /// profile name is the whole population. Throws std::invalid_argument.
 [[nodiscard]] Population ParsePopulation(const std::string& text);
+/// The population with every listener given `behaviour`.
+[[nodiscard]] Population WithBehaviour(Population population, const ResponseBehaviour& behaviour);
+
+/// Thresholds of otologically normal young people scatter around the norm
+/// with a standard deviation of the order of 5 dB at each frequency (the
+/// distributions of ISO 7029); children are taken to scatter alike around
+/// their profile.
+inline constexpr double kThresholdSpreadDb = 5.0;
 
 struct StudyOptions {
   MethodSettings settings;
@@ -28,6 +39,10 @@ struct StudyOptions {
   int sessions = 100;
   uint64_t seed = 1;
   int age = 0;
+  /// Spread (SD, dB) of each child's true thresholds around its profile's;
+  /// 0 makes every child of a profile hear alike.
+  double thresholdSpreadDb = kThresholdSpreadDb;
+  ClinicalCriterion criterion;
   /// Called after each session with the number done and the total.
   std::function<void(int, int)> progress;
 };
@@ -42,21 +57,59 @@ struct ErrorStats {
   double within10 = 0.0;  // share with |error| <= 10 dB
 };
 
+/// A screening's outcomes against one reference. A session without results
+/// counts as a refer.
+struct ScreeningCounts {
+  int truePass = 0, trueRefer = 0, correctPass = 0, correctRefer = 0;
+
+  void Add(bool truthPasses, bool screenPasses);
+  /// Share of true refers referred; NaN with none.
+  [[nodiscard]] double Sensitivity() const;
+  /// Share of true passes passed; NaN with none.
+  [[nodiscard]] double Specificity() const;
+};
+
+/// Clinical losses that the method's own category rule passes even on the true
+/// thresholds, by the part of the rule responsible; `measurement` counts the
+/// losses that rule refers on true thresholds but the test passed.
+struct PassedLosses {
+  /// Every threshold above the criterion lies at a frequency not tested
+  /// (functional mode: 500 and 1000 Hz; classic and quick from age 1 to 12:
+  /// 6000 and 8000 Hz).
+  int untestedFrequencies = 0;
+  /// A tested frequency is above the criterion, but both ears' averages
+  /// (500, 1000, 2000, 4000 Hz, those tested) are within the plain pass level.
+  int averageHidesLoss = 0;
+  /// The worse average lies above the plain pass level, within the one for
+  /// the child's age (`normal_age_adjusted`).
+  int ageAdjustedPassLevel = 0;
+  int measurement = 0;
+};
+
 struct StudyReport {
   std::string method;
   std::string population;
+  std::string criterion;
   int sessions = 0;
+  int age = 0;
   std::vector<ErrorStats> byFrequency;
   ErrorStats overall;
+  /// Only ear-frequency pairs whose true threshold lies within the tested levels.
+  ErrorStats inRange;
   /// Ear-frequency pairs tested that had no threshold at all.
   long missingThresholds = 0;
   double meanTones = 0.0;
   double meanMinutes = 0.0;
   double shareWithResults = 0.0;
-  /// Screening counts: a session without results counts as a refer.
-  int truePass = 0, trueRefer = 0, correctPass = 0, correctRefer = 0;
-  [[nodiscard]] double Sensitivity() const;
-  [[nodiscard]] double Specificity() const;
+  /// Against the method's own category of the true thresholds.
+  ScreeningCounts ownRule;
+  /// Against the clinical criterion.
+  ScreeningCounts clinical;
+  PassedLosses passedLosses;
+  /// Children with every true threshold at 500 to 8000 Hz within 20 dB HL,
+  /// and how many of them the test labelled `severe`.
+  int normalHearing = 0;
+  int normalHearingSevere = 0;
 
   [[nodiscard]] std::string ToTable() const;
   [[nodiscard]] std::string ToJson() const;

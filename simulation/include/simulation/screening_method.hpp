@@ -1,5 +1,5 @@
-// The three kinds of test the game offers, with the settings and timing the
-// game uses for each by default.
+// The three kinds of screening test the game offers, with the settings and
+// timing the game uses for each by default.
 #pragma once
 
 #include <optional>
@@ -30,6 +30,14 @@ struct MethodSettings {
   double responsePeriodSeconds = 2.5;
   /// After a caught bug the net's swipe plays before the next tone is fetched.
   double catchSeconds = 0.5;
+  /// Length of one of the game's voice lines (praise, early touch, too slow,
+  /// round success). The recordings are scene content; short phrases of three
+  /// to five words run about 1.5 s.
+  double voiceLineSeconds = 1.5;
+  /// The narrated tutorial before the first round: its timeline runs 47 s to
+  /// the child's first catch, then 8.3 s to the second and 11 s to the test,
+  /// about 2 s of catching taken for the child.
+  double tutorialSeconds = 68.0;
 };
 
 /// The game's default settings of each mode.

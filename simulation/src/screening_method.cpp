@@ -1,4 +1,4 @@
-#include "simulation/test_method.hpp"
+#include "simulation/screening_method.hpp"
 
 namespace simulation {
 

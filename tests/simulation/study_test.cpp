@@ -1,0 +1,112 @@
+#include "simulation/study.hpp"
+
+#include <gtest/gtest.h>
+
+#include "common/golden.hpp"
+
+namespace {
+
+using namespace simulation;
+
+ListenerProfile Ideal(const std::string& thresholds) {
+  ListenerProfile p = ProfileFromThresholds(thresholds);
+  p.behaviour = IdealBehaviour();
+  return p;
+}
+
+TEST(ClinicalCriterion, JudgesEitherEarAtItsFrequencies) {
+  const ClinicalCriterion plain;
+  ClinicalCriterion strict;
+  strict.lossAboveDb = 20;
+  ClinicalCriterion wide;
+  wide.includeHighFrequencies = true;
+  const struct {
+    const char* thresholds;
+    bool plain, strict, wide;
+  } cases[] = {
+      {"L500=5,R500=5", false, false, false},
+      {"L500=25,R500=5", false, true, false},
+      {"L500=5,R500=5,R4000=26", true, true, true},
+      {"L500=5,L4000=5,L6000=40,R500=5", false, false, true},
+  };
+  for (const auto& c : cases) {
+    const ListenerProfile p = Ideal(c.thresholds);
+    EXPECT_EQ(plain.IsLoss(p), c.plain) << c.thresholds;
+    EXPECT_EQ(strict.IsLoss(p), c.strict) << c.thresholds;
+    EXPECT_EQ(wide.IsLoss(p), c.wide) << c.thresholds;
+  }
+  EXPECT_EQ(plain.Describe(), "any threshold at 500, 1000, 2000 or 4000 Hz above 25 dB HL");
+  EXPECT_EQ(wide.Describe(),
+            "any threshold at 500, 1000, 2000, 4000, 6000 or 8000 Hz above 25 dB HL");
+}
+
+// Losses that the method's own rule lets pass even on the true thresholds,
+// each put down to the part of the rule responsible.
+TEST(Study, CountsTheLossesEachRulePasses) {
+  const struct {
+    const char* what;
+    Method method;
+    int age;
+    const char* thresholds;
+    int PassedLosses::*rule;  // nullptr: the rule refers the loss
+  } cases[] = {
+      {"a high-frequency loss under a normal average", Method::Classic, 8,
+       "L500=5,L1000=5,L2000=15,L4000=45,R500=5,R1000=5,R2000=15,R4000=45",
+       &PassedLosses::averageHidesLoss},
+      {"a mild loss within the pass level of age 4", Method::Quick, 4, "L500=28,R500=28",
+       &PassedLosses::ageAdjustedPassLevel},
+      {"a low-frequency loss the functional mode does not test", Method::Functional, 8,
+       "L500=50,L1000=50,L2000=5,R500=5", &PassedLosses::untestedFrequencies},
+      {"a moderate loss", Method::Classic, 8, "L500=45,R500=45", nullptr},
+  };
+  for (const auto& c : cases) {
+    StudyOptions options;
+    options.settings = DefaultSettings(c.method);
+    options.population = {{Ideal(c.thresholds), 1.0}};
+    options.sessions = 4;
+    options.age = c.age;
+    options.thresholdSpreadDb = 0.0;
+    const StudyReport report = RunStudy(options);
+    EXPECT_EQ(report.clinical.trueRefer, 4) << c.what;
+    PassedLosses expected;
+    if (c.rule) expected.*(c.rule) = 4;
+    EXPECT_EQ(report.passedLosses.untestedFrequencies, expected.untestedFrequencies) << c.what;
+    EXPECT_EQ(report.passedLosses.averageHidesLoss, expected.averageHidesLoss) << c.what;
+    EXPECT_EQ(report.passedLosses.ageAdjustedPassLevel, expected.ageAdjustedPassLevel) << c.what;
+    if (!c.rule) {
+      EXPECT_EQ(report.clinical.Sensitivity(), 1.0) << c.what;
+    }
+  }
+}
+
+TEST(Study, CountsHearingChildrenLabelledSevere) {
+  // A child who hears well but has walked away for the whole test.
+  ListenerProfile away = Ideal("L500=5,R500=5");
+  away.behaviour.walkAwayChancePerTone = 1.0;
+  away.behaviour.walkAwayTones = 10000;
+  StudyOptions options;
+  options.settings = DefaultSettings(Method::Quick);
+  options.population = {{away, 1.0}, {Ideal("L500=5,R500=5"), 1.0}};
+  options.sessions = 12;
+  options.thresholdSpreadDb = 0.0;
+  const StudyReport report = RunStudy(options);
+  EXPECT_EQ(report.normalHearing, 12);
+  EXPECT_GT(report.normalHearingSevere, 0);
+  EXPECT_LT(report.normalHearingSevere, 12);
+  EXPECT_EQ(report.clinical.truePass, 12);
+  EXPECT_EQ(report.clinical.correctPass, 12 - report.normalHearingSevere);
+}
+
+TEST(Study, TableAndJsonOfASmallStudy) {
+  StudyOptions options;
+  options.settings = DefaultSettings(Method::Quick);
+  options.population = ParsePopulation("normal=0.6,mild=0.2,high-frequency=0.2");
+  options.sessions = 20;
+  options.seed = 3;
+  options.age = 6;
+  const StudyReport report = RunStudy(options);
+  testing_support::ExpectMatchesGolden(report.ToTable() + report.ToJson(),
+                                       "simulation/golden/study_quick_age6.txt");
+}
+
+}  // namespace
