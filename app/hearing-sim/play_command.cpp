@@ -11,7 +11,7 @@
 #include "platform/headless/headless_backend.hpp"
 #include "platform/store.hpp"
 #include "simulation/listener_profile.hpp"
-#include "simulation/test_method.hpp"
+#include "simulation/screening_method.hpp"
 
 namespace hearing_sim {
 

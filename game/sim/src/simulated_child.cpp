@@ -162,7 +162,7 @@ void SimulatedChild::Child(double now) {
       // The tutorial: catch the bug the hint points at.
       const bool bugFlying = !scene().FindGameObjectsWithTag("Bug").empty();
       if (flow_->netScript && flow_->netScript->canCatch && bugFlying && tutorialTouchAt_ < 0) {
-        tutorialTouchAt_ = now + listener_->Profile().reactionMedianMs / 1000.0;
+        tutorialTouchAt_ = now + listener_->Profile().behaviour.reactionMedianMs / 1000.0;
       }
       if (tutorialTouchAt_ >= 0 && now >= tutorialTouchAt_) {
         ScheduleTouch(now);

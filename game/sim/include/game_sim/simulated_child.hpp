@@ -20,7 +20,7 @@
 #include "game/gameflow_state.hpp"
 #include "platform/component.hpp"
 #include "simulation/listener.hpp"
-#include "simulation/test_method.hpp"
+#include "simulation/screening_method.hpp"
 
 namespace game {
 class Gameflow;
