@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   CLI::App* exporting =
       app.add_subcommand("export", "write the archive's export text (as the game copies it)");
   exporting->add_option("file", exportFile, "write to this file instead of standard output");
-  CLI::App* list = app.add_subcommand("list", "one line per archived test (exit status 3 when one is damaged)");
+  CLI::App* list =
+      app.add_subcommand("list", "one line per archived test (exit status 3 when one is damaged)");
   CLI::App* show = app.add_subcommand("show", "the full text report of one test");
   show->add_option("number", number, "the test's number, as list shows it")->required();
   CLI::App* remove = app.add_subcommand("delete", "delete the whole archive");

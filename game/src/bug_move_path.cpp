@@ -1,6 +1,7 @@
 #include "game/bug_move_path.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/find_gameflow.hpp"
 #include "game/game_colors.hpp"
@@ -27,6 +28,7 @@ BugMovePath::BugMovePath()
 }
 
 void BugMovePath::Awake() {
+  lastPosition_ = gameObject().position();
   randomPath();
   gameflow = FindGameflow(scene());
   if (gameflow == nullptr) return;
@@ -39,8 +41,19 @@ void BugMovePath::randomPath() {
   const auto index = static_cast<std::size_t>(random().Range(0, static_cast<int>(paths.size())));
   pathTime = random().Range(8, 10);
   platform::PathMove move(paths[index], static_cast<float>(pathTime), "randomPath");
-  move.orientToPath = true;
+  move.orientToPath = false;  // turned in the view's plane, see LateUpdate
   scene().motion.MoveAlongPath(gameObject(), scene().paths, move);
+}
+
+void BugMovePath::LateUpdate() {
+  const platform::Vector3 at = gameObject().position();
+  const platform::Vector3 moved = at - lastPosition_;
+  lastPosition_ = at;
+  if (std::abs(moved.x) + std::abs(moved.y) < 1e-6f) return;
+  constexpr float kDegrees = 180.0f / 3.14159265358979f;
+  // A turn of a about z takes up (0, 1) to (-sin a, cos a).
+  const float angle = std::atan2(-moved.x, moved.y) * kDegrees;
+  gameObject().SetRotation(platform::Quaternion::AngleAxis(angle, {0, 0, 1}));
 }
 
 void BugMovePath::MaybeBecomeSpecial() {

@@ -16,7 +16,7 @@ void Multiplier::Awake() {
   if (multText != nullptr) {
     multText->text = "x " + std::to_string(mult);
     platform::Color color = kYellow;
-    color.g = 1.0f - 0.1f * static_cast<float>(mult);
+    color.g = platform::Clamp01(1.0f - 0.1f * static_cast<float>(mult));
     multText->color = color;
   }
   BeginMotion();

@@ -12,6 +12,10 @@
 namespace game {
 
 void NetTriggerCatch::OnEnable() {
+  FindParts();
+}
+
+void NetTriggerCatch::FindParts() {
   net = gameObject().FindChild("Net");
   audioSource = net != nullptr ? net->GetComponent<platform::AudioSourceComponent>() : nullptr;
   if (effortAudioGO != nullptr) {
@@ -42,10 +46,17 @@ bool NetTriggerCatch::isSwiping() const {
 void NetTriggerCatch::ArmCatchVolume() {
   // Switched after the frame's contacts: a swipe started in this frame
   // catches from the next one, when its first pose shows.
+  if (catchVolume_ == nullptr) {
+    const auto* checker = gameObject().GetComponentInChildren<BugCollisionChecker>(true);
+    if (checker == nullptr) return;
+    catchVolume_ = checker->gameObject().GetComponent<platform::Collider>();
+  }
   if (catchVolume_ != nullptr) catchVolume_->SetEnabled(isSwiping());
 }
 
 void NetTriggerCatch::netSwipe(int32_t anima) {
+  // A net put together after it was enabled finds its parts at its first swipe.
+  if (anim == nullptr || (effortAudioGO != nullptr && effortAudio == nullptr)) FindParts();
   if (anima == 2) anima = random().Range(0, 2);
   if (anima < 0 || static_cast<std::size_t>(anima) >= netAni.size()) return;
   if (anim != nullptr) anim->Play(netAni[static_cast<std::size_t>(anima)]);

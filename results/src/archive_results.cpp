@@ -5,8 +5,11 @@
 #include <ostream>
 
 #include "game/gameflow_state.hpp"
+#include "platform/app.hpp"
 #include "platform/console.hpp"
+#include "platform/game_object.hpp"
 #include "platform/localization.hpp"
+#include "platform/scene.hpp"
 #include "platform/services.hpp"
 #include "platform/ui.hpp"
 
@@ -150,6 +153,31 @@ std::string ArchiveResults::ArchiveDataTextFor(int count,
     text += "\n\r" + localization.GetTranslation("ArchiveDataTextWarning");
   }
   return text;
+}
+
+void ArchiveResults::ResultsArchiveLoad() {
+  ResultsArchiveLoad(app().store(), app().clipboard());
+}
+
+void ArchiveResults::ResultsArchiveDelete() {
+  ResultsArchiveDelete(app().store(), app().localization());
+}
+
+void ArchiveResults::SetArchiveDataText() {
+  SetArchiveDataText(app().store(), app().localization());
+}
+
+void ArchiveResults::Start() {
+  SetArchiveDataText();
+}
+
+void ArchiveResults::OnEnable() {
+  if (gameflow == nullptr) {
+    if (platform::GameObject* flowObject = scene().Find("GameFlow")) {
+      gameflow = flowObject->GetComponent<game::GameflowState>();
+    }
+  }
+  SetArchiveDataText();
 }
 
 void ArchiveResults::ResultsArchiveLoad(const platform::SaveStore& store,

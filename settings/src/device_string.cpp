@@ -7,8 +7,8 @@ namespace settings {
 std::string MkDeviceString(const platform::DeviceInfo& device, headphonetype headphoneType,
                            bool bUseCRLF) {
   const std::string separator = bUseCRLF ? ",\r\n" : ",";
-  const std::string detected = HeadphoneCalibrationData::GetDeviceName(
-      HeadphoneCalibrationData::GetDeviceType(device.deviceModel));
+  const std::string detected =
+      HeadphoneCalibrationData::GetDeviceName(HeadphoneCalibrationData::GetDeviceType(device));
   // The labels are read by tools as they stand ("deviceType:" without a space,
   // "processorcount" in lower case).
   return "deviceModel: " + device.deviceModel + separator +               //

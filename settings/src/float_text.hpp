@@ -13,7 +13,8 @@ inline std::string FloatText(float value) {
   for (int precision = 1; precision <= 9; ++precision) {
     std::snprintf(buffer, sizeof buffer, "%.*g", precision, static_cast<double>(value));
     // "10", not "1e+01": the exponent form only where plain digits cannot do.
-    if (std::strtof(buffer, nullptr) == value && std::string_view(buffer).find('e') == std::string_view::npos) {
+    if (std::strtof(buffer, nullptr) == value &&
+        std::string_view(buffer).find('e') == std::string_view::npos) {
       return buffer;
     }
   }

@@ -11,7 +11,11 @@ using Table = HeadphoneCalibrationComputedSettings;
 }  // namespace
 
 devicetype HeadphoneCalibrationData::GetDeviceType(const platform::DeviceInfoSource& deviceInfo) {
-  return GetDeviceType(deviceInfo.GetDeviceInfo().deviceModel);
+  return GetDeviceType(deviceInfo.GetDeviceInfo());
+}
+
+devicetype HeadphoneCalibrationData::GetDeviceType(const platform::DeviceInfo& device) {
+  return GetDeviceType(device.deviceModel);
 }
 
 devicetype HeadphoneCalibrationData::GetDeviceType(const std::string& modelString) {

@@ -1,5 +1,6 @@
 #include "settings/settings_file.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bounded_value.hpp"
@@ -218,6 +219,12 @@ void SettingsFile::saveSettings() {
   store_.Save(path(tags->numRounds), flow_.numRounds);
   store_.Save(path(tags->numFliesPerTone), flow_.numFliesPerTone);
   if (!tags->marker.empty()) store_.Save(path(tags->marker), int32_t{1});
+}
+
+void SettingsFile::updateAdvSettings() {
+  saveSettings();
+  flow_.roundScores.assign(static_cast<std::size_t>(std::max(0, flow_.numRounds)), 0);
+  flow_.goLevelSelect();
 }
 
 void SettingsFile::saveAudioSettings() {

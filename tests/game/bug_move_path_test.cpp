@@ -9,7 +9,9 @@
 
 #include "actor_scene.hpp"
 #include "game/bug_move_path.hpp"
+#include "game/special_audio.hpp"
 #include "game/special_bonus.hpp"
+#include "platform/audio_source_component.hpp"
 #include "platform/renderers.hpp"
 
 namespace {
@@ -24,8 +26,13 @@ class BugTest : public ActorScene {
       const auto x = static_cast<float>(i);
       scene().paths.Define("Path" + std::to_string(i), {{x, 0, 0}, {x, 10, 0}});
     }
+    GameObject* sound = scene().CreateTemplate("SpecialSound");
+    sound->AddComponent<platform::AudioSourceComponent>();
+    auto* clips = sound->AddComponent<game::SpecialAudio>();
+    for (int i = 0; i < 3; ++i)
+      clips->clips.push_back(actor_testing::Clip("special" + std::to_string(i), 1.5f));
     specialBonus = scene().CreateTemplate("SpecialBonusPopup");
-    specialBonus->AddComponent<game::SpecialBonus>();
+    specialBonus->AddComponent<game::SpecialBonus>()->specialAudioPref = sound;
     bug = scene().CreateTemplate("GameBug");
     bug->tag = "Bug";
     auto* path = bug->AddComponent<game::BugMovePath>();
@@ -76,6 +83,22 @@ TEST_F(BugTest, FliesFromPathToPath) {
   for (float x : ends) EXPECT_TRUE(x == 1 || x == 2 || x == 3 || x == 4) << x;
   EXPECT_GE(ends.size(), 3u);
   EXPECT_EQ(legs, (std::set<long>{8, 9}));
+}
+
+TEST_F(BugTest, FacesItsWayInTheViewsPlane) {
+  game::BugMovePath& flying = Release();
+  platform::GameObject& self = flying.gameObject();
+  for (int i = 0; i < 5; ++i) {
+    Frames(6);
+    const platform::Vector3 before = self.position();
+    Frames(1);
+    const platform::Vector3 moved = self.position() - before;
+    const platform::Vector3 up = self.rotation() * platform::Vector3{0, 1, 0};
+    const platform::Vector3 facing = self.rotation() * platform::Vector3{0, 0, 1};
+    EXPECT_NEAR(facing.z, 1, 1e-5) << "a flat bug keeps facing the view";
+    const float along = (up.x * moved.x + up.y * moved.y) / std::hypot(moved.x, moved.y);
+    EXPECT_GT(along, 0.9f);
+  }
 }
 
 TEST_F(BugTest, SpecialAndColouredBugsByRound) {
@@ -158,6 +181,21 @@ TEST_F(BugTest, ASpecialBugEndingGivesItsBonus) {
       EXPECT_EQ(root->position(), at);
     }
   }
+  // The pop-up starts the special sound, which stays as long as it sounds.
+  Frames(1);
+  ASSERT_EQ(CountNamed("SpecialSound"), 1u);
+  h.RunFor(1.2);
+  EXPECT_EQ(CountNamed("SpecialBonusPopup"), 0u);
+  EXPECT_EQ(CountNamed("SpecialSound"), 1u);
+  platform::GameObject* playing = nullptr;
+  for (GameObject* root : scene().roots()) {
+    if (root->name == "SpecialSound") playing = root;
+  }
+  auto* source = playing->GetComponent<platform::AudioSourceComponent>();
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(source->Clip()->Name().rfind("special", 0), 0u);
+  h.RunFor(0.5);
+  EXPECT_EQ(CountNamed("SpecialSound"), 0u);
 }
 
 TEST_F(BugTest, AnOrdinaryBugEndsQuietly) {

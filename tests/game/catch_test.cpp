@@ -98,9 +98,10 @@ TEST_F(CatchTest, OnlyBugsAreCaught) {
     const std::size_t visitorInJar = c.tag == "JarBug" ? 1 : 0;
     EXPECT_EQ(CountTagged("JarBug"), pings + visitorInJar) << "tag " << c.tag;
     EXPECT_EQ(events - eventsBefore, static_cast<int>(c.caught)) << "tag " << c.tag;
-    EXPECT_EQ(visitor->isDestroyPending() || CountNamed("Visitor") == 0, c.caught == 1);
+    // A caught bug is gone by the end of the frame.
+    EXPECT_EQ(CountNamed("Visitor"), 1 - c.caught) << "tag " << c.tag;
     eventsBefore = events;
-    scene().Destroy(visitor);
+    if (c.caught == 0) scene().Destroy(visitor);
     Frames(1);
   }
 }
@@ -178,6 +179,31 @@ TEST(CatchEvent, ListenersRunInOrderAndTwiceWhenAddedTwice) {
   caught.Invoke();
   EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "a"}));
   EXPECT_EQ(&game::BugCollisionChecker::bugCaught(h.app), &caught);
+}
+
+/// Counts the catches it hears.
+class Listener : public platform::Component {
+ public:
+  void Heard() { ++(*count); }
+  int* count = nullptr;
+};
+
+TEST(CatchEvent, AListenerGoesWithItsScene) {
+  testing_support::HeadlessApp h;
+  int heard = 0;
+  h.app.RegisterScene(0, "Game", [&heard, &h](platform::Scene& s) {
+    auto* listener = s.CreateObject("Listener")->AddComponent<Listener>();
+    listener->count = &heard;
+    game::BugCollisionChecker::bugCaught(h.app).Bind(listener, &Listener::Heard);
+  });
+  h.app.LoadScene(0);
+  auto& caught = game::BugCollisionChecker::bugCaught(h.app);
+  caught.Invoke();
+  EXPECT_EQ(heard, 1);
+  h.app.LoadScene(0);  // the old listener goes, a new one comes
+  caught.Invoke();
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(caught.size(), 1u);
 }
 
 TEST(CatchEvent, BelongsToOneApp) {

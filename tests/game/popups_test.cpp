@@ -44,7 +44,7 @@ TEST_F(PopupTest, MultiplierShowsTheBugsOfTheSwipe) {
     const char* text;
     float green;
   };
-  const Case cases[] = {{2, "x 2", 0.8f}, {3, "x 3", 0.7f}, {5, "x 5", 0.5f}};
+  const Case cases[] = {{2, "x 2", 0.8f}, {3, "x 3", 0.7f}, {5, "x 5", 0.5f}, {12, "x 12", 0.0f}};
   GameObject* popup = Template<game::Multiplier>("Mult");
   for (const Case& c : cases) {
     flow->scoreMultiplier = c.bugs;

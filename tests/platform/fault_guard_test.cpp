@@ -43,8 +43,8 @@ TEST(FaultGuard, AThrowingHookIsLoggedAndTheFramesOtherComponentsStillRun) {
   for (const char* hook :
        {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGUI", "OnDisable", "OnDestroy"}) {
     SCOPED_TRACE(hook);
+    std::vector<std::string> log;  // outlives the app, whose end still disables
     HeadlessApp h;
-    std::vector<std::string> log;
     platform::ConsoleCapture console;
     platform::GameObject* broken = h.scene().CreateObject("Broken Bug");
     broken->AddComponent<Faulty>(hook);

@@ -7,7 +7,9 @@
 
 #include "archive_test_support.hpp"
 #include "common/golden.hpp"
+#include "common/headless_app.hpp"
 #include "platform/console.hpp"
+#include "platform/game_object.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/localization.hpp"
 #include "platform/ui.hpp"
@@ -27,9 +29,9 @@ class Archive : public ::testing::Test {
   }
   [[nodiscard]] int NextIndex() const { return store.Load<int32_t>(Path("NextIndex")); }
 
-  testing_support::TempFolder folder{"hg_archive"};
+  testing_support::TemporaryFolder folder;
   archive_testing::FixedGuids guids;
-  platform::SaveStore store{folder.Path()};
+  platform::SaveStore store{folder.path()};
 };
 
 TEST(ArchiveKeys, AtLeastFourDigits) {
@@ -79,7 +81,7 @@ TEST_F(Archive, AnAddAfterADeleteStartsAgainWithANewIdentifier) {
   ArchiveResults screen;
   screen.ResultsArchiveDelete(store, localization);
   EXPECT_EQ(ArchiveResults::ResultsArchiveCount(store), 0);
-  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "orvResultsArchive.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "orvResultsArchive.txt"));
 
   auto third = EmptySession(At(12, 0), "C");
   ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *third));
@@ -119,21 +121,25 @@ TEST_F(Archive, AFailedAddIsReportedNotCountedAndItsNumberTakenByTheNext) {
   EXPECT_EQ(Entry(1), good->SessionLog());
 }
 
-TEST_F(Archive, AStoreThatCannotWriteFailsTheAddAndTheNextOneWorks) {
+TEST(ArchiveFailure, AStoreThatCannotWriteFailsTheAddAndTheNextOneWorks) {
+  // No other store on this folder, so each store below reads it afresh.
+  testing_support::TemporaryFolder folder;
+  archive_testing::FixedGuids guids;
   // A folder where the archive file should be: every access to it fails.
-  std::filesystem::create_directory(folder.Path() / "orvResultsArchive.txt");
+  std::filesystem::create_directory(folder.path() / "orvResultsArchive.txt");
   {
-    platform::SaveStore blocked(folder.Path());
+    platform::SaveStore blocked(folder.path());
     platform::ConsoleCapture console;
     EXPECT_FALSE(ArchiveResults::ResultsArchiveAdd(blocked, *EmptySession(At(10, 0), "A")));
     EXPECT_EQ(console.Texts(platform::LogLevel::Error).size(), 1u);
   }
-  std::filesystem::remove(folder.Path() / "orvResultsArchive.txt");
-  platform::SaveStore repaired(folder.Path());
+  std::filesystem::remove(folder.path() / "orvResultsArchive.txt");
+  platform::SaveStore repaired(folder.path());
   auto good = EmptySession(At(11, 0), "B");
   ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(repaired, *good));
-  EXPECT_EQ(repaired.Load<int32_t>(Path("NextIndex")), 1);
-  EXPECT_EQ(repaired.Load<std::string>(Path(ArchiveResults::mkLogKey(0))), good->SessionLog());
+  EXPECT_EQ(repaired.Load<int32_t>("orvResultsArchive.txt?tag=NextIndex"), 1);
+  EXPECT_EQ(repaired.Load<std::string>("orvResultsArchive.txt?tag=ORVArchiveEntry-0000"),
+            good->SessionLog());
 }
 
 TEST_F(Archive, ARolledBackNextIndexNeverOverwritesAnotherSession) {
@@ -233,6 +239,32 @@ TEST_F(Archive, AnUnreadableEntryIsLeftOutOfTheExport) {
   EXPECT_EQ(text.find("Begin-ORVArchiveEntry-0000"), std::string::npos);
   EXPECT_NE(text.find("Begin-ORVArchiveEntry-0001"), std::string::npos);
   EXPECT_FALSE(console.Texts(platform::LogLevel::Warning).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiveScreen, ShowsTheCountWhenEnabledAndAfterADelete) {
+  testing_support::HeadlessApp h;
+  h.app.localization().SetTerm("English", "ArchiveDataTextPrefix", "Stored: ");
+  h.app.localization().SetTerm("English", "ArchiveDataTextSuffix", " tests.");
+  ASSERT_TRUE(h.app.localization().SetLanguage("English"));
+  h.app.store().Save("orvResultsArchive.txt?tag=NextIndex", int32_t{3});
+  h.app.store().Save("orvResultsArchive.txt?tag=ORVArchiveEntry-0000", std::string("log"));
+
+  platform::GameObject* object = h.scene().CreateObject("ArchiveScreen");
+  auto* text = object->AddComponent<platform::Text>();
+  auto* screen = object->AddComponent<results::ArchiveResults>();
+  screen->ArchiveDataText = text;
+  h.RunFrames(1);
+  EXPECT_EQ(text->text, "Stored: 3 tests.");
+
+  screen->ResultsArchiveLoad();
+  EXPECT_NE(h.clipboard().GetText().find("Begin-ORVArchiveEntry-0000"), std::string::npos);
+  screen->ResultsArchiveDelete();
+  EXPECT_EQ(text->text, "Stored: 0 tests.");
+  EXPECT_FALSE(h.app.store().Exists("orvResultsArchive.txt"));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "audiometry/tone_list.hpp"
 #include "audiometry/tone_list_static.hpp"
 #include "common/fixed_clock.hpp"
+#include "common/headless_app.hpp"
 #include "common/session_driver.hpp"
-#include "common/temp_folder.hpp"
 #include "platform/store.hpp"
 
 namespace archive_testing {

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/headless_app.hpp"
+#include "platform/game_object.hpp"
+#include "platform/ui.hpp"
+#include "settings/ambient_noise_meter.hpp"
 #include "settings/microphone_setting.hpp"
 #include "settings_test_support.hpp"
 
@@ -60,6 +64,33 @@ TEST(MicrophoneStoredSettings, ANonNumberFallsBackToTheDefault) {
                                        std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(microphoneSetting::GetStoredSetting(f.store, "micTooLoudSetting", devicetype::iPhone),
             6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MicrophonePanel, HidesItselfWhenEnabledAndTheMeterClearsItsText) {
+  testing_support::HeadlessApp h;
+  auto* flow = h.scene().CreateObject("GameFlow")->AddComponent<settings_testing::TestFlow>();
+  platform::GameObject* panel = h.scene().CreateObject("MicrophoneCalibration");
+  auto* mic = h.scene().CreateObject("MicSettings")->AddComponent<microphoneSetting>();
+  platform::GameObject* meterObject = h.scene().CreateObject("NoiseMeter");
+  auto* output = meterObject->AddComponent<platform::Text>();
+  output->text = "45 dB";
+  meterObject->AddComponent<settings::AmbientNoiseMeter>()->OutputText = output;
+  // Enabled again, as when the audio settings screen opens.
+  meterObject->SetActive(false);
+  meterObject->SetActive(true);
+  h.RunFrames(1);
+
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(mic->gameFlow, flow);
+  EXPECT_EQ(mic->microphonesetting, panel);
+  EXPECT_EQ(flow->debugLines,
+            (std::vector<std::string>{"microphonesetting in microphoneSetting was null, suitable "
+                                      "object MicrophoneCalibration was found."}));
+  EXPECT_EQ(output->text, "");
 }
 
 }  // namespace

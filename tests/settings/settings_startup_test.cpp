@@ -230,6 +230,16 @@ TEST_F(StartupLoad, ModeDefaultsAndSavesUseTheModesTags) {
   EXPECT_EQ(f.flow.numRounds, 11);
 }
 
+TEST_F(StartupLoad, ConfirmingTheAdvancedSettingsSavesThemAndStartsNewRounds) {
+  f.flow.gameMode = gamemode::quickMode;
+  f.flow.numRounds = 7;
+  f.flow.roundScores = {100, 200};
+  f.file.updateAdvSettings();
+  EXPECT_EQ(f.store.Load<int32_t>(SettingsFixture::Path("numRoundsQM")), 7);
+  EXPECT_EQ(f.flow.roundScores, std::vector<int32_t>(7, 0));
+  EXPECT_EQ(f.flow.levelSelects, 1);
+}
+
 TEST_F(StartupLoad, SaversWriteTheirTags) {
   f.flow.voLevel = -1;
   f.flow.musicLevel = -9;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.hpp"
+#include "common/headless_app.hpp"
 #include "game/gameflow_state.hpp"
 #include "platform/store.hpp"
 #include "settings/settings_file.hpp"
@@ -18,7 +18,7 @@ namespace settings_testing {
 class TestFlow : public game::GameflowState {
  public:
   void goModeSelect() override {}
-  void goLevelSelect() override {}
+  void goLevelSelect() override { ++levelSelects; }
   void setClassicMode() override {}
   void setQuickMode() override {}
   void setFunctionalMode() override {}
@@ -33,6 +33,7 @@ class TestFlow : public game::GameflowState {
   void DebugLog(const std::string& text) override { debugLines.push_back(text); }
 
   std::vector<std::string> debugLines;
+  int levelSelects = 0;
 };
 
 struct CountingView : settings::SettingsView {
@@ -44,10 +45,10 @@ struct CountingView : settings::SettingsView {
 
 /// A flow, a store on a fresh folder and a settings file over both.
 struct SettingsFixture {
-  testing_support::TempFolder folder{"hg_settings"};
+  testing_support::TemporaryFolder folder;
   TestFlow flow;
   CountingView view;
-  platform::SaveStore store{folder.Path()};
+  platform::SaveStore store{folder.path()};
   settings::SettingsFile file{flow, store, view};
 
   static std::string Path(const std::string& tag) { return "orvSettings.txt?tag=" + tag; }

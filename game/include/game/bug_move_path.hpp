@@ -2,6 +2,10 @@
 // until it is caught or the round ends. At its creation it may become the
 // round's special bug (from the third round on) or a coloured one (from the
 // second round on), more often the later the round.
+//
+// The bug faces along its path within the view's plane: its up (+y, where a
+// bug sprite has its head) turns to the direction of travel. Turning its
+// forward along the path instead would show a flat sprite edge-on.
 #pragma once
 
 #include <array>
@@ -41,6 +45,8 @@ class BugMovePath : public platform::Component {
   void randomPath();
 
   void Awake() override;
+  /// Faces along this frame's move.
+  void LateUpdate() override;
   /// A special bug's end (caught or removed): the bonus and its pop-up.
   void OnDisable() override;
   void RemapReferences(const platform::CloneMap& map) override;
@@ -48,6 +54,8 @@ class BugMovePath : public platform::Component {
  private:
   void MaybeBecomeSpecial();
   void MaybeTakeColour();
+
+  platform::Vector3 lastPosition_;
 };
 
 }  // namespace game

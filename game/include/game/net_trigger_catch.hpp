@@ -49,6 +49,7 @@ class NetTriggerCatch : public platform::Component {
   void RemapReferences(const platform::CloneMap& map) override;
 
  private:
+  void FindParts();
   void ArmCatchVolume();
 
   platform::Collider* catchVolume_ = nullptr;

@@ -22,6 +22,8 @@
 // Update, LateUpdate and OnGUI run after Start, for enabled components on
 // active objects, in the order the components were added. Hooks run on the
 // main thread only. Components of templates get none.
+// A hook that throws is logged with the component's type and object's name
+// and the frame goes on (fault_guard.hpp).
 //
 // Cloning: Instantiate copies components with their copy constructor; a
 // component whose type cannot be copied is left out of the copy (logged).

@@ -85,6 +85,16 @@ class ArchiveResults : public platform::Component {
   platform::Text* ArchiveDataText = nullptr;
   game::GameflowState* gameflow = nullptr;
 
+  // The screen's operations on the app's store, clipboard and localization.
+  void ResultsArchiveLoad();
+  void ResultsArchiveDelete();
+  void SetArchiveDataText();
+  /// SetArchiveDataText.
+  void Start() override;
+  /// Finds the flow ("GameFlow"), then SetArchiveDataText.
+  void OnEnable() override;
+
+  // The same on given services.
   /// Copies the export to the clipboard.
   void ResultsArchiveLoad(const platform::SaveStore& store, platform::Clipboard& clipboard) const;
   /// Deletes the archive file, then refreshes the screen's text.

@@ -13,6 +13,7 @@ namespace settings {
 struct HeadphoneCalibrationData {
   /// The running device, from the platform's model string.
   [[nodiscard]] static devicetype GetDeviceType(const platform::DeviceInfoSource& deviceInfo);
+  [[nodiscard]] static devicetype GetDeviceType(const platform::DeviceInfo& device);
   /// The first device (in enum order) whose pattern is an exact,
   /// case-sensitive substring of `modelString`; Other when none is.
   [[nodiscard]] static devicetype GetDeviceType(const std::string& modelString);

@@ -51,6 +51,9 @@ class SettingsFile {
   void resetDefaults(bool save);
   /// The nine test settings of the flow's mode, and its marker.
   void saveSettings();
+  /// The advanced settings' confirm: saveSettings, a new round score array of
+  /// numRounds zeros, then the round selection.
+  void updateAdvSettings();
   /// The four group levels. (The audio screen's confirm then shows the menu button.)
   void saveAudioSettings();
   void saveMasterLevelSetting();
