@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/gameflow.hpp"
+#include "game/gameflow_round_retry.hpp"
 #include "game/net_trigger_catch.hpp"
 #include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"
@@ -104,7 +105,8 @@ void Gameflow::ScoreCountStep() {
     }
   } else {
     std::string message;
-    if (toneList && toneList->ValidateRound(currentRound, message)) {
+    if (toneList && (toneList->ValidateRound(currentRound, message) ||
+                     KeepFailedRound(toneList, currentRound))) {
       validatedRound = true;
       updateResults();
     } else {
