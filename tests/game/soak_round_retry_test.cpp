@@ -1,8 +1,13 @@
-// A round that fails its check: offered again once; failed again by a child
-// who still touches, it is kept with what it logged and the test goes on; a
-// child who does not touch at all is offered it again and again.
+// A round that fails its check: offered again while the child seems to have
+// stopped playing (at most three tries), kept with what it logged when the
+// child cannot hear its soft tones; a severe loss through the game is
+// referred within a test of normal length.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "audiometry/audio_tone.hpp"
 #include "audiometry/log_item.hpp"
 #include "audiometry/results.hpp"
 #include "audiometry/tone_list.hpp"
@@ -14,22 +19,33 @@
 
 namespace {
 
+using ORVHearingHelpers::EarSide;
 using ORVHearingHelpers::LogItemName;
+using ORVHearingHelpers::ORVAudioTone;
 using ORVHearingHelpers::ORVAudioToneList;
 
-std::shared_ptr<ORVAudioToneList> StartedList() {
+struct PlayedTone {
+  int level;
+  bool touched;
+};
+
+// Two rounds of five tones at 1000 Hz in the left ear.
+std::shared_ptr<ORVAudioToneList> Played(const std::vector<PlayedTone>& tones) {
   auto list = std::make_shared<ORVAudioToneList>();
-  list->FreqList = {1000};
-  list->SoundLevelList = {20, 40};
   list->NumRounds = 2;
-  list->InitSession();
+  list->CreationDateTimeStamp = ORVUtilities::DateTime::FromTicks(
+      static_cast<int64_t>(reinterpret_cast<std::uintptr_t>(list.get())),
+      ORVUtilities::DateTimeKind::Utc);
+  for (const PlayedTone& t : tones) {
+    auto tone = std::make_shared<ORVAudioTone>(EarSide::Left, 1000, t.level, 1000, 2000);
+    if (t.touched) tone->ListOfTouches.push_back(ORVUtilities::DateTime::Now());
+    list->ListOfTones.push_back(tone);
+  }
   return list;
 }
 
-// One try of `round` with no tone touched: fails its check; true when kept.
-bool FailedTry(const std::shared_ptr<ORVAudioToneList>& list, int round, int strayTouches) {
-  list->InitTonesForRound(round);
-  for (int i = 0; i < strayTouches; ++i) list->LogTouch(ORVUtilities::DateTime::Now());
+// A try of `round` that fails its check; true when the round is kept.
+bool FailedTry(const std::shared_ptr<ORVAudioToneList>& list, int round) {
   std::string message;
   EXPECT_FALSE(list->ValidateRound(round, message));
   return game::KeepFailedRound(list, round);
@@ -41,29 +57,55 @@ int Notes(const ORVAudioToneList& list) {
   return n;
 }
 
-TEST(FailedRound, SecondFailureOfAChildWhoTouchesIsKeptWithANote) {
-  auto list = StartedList();
-  EXPECT_FALSE(FailedTry(list, 0, 2));
-  EXPECT_TRUE(FailedTry(list, 0, 1));
+struct FailureCase {
+  const char* name;
+  std::vector<PlayedTone> tones;
+  int round;
+  /// Kept on which try (1: the first failure).
+  int keptOnTry;
+};
+
+class FailedRound : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailedRound, IsOfferedAgainUntilKept) {
+  const FailureCase& c = GetParam();
+  auto list = Played(c.tones);
+  for (int attempt = 1; attempt < c.keptOnTry; ++attempt) {
+    EXPECT_FALSE(FailedTry(list, c.round)) << "try " << attempt;
+  }
+  EXPECT_TRUE(FailedTry(list, c.round)) << "try " << c.keptOnTry;
   EXPECT_EQ(Notes(*list), 1);
-  // The next round starts counting again.
-  EXPECT_FALSE(FailedTry(list, 1, 3));
-  EXPECT_TRUE(FailedTry(list, 1, 3));
 }
 
-TEST(FailedRound, AChildWhoDoesNotTouchIsOfferedTheRoundAgainEveryTime) {
-  auto list = StartedList();
-  for (int attempt = 0; attempt < 4; ++attempt) EXPECT_FALSE(FailedTry(list, 0, 0));
-  EXPECT_TRUE(FailedTry(list, 0, 1));
-  EXPECT_EQ(Notes(*list), 1);
-}
+const PlayedTone kHeard40{40, true}, kMissed40{40, false}, kMissed20{20, false}, kHeard60{60, true};
 
-TEST(FailedRound, ANewToneListStartsAfresh) {
-  auto first = StartedList();
-  EXPECT_FALSE(FailedTry(first, 0, 1));
-  auto second = StartedList();
-  EXPECT_FALSE(FailedTry(second, 0, 1));
-  EXPECT_TRUE(FailedTry(second, 0, 1));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedRound,
+    ::testing::Values(
+        // A tone as loud as one heard before went untouched: the child stopped.
+        FailureCase{"stopped_playing_offered_twice_then_kept",
+                    {kHeard40, kHeard40, kHeard40, kHeard40, kHeard40, kMissed20, kMissed20,
+                     kMissed40, kMissed20, kMissed20},
+                    1,
+                    game::kMaxTriesOfARound},
+        // Only louder tones were ever heard: the child cannot hear these.
+        FailureCase{"soft_tones_kept_at_once",
+                    {kHeard60, kHeard60, kHeard60, kHeard60, kHeard60, kMissed40, kMissed20,
+                     kMissed40, kMissed20, kMissed40},
+                    1,
+                    1},
+        // Nothing touched yet: one more try, in case the child was never there.
+        FailureCase{"nothing_touched_offered_once", std::vector<PlayedTone>(10, kMissed40), 0, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FailedRoundOfAChildWhoTouchesNothing, OnlyTheFirstFailedRoundIsOfferedAgain) {
+  auto list = Played(std::vector<PlayedTone>(10, kMissed40));
+  EXPECT_FALSE(FailedTry(list, 0));
+  EXPECT_TRUE(FailedTry(list, 0));
+  EXPECT_TRUE(FailedTry(list, 1));
+  // A new session starts afresh.
+  auto next = Played(std::vector<PlayedTone>(10, kMissed40));
+  EXPECT_FALSE(FailedTry(next, 0));
 }
 
 // A child who hears none of the tones through the game: every round is
@@ -80,7 +122,7 @@ TEST(FailedRound, ASevereLossIsReferredWithoutRoundsPlayedOverAndOver) {
   const game_sim::PlayedTest& test = outcome.tests[0];
   ASSERT_TRUE(test.list);
   const int rounds = test.list->NumRounds;
-  EXPECT_LE(test.roundsStarted, 2 * rounds + 1);  // one untouched try may come on top
+  EXPECT_LE(test.roundsStarted, rounds + 1);  // the first round again, nothing touched yet
   EXPECT_GE(Notes(*test.list), 1);
   ASSERT_TRUE(test.list->ResultsAvailable());
   EXPECT_NE(test.list->GetResults()->HLCategoryOverall,
