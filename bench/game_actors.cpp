@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/recording_gameflow.hpp"
 #include "game/bug_collision_checker.hpp"
 #include "game/bug_move_path.hpp"
 #include "game/bug_ping.hpp"
@@ -30,25 +31,7 @@ namespace {
 using platform::GameObject;
 
 // The flow's state, standing still in the third round.
-class StillGameflow : public game::GameflowState {
- public:
-  void goModeSelect() override {}
-  void goLevelSelect() override {}
-  void setClassicMode() override {}
-  void setQuickMode() override {}
-  void setFunctionalMode() override {}
-  void resetGame() override {}
-  void resetAndLevelSelect() override {}
-  void updateResults() override {}
-  void setTlSessionID(const std::string&) override {}
-  void setTlAge(const std::string&) override {}
-  void setTlGender(const std::string&) override {}
-  void DebugLog(const std::string&) override {}
-  void launchWave(int32_t) override {}
-  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t) const override {
-    return nullptr;
-  }
-};
+using StillGameflow = testing_support::RecordingGameflow;
 
 std::shared_ptr<const platform::AudioClip> Clip(const std::string& name, float seconds) {
   const int rate = 48000;

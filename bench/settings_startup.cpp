@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "archive_bench_support.hpp"
+#include "common/recording_gameflow.hpp"
 #include "game/gameflow_state.hpp"
 #include "settings/settings_file.hpp"
 
@@ -17,23 +18,7 @@ namespace {
 
 using archive_bench::Folder;
 
-class BenchFlow : public game::GameflowState {
- public:
-  void goModeSelect() override {}
-  void goLevelSelect() override {}
-  void launchWave(int32_t) override {}
-  std::shared_ptr<const platform::AudioClip> voClip(int32_t) const override { return nullptr; }
-  void setClassicMode() override {}
-  void setQuickMode() override {}
-  void setFunctionalMode() override {}
-  void resetGame() override {}
-  void resetAndLevelSelect() override {}
-  void updateResults() override {}
-  void setTlSessionID(const std::string&) override {}
-  void setTlAge(const std::string&) override {}
-  void setTlGender(const std::string&) override {}
-  void DebugLog(const std::string&) override {}
-};
+using BenchFlow = testing_support::RecordingGameflow;
 
 /// A settings file as after a few tests (every tag, the last session log),
 /// and an archive of `entries`.

@@ -2,7 +2,7 @@
 function(hg_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   # Every warning is an error in CI; GCC 12's false reports are switched off
-  # only in the files where they arise (see tests/CMakeLists.txt).
+  # only in the files where they arise (CMakeLists.txt, tests/CMakeLists.txt).
   if(HG_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

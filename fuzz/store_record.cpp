@@ -2,10 +2,12 @@
 // be refused or accepted without a crash, and whatever is accepted must write
 // back to a record that reads back to the same tag and value.
 //
-// Each input is tried three ways: as a line, as the body of a line with a
-// matching checksum (so the decoding behind the checksum is reached), and as
-// a whole file. The store reads and writes its own texts without the general
-// JSON library; here the library checks them.
+// Each input is tried four ways: as a line, as the body of a line with a
+// matching checksum (so the decoding behind the checksum is reached), as a
+// whole file, and as an index file. The store reads and writes its own texts
+// without the general JSON library; here the library checks them, and the
+// piecewise text decoder is checked against the whole-record parser with
+// pieces of every size the input's first byte chooses.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -13,7 +15,9 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "platform/store_index.hpp"
 #include "platform/store_record.hpp"
 
 namespace {
@@ -71,6 +75,35 @@ void CheckTextValue(std::string_view input) {
   }
 }
 
+// The decoder reads exactly the text the parser reads, in any pieces; a
+// record in the form the store writes is never left to the parser.
+void CheckPiecewiseText(std::string_view line, std::size_t pieceBytes) {
+  const auto parsed = platform::ParseStoreRecord(line);
+  platform::StoreTextDecoder decoder;
+  std::string text;
+  bool accepted = true;
+  for (std::size_t at = 0; at < line.size() && accepted; at += pieceBytes) {
+    accepted = decoder.Feed(line.substr(at, pieceBytes), text);
+  }
+  accepted = accepted && decoder.Finish();
+  const auto* parsedText =
+      parsed.record ? std::get_if<std::string>(&parsed.record->value) : nullptr;
+  if (accepted) {
+    Require(parsedText != nullptr, "the decoder read a text the parser refuses");
+    Require(text == *parsedText, "the decoder read another text than the parser");
+  } else if (parsedText != nullptr) {
+    Require(platform::EncodeStoreRecord(parsed.record->tag, parsed.record->value) != line,
+            "the decoder refused a text record as the store writes it");
+  }
+}
+
+void CheckIndex(std::string_view input) {
+  const auto index = platform::DecodeStoreIndex(input);
+  if (!index) return;
+  const std::string again = platform::EncodeStoreIndex(*index);
+  Require(again == input, "an index does not write back to the same bytes");
+}
+
 void CheckLine(std::string_view line) {
   const auto parsed = platform::ParseStoreRecord(line);
   Require(parsed.record.has_value() != !parsed.error.empty(), "a parse has both or neither result");
@@ -90,6 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckLine(line);
   CheckAgainstJson(input, platform::ParseStoreRecord(line));
   CheckTextValue(input);
+  const std::size_t pieceBytes = size > 0 ? 1 + data[0] % 64 : 1;
+  CheckPiecewiseText(line, pieceBytes);
+  try {
+    CheckPiecewiseText(platform::EncodeStoreRecord("t", std::string(input)), pieceBytes);
+  } catch (const platform::StoreError&) {
+    // not valid UTF-8: no record to decode
+  }
+  CheckIndex(input);
 
   const auto replay = platform::ReplayStoreFile(input);
   std::size_t live = 0;

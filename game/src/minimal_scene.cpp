@@ -49,12 +49,15 @@ void MinimalMenus::saveHeadphones() {
 
 namespace {
 
-platform::AudioSourceComponent* AddSource(
-    platform::GameObject* object, const std::string& group,
-    std::shared_ptr<const platform::AudioClip> clip = nullptr) {
+platform::AudioSourceComponent* AddSource(platform::GameObject* object, const std::string& group,
+                                          std::shared_ptr<const platform::AudioClip> clip = nullptr,
+                                          bool loop = false) {
+  // The object is live: the source woke up when added, so it is set through
+  // its operations.
   auto* source = object->AddComponent<platform::AudioSourceComponent>();
-  source->group = group;
-  source->clip = std::move(clip);
+  if (!group.empty()) source->SetOutputGroup(group);
+  source->SetClip(std::move(clip));
+  source->SetLoop(loop);
   return source;
 }
 
@@ -110,11 +113,10 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
   platform::GameObject* scorePip = scene.CreateObject("ScorePip");
   AddSource(scorePip, "SFX", clips.scorePip);
   platform::GameObject* titleMusic = scene.CreateObject("TitleMusic");
-  auto* titleSource = AddSource(titleMusic, "Music", clips.titleMusic);
-  titleSource->loop = true;
-  titleSource->playOnAwake = clips.titleMusic != nullptr;
+  auto* titleSource = AddSource(titleMusic, "Music", clips.titleMusic, true);
+  if (clips.titleMusic) titleSource->Play();
   platform::GameObject* music = scene.CreateObject("Music");
-  AddSource(music, "Music", clips.music)->loop = true;
+  AddSource(music, "Music", clips.music, true);
   platform::GameObject* ambient = scene.CreateObject("AmbientSFX");
   ambient->SetActive(false);
 

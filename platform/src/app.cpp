@@ -81,7 +81,9 @@ SaveStore& App::store() {
   if (!store_) {
     if (backend_.fileRoot.empty())
       Console::LogWarning("The backend names no data folder: saves go to the working folder.");
-    store_ = std::make_unique<SaveStore>(backend_.fileRoot);
+    StoreOptions options = DefaultStoreOptions();
+    options.medium = backend_.storeMedium;  // the backend's files; nullptr: POSIX
+    store_ = std::make_unique<SaveStore>(backend_.fileRoot, options);
   }
   return *store_;
 }

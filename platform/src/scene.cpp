@@ -108,7 +108,9 @@ GameObject* Scene::InstantiateAt(const GameObject& original, GameObject* parent,
   CloneMap map;
   GameObject* copy = CloneTree(original, parent, map);
   for (const auto& [from, to] : map.objects_) {
-    for (const auto& c : to->components_) c->RemapReferences(map);
+    for (const auto& c : to->components_) {
+      Guarded(c.get(), "RemapReferences", [&] { c->RemapReferences(map); });
+    }
   }
   if (position) copy->SetPosition(*position);
   if (rotation) copy->SetRotation(*rotation);
@@ -348,7 +350,7 @@ void Scene::BuildDrawList(DrawList& list) const {
   for (const GameObject* o : order) {
     for (const auto& c : o->components_) {
       if ((c->roles_ & detail::kDrawable) && c->enabled_) {
-        static_cast<const Drawable&>(*c).Draw(list);
+        Guarded(c.get(), "Draw", [&] { static_cast<const Drawable&>(*c).Draw(list); });
       }
     }
   }

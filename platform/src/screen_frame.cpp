@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -11,17 +13,32 @@ namespace {
 
 constexpr int kSegments = kScreenCircleSegments;
 
-// The unit circle, once.
-const std::array<Vector2, kSegments>& UnitCircle() {
-  static const std::array<Vector2, kSegments> circle = [] {
-    std::array<Vector2, kSegments> points{};
-    for (int i = 0; i < kSegments; ++i) {
-      const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSegments;
-      points[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+// Rings of a glow; a small glow (a spark) needs fewer segments to look round.
+constexpr std::array<float, 4> kGlowRings = {0.2f, 0.45f, 0.7f, 1.0f};
+constexpr std::array<float, 4> kGlowAlpha = {0.6f, 0.25f, 0.08f, 0.0f};
+constexpr std::array<int, 3> kCircleSegments = {8, 16, kSegments};
+
+// Points of the unit circle for each segment count above, made once.
+const std::vector<Vector2>& UnitCircle(int segments) {
+  static const std::array<std::vector<Vector2>, kCircleSegments.size()> circles = [] {
+    std::array<std::vector<Vector2>, kCircleSegments.size()> made;
+    for (std::size_t k = 0; k < made.size(); ++k) {
+      const int n = kCircleSegments[k];
+      for (int i = 0; i < n; ++i) {
+        const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / n;
+        made[k].push_back({std::cos(a), std::sin(a)});
+      }
     }
-    return points;
+    return made;
   }();
-  return circle;
+  for (std::size_t k = 0; k < circles.size(); ++k) {
+    if (kCircleSegments[k] == segments) return circles[k];
+  }
+  return circles.back();
+}
+
+int GlowSegments(float radius) {
+  return radius < 6 ? kCircleSegments[0] : radius < 24 ? kCircleSegments[1] : kCircleSegments[2];
 }
 
 // Most of a 2D scene is unrotated: skipping those rotations halves the
@@ -116,6 +133,17 @@ class Builder {
       case OverlayItem::Kind::Text:
         Text(item.text, item.fontSize, item.rect, item.align, item.color);
         break;
+      case OverlayItem::Kind::Polygon: {
+        if (item.points.size() < 3) break;
+        const std::size_t first = frame_.vertices.size();
+        const std::size_t firstIndex = frame_.indices.size();
+        for (const Vector2& point : item.points) frame_.vertices.push_back({point, item.color});
+        const int count = static_cast<int>(item.points.size());
+        for (int i = 1; i + 1 < count; ++i)
+          frame_.indices.insert(frame_.indices.end(), {0, i, i + 1});
+        Triangles(BlendMode::Alpha, first, firstIndex);
+        break;
+      }
     }
   }
 
@@ -177,7 +205,7 @@ class Builder {
     const float hy = item.size.y / 2;
     bool placed = true;
     if (item.shape == ShapeKind::Circle) {
-      for (const Vector2& u : UnitCircle()) placed = placed && add(u.x * hx, u.y * hy);
+      for (const Vector2& u : UnitCircle(kSegments)) placed = placed && add(u.x * hx, u.y * hy);
     } else {
       placed = add(-hx, -hy) && add(hx, -hy) && add(hx, hy) && add(-hx, hy);
     }
@@ -193,37 +221,54 @@ class Builder {
 
   // A soft round glow: a bright centre and rings of falling alpha, added onto
   // what is below. The centre is one vertex: coincident ones would make empty
-  // triangles, which software renderers fill wrongly.
+  // triangles, which software renderers fill wrongly. Every glow of a size
+  // class shares one index pattern (indices are relative to a primitive's
+  // first vertex).
   void Glow(Vector2 centre, float radius, Color color, float strength) {
     if (radius < 0.5f || strength <= 0) return;
-    constexpr std::array<float, 4> kRings = {0.2f, 0.45f, 0.7f, 1.0f};
-    constexpr std::array<float, 4> kAlpha = {0.6f, 0.25f, 0.08f, 0.0f};
-    constexpr int kRingCount = static_cast<int>(kRings.size());
+    const int segments = GlowSegments(radius);
     const float alpha = std::min(1.0f, strength);
     const std::size_t first = frame_.vertices.size();
-    const std::size_t firstIndex = frame_.indices.size();
     frame_.vertices.push_back({centre, WithAlpha(color, alpha)});
-    for (std::size_t r = 0; r < kRings.size(); ++r) {
-      const Color c = WithAlpha(color, alpha * kAlpha[r]);
-      const float d = radius * kRings[r];
-      for (const Vector2& u : UnitCircle()) {
+    const std::vector<Vector2>& circle = UnitCircle(segments);
+    for (std::size_t r = 0; r < kGlowRings.size(); ++r) {
+      const Color c = WithAlpha(color, alpha * kGlowAlpha[r]);
+      const float d = radius * kGlowRings[r];
+      for (const Vector2& u : circle) {
         frame_.vertices.push_back({{centre.x + u.x * d, centre.y + u.y * d}, c});
       }
     }
-    for (int i = 0; i < kSegments; ++i) {
-      frame_.indices.insert(frame_.indices.end(), {0, 1 + i, 1 + (i + 1) % kSegments});
+    const auto [firstIndex, indexCount] = GlowIndices(segments);
+    ScreenPrimitive& p = Push(ScreenPrimitive::Kind::Triangles, BlendMode::Add);
+    p.firstVertex = first;
+    p.vertexCount = frame_.vertices.size() - first;
+    p.firstIndex = firstIndex;
+    p.indexCount = indexCount;
+  }
+
+  // The triangles of a glow with `segments` segments per ring, written into
+  // the frame the first time a glow of that size needs them.
+  std::pair<std::size_t, std::size_t> GlowIndices(int segments) {
+    for (const GlowPattern& pattern : glowPatterns_) {
+      if (pattern.segments == segments) return {pattern.firstIndex, pattern.indexCount};
     }
+    const std::size_t firstIndex = frame_.indices.size();
+    for (int i = 0; i < segments; ++i) {
+      frame_.indices.insert(frame_.indices.end(), {0, 1 + i, 1 + (i + 1) % segments});
+    }
+    constexpr int kRingCount = static_cast<int>(kGlowRings.size());
     for (int r = 0; r + 1 < kRingCount; ++r) {
-      for (int i = 0; i < kSegments; ++i) {
-        const int j = (i + 1) % kSegments;
-        const int a = 1 + r * kSegments + i;
-        const int b = 1 + r * kSegments + j;
-        const int c = 1 + (r + 1) * kSegments + i;
-        const int d = 1 + (r + 1) * kSegments + j;
+      for (int i = 0; i < segments; ++i) {
+        const int j = (i + 1) % segments;
+        const int a = 1 + r * segments + i;
+        const int b = 1 + r * segments + j;
+        const int c = 1 + (r + 1) * segments + i;
+        const int d = 1 + (r + 1) * segments + j;
         frame_.indices.insert(frame_.indices.end(), {a, c, d, a, d, b});
       }
     }
-    Triangles(BlendMode::Add, first, firstIndex);
+    glowPatterns_.push_back({segments, firstIndex, frame_.indices.size() - firstIndex});
+    return {firstIndex, frame_.indices.size() - firstIndex};
   }
 
   // A few sparks drifting outwards from the emitter, brighter near it; they
@@ -258,7 +303,13 @@ class Builder {
     p.indexCount = frame_.indices.size() - firstIndex;
   }
 
+  struct GlowPattern {
+    int segments;
+    std::size_t firstIndex;
+    std::size_t indexCount;
+  };
   ScreenFrame& frame_;
+  std::vector<GlowPattern> glowPatterns_;
 };
 
 }  // namespace

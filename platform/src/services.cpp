@@ -1,6 +1,9 @@
 #include "platform/services.hpp"
 
 #include <string_view>
+#include <system_error>
+
+#include "platform/console.hpp"
 
 namespace platform {
 
@@ -57,6 +60,46 @@ bool IsWebAddress(const std::string& address) {
     }
   }
   return false;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool Browser::OpenLocalPage(const std::filesystem::path& page, const std::string& /*query*/) {
+  Console::LogWarning("Browser: local pages cannot be opened here (" + page.string() + ")");
+  return false;
+}
+
+std::optional<std::string> LocalPageAddress(const std::filesystem::path& page,
+                                            const std::string& query) {
+  std::error_code ec;
+  if (!page.is_absolute() || page.extension() != ".html" ||
+      !std::filesystem::is_regular_file(page, ec)) {
+    return std::nullopt;
+  }
+  const auto plain = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '(' || c == ')' || c == '*' || c == '~';
+  };
+  if (!query.empty()) {
+    if (query.front() != '?') return std::nullopt;
+    for (unsigned char c : std::string_view(query).substr(1)) {
+      if (!plain(c) && c != '%' && c != '+' && c != '=' && c != '&') return std::nullopt;
+    }
+  }
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string address = "file://";
+  for (unsigned char c : page.generic_string()) {
+    if ((plain(c) && c != '(' && c != ')' && c != '*') || c == '/') {
+      address += static_cast<char>(c);
+    } else {
+      address += '%';
+      address += hex[c >> 4];
+      address += hex[c & 0x0f];
+    }
+  }
+  return address + query;
 }
 
 }  // namespace platform

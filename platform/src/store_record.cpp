@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, std::variant_size_v<StoreValue>> kTypeNam
 constexpr std::string_view kCrcOpen = "{\"crc\":\"";
 constexpr std::string_view kRecOpen = "\",\"rec\":";
 constexpr std::size_t kRecStart = kCrcOpen.size() + 8 + kRecOpen.size();
+static_assert(kRecStart == kStoreRecordPrefixBytes);
 
 // Slicing-by-8: the archive's tens of megabytes are checked at every start.
 using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
@@ -183,11 +184,19 @@ bool ReadHex4(std::string_view in, std::size_t& pos, uint32_t& value) {
   return true;
 }
 
-// Reads the JSON string at in[pos] and leaves pos after its closing quote.
-// False for anything unusual: the full parser then decides.
-bool ReadJsonString(std::string_view in, std::size_t& pos, std::string& out) {
-  if (pos >= in.size() || in[pos] != '"') return false;
-  ++pos;
+enum class JsonStringRead { Done, NeedMore, Bad };
+
+// Continues a JSON string whose opening quote is already behind pos: appends
+// what it decodes and leaves pos after the closing quote (Done), or at the
+// start of a sequence that `in` may cut short (NeedMore: more bytes follow).
+JsonStringRead ReadJsonStringPart(std::string_view in, std::size_t& pos, std::string& out) {
+  // The longest sequence: a surrogate pair, \uD83D\uDC1E.
+  constexpr std::size_t kLongestSequence = 12;
+  const auto cut = [&](std::size_t at) {
+    if (at + kLongestSequence <= in.size()) return JsonStringRead::Bad;
+    pos = at;
+    return JsonStringRead::NeedMore;
+  };
   for (;;) {
     std::size_t run = pos;
     while (run < in.size()) {
@@ -197,17 +206,25 @@ bool ReadJsonString(std::string_view in, std::size_t& pos, std::string& out) {
         ++run;
       } else {
         const std::size_t length = Utf8SequenceLength(in, run);
-        if (length == 0) return false;
+        if (length == 0) {
+          out.append(in.data() + pos, run - pos);
+          return cut(run);
+        }
         run += length;
       }
     }
-    if (run >= in.size()) return false;
     out.append(in.data() + pos, run - pos);
+    if (run >= in.size()) {
+      pos = run;
+      return JsonStringRead::NeedMore;
+    }
     if (in[run] == '"') {
       pos = run + 1;
-      return true;
+      return JsonStringRead::Done;
     }
-    if (in[run] != '\\' || run + 1 >= in.size()) return false;  // a raw control character
+    if (in[run] != '\\') return JsonStringRead::Bad;  // a raw control character
+    if (run + 1 >= in.size()) return cut(run);
+    const std::size_t escape = run;
     pos = run + 2;
     switch (in[run + 1]) {
       case '"':
@@ -236,23 +253,32 @@ bool ReadJsonString(std::string_view in, std::size_t& pos, std::string& out) {
         break;
       case 'u': {
         uint32_t codePoint = 0;
-        if (!ReadHex4(in, pos, codePoint)) return false;
+        if (!ReadHex4(in, pos, codePoint)) return cut(escape);
         if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
           uint32_t low = 0;
-          if (pos + 2 > in.size() || in[pos] != '\\' || in[pos + 1] != 'u') return false;
+          if (pos + 2 > in.size() || in[pos] != '\\' || in[pos + 1] != 'u') return cut(escape);
           pos += 2;
-          if (!ReadHex4(in, pos, low) || low < 0xDC00 || low > 0xDFFF) return false;
+          if (!ReadHex4(in, pos, low)) return cut(escape);
+          if (low < 0xDC00 || low > 0xDFFF) return JsonStringRead::Bad;
           codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
         } else if (codePoint >= 0xDC00 && codePoint <= 0xDFFF) {
-          return false;
+          return JsonStringRead::Bad;
         }
         AppendUtf8(out, codePoint);
         break;
       }
       default:
-        return false;
+        return JsonStringRead::Bad;
     }
   }
+}
+
+// Reads the JSON string at in[pos] and leaves pos after its closing quote.
+// False for anything unusual: the full parser then decides.
+bool ReadJsonString(std::string_view in, std::size_t& pos, std::string& out) {
+  if (pos >= in.size() || in[pos] != '"') return false;
+  ++pos;
+  return ReadJsonStringPart(in, pos, out) == JsonStringRead::Done;
 }
 
 // The exact form this store writes for a text, read without the general JSON
@@ -452,10 +478,10 @@ bool SameStoredValue(const StoreValue& a, const StoreValue& b) {
   return a == b;
 }
 
-uint32_t StoreCrc32(std::string_view bytes) {
+uint32_t StoreCrc32(std::string_view bytes, uint32_t running) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size();
-  uint32_t c = 0xFFFFFFFFU;
+  uint32_t c = running ^ 0xFFFFFFFFU;
   while (n >= 8) {
     const uint32_t lo = LoadLe32(p) ^ c;
     const uint32_t hi = LoadLe32(p + 4);
@@ -557,6 +583,71 @@ StoreReplay ReplayStoreFile(std::string_view contents) {
                               " more damaged lines skipped");
   }
   return replay;
+}
+
+std::optional<uint32_t> StoreRecordStatedCrc(std::string_view line) {
+  if (line.size() < kRecStart || line.substr(0, kCrcOpen.size()) != kCrcOpen) return std::nullopt;
+  uint32_t crc = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const int digit = HexDigit(line[kCrcOpen.size() + i]);
+    if (digit < 0) return std::nullopt;
+    crc = crc << 4 | static_cast<uint32_t>(digit);
+  }
+  return crc;
+}
+
+bool StoreTextDecoder::Feed(std::string_view bytes, std::string& out) {
+  constexpr std::string_view kTextValue = ",\"type\":\"text\",\"value\":\"";
+  constexpr std::string_view kTagOpen = "{\"tag\":";
+  constexpr std::size_t kLongestPrefix = 1 << 16;
+  if (failed_) return false;
+  pending_.append(bytes);
+  std::size_t pos = 0;
+  if (stage_ == Stage::Prefix) {
+    // {"crc":"xxxxxxxx","rec":{"tag":"...","type":"text","value":"
+    const std::size_t tagAt = kRecStart + kTagOpen.size();
+    if (pending_.size() < tagAt) return Keep(0, pending_.size() > kLongestPrefix);
+    if (pending_.compare(kRecStart, kTagOpen.size(), kTagOpen) != 0) return Fail();
+    pos = tagAt;
+    std::string tag;
+    if (!ReadJsonString(pending_, pos, tag)) return Keep(0, pending_.size() > kLongestPrefix);
+    if (pending_.size() < pos + kTextValue.size()) return Keep(0, pending_.size() > kLongestPrefix);
+    if (pending_.compare(pos, kTextValue.size(), kTextValue) != 0) return Fail();
+    pos += kTextValue.size();
+    stage_ = Stage::Value;
+  }
+  if (stage_ == Stage::Value) {
+    switch (ReadJsonStringPart(pending_, pos, out)) {
+      case JsonStringRead::Bad:
+        return Fail();
+      case JsonStringRead::NeedMore:
+        return Keep(pos, false);
+      case JsonStringRead::Done:
+        stage_ = Stage::Suffix;
+        break;
+    }
+  }
+  // Only the ends of "rec" and of the line may follow the value.
+  constexpr std::string_view kSuffix = "}}";
+  const std::string_view rest = std::string_view(pending_).substr(pos);
+  if (rest.size() > kSuffix.size() || kSuffix.substr(0, rest.size()) != rest) return Fail();
+  return Keep(pos, false);
+}
+
+bool StoreTextDecoder::Finish() {
+  return !failed_ && stage_ == Stage::Suffix && pending_ == "}}";
+}
+
+bool StoreTextDecoder::Keep(std::size_t from, bool tooLong) {
+  if (tooLong) return Fail();
+  pending_.erase(0, from);
+  return true;
+}
+
+bool StoreTextDecoder::Fail() {
+  failed_ = true;
+  pending_.clear();
+  return false;
 }
 
 }  // namespace platform

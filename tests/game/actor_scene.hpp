@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/headless_app.hpp"
+#include "common/recording_gameflow.hpp"
 #include "game/gameflow_state.hpp"
 #include "platform/audio_clip.hpp"
 #include "platform/game_object.hpp"
@@ -18,32 +19,7 @@
 namespace actor_testing {
 
 /// The flow's state with its operations written down instead of run.
-class RecordingGameflow : public game::GameflowState {
- public:
-  std::vector<std::string> calls;
-  std::vector<int32_t> launchedWaves;
-  std::vector<std::string> debugLines;
-  /// The voice set: clip i is named "vo<i>".
-  std::vector<std::shared_ptr<const platform::AudioClip>> voiceLines;
-
-  void goModeSelect() override { calls.push_back("goModeSelect"); }
-  void goLevelSelect() override { calls.push_back("goLevelSelect"); }
-  void setClassicMode() override { calls.push_back("setClassicMode"); }
-  void setQuickMode() override { calls.push_back("setQuickMode"); }
-  void setFunctionalMode() override { calls.push_back("setFunctionalMode"); }
-  void resetGame() override { calls.push_back("resetGame"); }
-  void resetAndLevelSelect() override { calls.push_back("resetAndLevelSelect"); }
-  void updateResults() override { calls.push_back("updateResults"); }
-  void setTlSessionID(const std::string&) override { calls.push_back("setTlSessionID"); }
-  void setTlAge(const std::string&) override { calls.push_back("setTlAge"); }
-  void setTlGender(const std::string&) override { calls.push_back("setTlGender"); }
-  void DebugLog(const std::string& text) override { debugLines.push_back(text); }
-  void launchWave(int32_t waveNum) override { launchedWaves.push_back(waveNum); }
-  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t index) const override {
-    if (index < 0 || static_cast<std::size_t>(index) >= voiceLines.size()) return nullptr;
-    return voiceLines[static_cast<std::size_t>(index)];
-  }
-};
+using testing_support::RecordingGameflow;
 
 /// A silent clip of `seconds` at 1 kHz (enough to tell the clips apart and
 /// to time how long a source plays).

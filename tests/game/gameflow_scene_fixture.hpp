@@ -35,6 +35,7 @@ inline game::MinimalSceneClips FixtureClips() {
     c.voChinese = game::SilentClips("VO zh", lengths);
     c.scorePip = game::SilentClips("Pip", {0.05f}).front();
     c.music = game::SilentClips("Music", {60.0f}).front();
+    c.titleMusic = game::SilentClips("Title", {60.0f}).front();
     return c;
   }();
   return clips;

@@ -79,3 +79,33 @@ INSTANTIATE_TEST_SUITE_P(Modes, WholeTest,
                          [](const auto& info) { return simulation::to_string(info.param.method); });
 
 }  // namespace
+
+namespace {
+
+TEST(WholeTests, ChildrenOneAfterAnotherOnOneTablet) {
+  testing_support::HeadlessApp h;
+  game_sim::ChildOptions options;
+  options.profile = *simulation::ProfileByName("normal");
+  options.method = simulation::Method::Functional;
+  options.sessions = 2;
+  const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(h.app, options);
+  ASSERT_EQ(outcome.problem, "");
+  ASSERT_EQ(outcome.tests.size(), 2u);
+  EXPECT_TRUE(outcome.tests[0].finished && outcome.tests[1].finished);
+  EXPECT_NE(outcome.tests[0].list, outcome.tests[1].list);
+  EXPECT_FALSE(outcome.tests[0].list->SessionGuid == outcome.tests[1].list->SessionGuid);
+  EXPECT_EQ(results::ArchiveResults::ResultsArchiveCount(h.app.store()), 2);
+}
+
+TEST(WholeTests, ATestThatCannotFinishSaysWhere) {
+  testing_support::HeadlessApp h;
+  game_sim::ChildOptions options;
+  options.profile = simulation::ProfileFromThresholds("L500=120,R500=120");  // hears nothing
+  const game_sim::PlayOutcome outcome =
+      game_sim::PlayWholeTests(h.app, options, game_sim::SimulationClips(), 6);
+  EXPECT_TRUE(outcome.tests.empty());
+  EXPECT_NE(outcome.problem.find("did not finish within 6 minutes"), std::string::npos)
+      << outcome.problem;
+}
+
+}  // namespace

@@ -31,10 +31,15 @@ std::string PathOf(int tag) {
   return std::string("orvResultsArchive.txt?tag=") + kTagNames[tag];
 }
 
-platform::StoreOptions Options() {
-  // Small enough that the child compacts every few saves of a large note.
+// Small enough that the child compacts every few saves of a large note;
+// "indexed": with an index file and every value read from the file too.
+platform::StoreOptions Options(bool indexed) {
   platform::StoreOptions options = platform::DefaultStoreOptions();
   options.compactMinDeadBytes = 64 << 10;
+  if (indexed) {
+    options.indexFileMinBytes = 0;
+    options.cacheRecordBytes = 0;
+  }
   return options;
 }
 
@@ -66,10 +71,11 @@ int64_t SavesOfTag(int64_t saves, int tag) {
   return saves > tag ? (saves - 1 - tag) / kTags + 1 : 0;
 }
 
-[[noreturn]] void RunSaver(const std::filesystem::path& folder, int64_t saved, int ackFd) {
+[[noreturn]] void RunSaver(const std::filesystem::path& folder,
+                           const platform::StoreOptions& options, int64_t saved, int ackFd) {
   (void)platform::Console::SetSink([](const platform::ConsoleLine&) {});
   try {
-    SaveStore store(folder, Options());
+    SaveStore store(folder, options);
     // Ready once the file is read, so that the kill's delay measures saving
     // time, not the start of the process (slow under sanitizers).
     (void)store.Exists(PathOf(0));
@@ -105,7 +111,10 @@ std::string DifferenceFromStateAfter(const SaveStore& store, int64_t saves) {
   return {};
 }
 
-TEST(SaveStoreKillTest, EveryKillLeavesTheOldOrTheNewValueAndNothingElseLost) {
+class SaveStoreKillTest : public testing::TestWithParam<bool> {};
+
+TEST_P(SaveStoreKillTest, EveryKillLeavesTheOldOrTheNewValueAndNothingElseLost) {
+  const platform::StoreOptions options = Options(GetParam());
   const store_testing::TempFolder folder;
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -122,7 +131,7 @@ TEST(SaveStoreKillTest, EveryKillLeavesTheOldOrTheNewValueAndNothingElseLost) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipeFds[0]);
-      RunSaver(folder.Path(), verified, pipeFds[1]);
+      RunSaver(folder.Path(), options, verified, pipeFds[1]);
     }
     ::close(pipeFds[1]);
     int64_t ack = 0;
@@ -141,7 +150,7 @@ TEST(SaveStoreKillTest, EveryKillLeavesTheOldOrTheNewValueAndNothingElseLost) {
     ::close(pipeFds[0]);
 
     const platform::ConsoleCapture console;
-    const SaveStore store(folder.Path(), Options());
+    const SaveStore store(folder.Path(), options);
     if (DifferenceFromStateAfter(store, acknowledged + 1).empty()) {
       verified = acknowledged + 1;
       ++inFlightLanded;
@@ -158,5 +167,10 @@ TEST(SaveStoreKillTest, EveryKillLeavesTheOldOrTheNewValueAndNothingElseLost) {
             << " kills\n";
   EXPECT_GT(verified, kKills);  // the kills did interrupt a saver at work
 }
+
+INSTANTIATE_TEST_SUITE_P(Store, SaveStoreKillTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Indexed" : "Default");
+                         });
 
 }  // namespace

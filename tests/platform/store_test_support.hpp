@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/store.hpp"
 #include "platform/store_record.hpp"
@@ -36,6 +39,25 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+/// A case's description as a test name: its letters and digits.
+inline std::string TestName(const std::string& description) {
+  std::string name;
+  for (const char ch : description) {
+    if (std::isalnum(static_cast<unsigned char>(ch)) != 0) name += ch;
+  }
+  return name;
+}
+
+/// The names in a folder, sorted.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

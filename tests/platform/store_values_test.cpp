@@ -271,7 +271,8 @@ TEST_F(SaveStoreTest, UnsafeFileNamesAreRefusedByEveryOperation) {
     EXPECT_THROW((void)store.LoadSnapshot(name), StoreError);
     EXPECT_THROW(store.Delete(name), StoreError);
   }
-  EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+  // Nothing but the writer's lock.
+  EXPECT_THAT(store_testing::FolderEntries(folder_.Path()), testing::ElementsAre(".lock"));
   EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path() / "escape.txt"));
   // The longest name accepted still works.
   store.Save(std::string(200, 'a') + "?tag=x", 1);

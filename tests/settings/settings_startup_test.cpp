@@ -237,7 +237,7 @@ TEST_F(StartupLoad, ConfirmingTheAdvancedSettingsSavesThemAndStartsNewRounds) {
   f.file.updateAdvSettings();
   EXPECT_EQ(f.store.Load<int32_t>(SettingsFixture::Path("numRoundsQM")), 7);
   EXPECT_EQ(f.flow.roundScores, std::vector<int32_t>(7, 0));
-  EXPECT_EQ(f.flow.levelSelects, 1);
+  EXPECT_EQ(f.flow.Calls("goLevelSelect"), 1);
 }
 
 TEST_F(StartupLoad, SaversWriteTheirTags) {

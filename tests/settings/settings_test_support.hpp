@@ -5,36 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/headless_app.hpp"
+#include "common/recording_gameflow.hpp"
 #include "game/gameflow_state.hpp"
 #include "platform/store.hpp"
 #include "settings/settings_file.hpp"
 
 namespace settings_testing {
 
-class TestFlow : public game::GameflowState {
- public:
-  void goModeSelect() override {}
-  void goLevelSelect() override { ++levelSelects; }
-  void setClassicMode() override {}
-  void setQuickMode() override {}
-  void setFunctionalMode() override {}
-  void resetGame() override {}
-  void resetAndLevelSelect() override {}
-  void updateResults() override {}
-  void setTlSessionID(const std::string&) override {}
-  void setTlAge(const std::string&) override {}
-  void launchWave(int32_t) override {}
-  std::shared_ptr<const platform::AudioClip> voClip(int32_t) const override { return nullptr; }
-  void setTlGender(const std::string&) override {}
-  void DebugLog(const std::string& text) override { debugLines.push_back(text); }
-
-  std::vector<std::string> debugLines;
-  int levelSelects = 0;
-};
+using TestFlow = testing_support::RecordingGameflow;
 
 struct CountingView : settings::SettingsView {
   void updateSlidersAndText() override { ++sliders; }

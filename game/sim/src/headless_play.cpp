@@ -1,5 +1,6 @@
 #include "game_sim/headless_play.hpp"
 
+#include "audiometry/thread_safe_random.hpp"
 #include "content/calibrated_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/app.hpp"
@@ -37,6 +38,8 @@ game::MinimalSceneClips SimulationClips() {
 
 PlayOutcome PlayWholeTests(platform::App& app, const ChildOptions& options,
                            const game::MinimalSceneClips& clips, double maxMinutesPerTest) {
+  // The tone lists shuffle with the thread's generator: one seed, one run.
+  ORVUtilities::ThreadSafeRandom::ThisThreadsRandom().Seed(options.seed);
   SimulatedChild* child = nullptr;
   app.RegisterScene(0, "game", [&](platform::Scene& scene) {
     game::BuildMinimalGameScene(scene, clips);

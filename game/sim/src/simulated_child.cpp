@@ -177,6 +177,11 @@ void SimulatedChild::Child(double now) {
         break;
       }
       HearTestToneChannel(now);
+      // Bugs released: a child may tap at the bugs themselves, whatever the tone.
+      if (flow_->spawnGameBug && !released_) {
+        if (auto ms = listener_->CuedTapAfterRelease()) ScheduleTouch(now + *ms / 1000.0);
+      }
+      released_ = flow_->spawnGameBug;
       // A swipe that caught nothing: swipe again while a bug flies.
       if (flow_->playTone && flow_->clicked && flow_->successVOfinished &&
           now > lastTouch_ + kSwipeAgainSeconds && touches_.empty() &&

@@ -26,6 +26,17 @@ bool HeadlessBrowser::OpenURL(const std::string& address) {
   return true;
 }
 
+bool HeadlessBrowser::OpenLocalPage(const std::filesystem::path& page, const std::string& query) {
+  const auto address = LocalPageAddress(page, query);
+  requested_.push_back(address ? *address : page.string() + query);
+  if (!address) {
+    Console::LogWarning("Browser: refused to open the page \"" + page.string() + "\"");
+    return false;
+  }
+  opened_.push_back(*address);
+  return true;
+}
+
 DeviceInfo DefaultHeadlessDeviceInfo() {
   DeviceInfo info;
   info.deviceModel = "Headless";

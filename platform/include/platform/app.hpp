@@ -145,8 +145,9 @@ class App {
   [[nodiscard]] Mixer& mixer() { return *mixer_; }
   /// Whether the backend's audio device opened on the mixer.
   [[nodiscard]] bool audioOpen() const;
-  /// One save-file store on the backend's data folder (Backend::fileRoot),
-  /// made on first use and kept for the app's lifetime.
+  /// One save-file store on the backend's data folder (Backend::fileRoot)
+  /// and medium (Backend::storeMedium), made on first use and kept for the
+  /// app's lifetime.
   [[nodiscard]] SaveStore& store();
   [[nodiscard]] Localization& localization() { return localization_; }
   [[nodiscard]] ClipLibrary& clips() { return clips_; }

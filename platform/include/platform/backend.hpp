@@ -13,10 +13,14 @@
 //   fileRoot      the folder the save-file store lives in
 // The core calls these on the main thread only, in the order given in
 // App::Frame. Absent services are nullptr; the core then does without them
-// (no display: nothing is presented; no input: no events).
+// (no display: nothing is presented; no input: no events; no audio device:
+// the mixer runs silent; no clipboard, browser or device information: App
+// hands out silent ones, see silent_services.hpp).
 //
-// A new backend: implement the three interfaces below in its folder, make
-// the services of services.hpp and an AudioDevice, fill a Backend and hand it
+// A new backend: implement the three interfaces below in its folder (its
+// Display only draws triangles, rectangles, outlines, text and a clip
+// rectangle: projection, glows and particles are the core's), make the
+// services of services.hpp and an AudioDevice, fill a Backend and hand it
 // to App. The desktop loop calls App::Frame until it returns false; the
 // browser registers a callback that calls App::Frame as its main loop.
 #pragma once
@@ -79,6 +83,7 @@ struct Backend {
   Browser* browser = nullptr;
   DeviceInfoSource* deviceInfo = nullptr;
   std::filesystem::path fileRoot;
+  class StoreMedium* storeMedium = nullptr;  ///< The save-file store's files; nullptr: POSIX.
 };
 
 }  // namespace platform

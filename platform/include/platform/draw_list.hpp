@@ -54,7 +54,9 @@ struct DrawView {
 };
 
 struct OverlayItem {
-  enum class Kind { Fill = 0, Frame = 1, Text = 2, Image = 3 };
+  /// Polygon: a filled convex outline through `points` (a thick line is a
+  /// thin quad, a round mark a many-sided polygon).
+  enum class Kind { Fill = 0, Frame = 1, Text = 2, Image = 3, Polygon = 4 };
   Kind kind = Kind::Fill;
   Rect rect;
   Color color;
@@ -62,6 +64,7 @@ struct OverlayItem {
   std::string text;
   float fontSize = 14;
   TextAlign align = TextAlign::Left;
+  std::vector<Vector2> points{};
 };
 
 struct DrawList {

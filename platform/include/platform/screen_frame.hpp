@@ -79,7 +79,8 @@ struct ScreenFrame {
   friend bool operator==(const ScreenFrame&, const ScreenFrame&) = default;
 };
 
-/// Segments of a circle's outline, and of each ring of a glow.
+/// Segments of a circle's outline, and of each ring of a large glow (small
+/// glows and sparks use 8 or 16).
 inline constexpr int kScreenCircleSegments = 48;
 
 /// Replaces `frame` with the primitives of `list` (keeping its allocations).

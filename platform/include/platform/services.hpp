@@ -5,6 +5,8 @@
 // calls.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -25,7 +27,17 @@ class Browser {
   /// Returns false (and logs why) when no browser could be started; only
   /// http and https addresses are opened.
   virtual bool OpenURL(const std::string& address) = 0;
+  /// Opens a page of the game's own files with a query (see LocalPageAddress);
+  /// false (and logged) where the platform has no such pages or refuses them.
+  virtual bool OpenLocalPage(const std::filesystem::path& page, const std::string& query);
 };
+
+/// The file:// address of `page` followed by `query`, when `page` is an
+/// absolute path to an existing .html file and `query` is empty or "?"
+/// followed only by what a query escape leaves (letters, digits and
+/// - . _ ( ) * ~ % + = &); none otherwise.
+[[nodiscard]] std::optional<std::string> LocalPageAddress(const std::filesystem::path& page,
+                                                          const std::string& query);
 
 /// Whether a browser should be handed `address`: an http or https address
 /// with a host and no whitespace or control characters. Every backend checks

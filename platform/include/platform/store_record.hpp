@@ -63,7 +63,36 @@ struct StoreReplay {
 /// Replays a whole file's contents. Never throws; empty lines are ignored.
 [[nodiscard]] StoreReplay ReplayStoreFile(std::string_view contents);
 
-/// CRC-32 (the common polynomial, reflected, 0xEDB88320).
-[[nodiscard]] uint32_t StoreCrc32(std::string_view bytes);
+/// CRC-32 (the common polynomial, reflected, 0xEDB88320). `running`, the
+/// CRC of the bytes before, continues a CRC over pieces.
+[[nodiscard]] uint32_t StoreCrc32(std::string_view bytes, uint32_t running = 0);
+
+/// A record line is {"crc":"xxxxxxxx","rec": (these bytes), the "rec" object
+/// that the CRC covers, and "}".
+inline constexpr std::size_t kStoreRecordPrefixBytes = 24;
+
+/// The checksum a line states (not checked), or nullopt when it has none.
+[[nodiscard]] std::optional<uint32_t> StoreRecordStatedCrc(std::string_view line);
+
+/// Decodes the text of a record line in pieces, for texts too large to hold
+/// whole. It reads only the form EncodeStoreRecord writes, and checks no
+/// checksum: check the line first. Feed the line's bytes in order (without
+/// the line end); each call appends the text it could decode to `out`.
+class StoreTextDecoder {
+ public:
+  /// False once the bytes are not a text record of that form.
+  bool Feed(std::string_view bytes, std::string& out);
+  /// True when the whole record was fed and read.
+  [[nodiscard]] bool Finish();
+
+ private:
+  enum class Stage { Prefix, Value, Suffix };
+  bool Keep(std::size_t from, bool tooLong);
+  bool Fail();
+
+  Stage stage_ = Stage::Prefix;
+  bool failed_ = false;
+  std::string pending_;  // bytes not decoded yet (a cut sequence, the prefix)
+};
 
 }  // namespace platform

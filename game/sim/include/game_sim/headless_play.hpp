@@ -26,7 +26,8 @@ struct PlayOutcome {
   std::string problem;
 };
 
-/// Builds the scene into the app (build index 0), adds the child and runs
+/// Seeds the thread's generator (the tone lists' shuffles) with the child's
+/// seed, builds the scene into the app (build index 0), adds the child and runs
 /// frames until its tests are done, it is stuck, or `maxMinutesPerTest` of
 /// game time per test have passed.
 PlayOutcome PlayWholeTests(platform::App& app, const ChildOptions& options,

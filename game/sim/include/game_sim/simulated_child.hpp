@@ -3,11 +3,11 @@
 // The child hears only what the mixer plays: when the test-tone channel starts
 // a clip, the clip's frequency and level and the channel's pan at that moment
 // are what the listener model answers; a response becomes a touch after its
-// reaction time, and stray touches come at the model's rate. Touches go
-// through the app's input queue like a finger's. The child also catches the
-// tutorial's bugs. The screener leaves the title, picks the mode and the
-// headphones, enters the age, presses the round buttons and closes the
-// results for the next child.
+// reaction time, and stray touches and taps cued by a release of bugs come at
+// the model's rates. Touches go through the app's input queue like a
+// finger's. The child also catches the tutorial's bugs. The screener leaves the title, picks the
+// mode and the headphones, enters the age, presses the round buttons and closes the results for the
+// next child.
 #pragma once
 
 #include <cstdint>
@@ -104,6 +104,7 @@ class SimulatedChild : public platform::Component {
   double tutorialTouchAt_ = -1;
   double lastTouch_ = -1;
   bool tonePlaying_ = false;
+  bool released_ = false;
   bool titleTouched_ = false;
   bool headphonesPicked_ = false;
   bool modeChosen_ = false;

@@ -95,6 +95,10 @@ class GameflowState : public platform::Component {
   platform::GameObject* resultsGO = nullptr;
   platform::GameObject* resultStarsGO = nullptr;
 
+  /// Why the last test could not be archived; empty when it was (or none ran).
+  /// The results and archive screens say so.
+  std::string archiveProblem;
+
   // --- debug switches (set in the scene) -------------------------------------
   bool DebugToConsole = false;
   bool DebugToToneListLog = false;

@@ -31,6 +31,8 @@ class HeadlessBrowser : public Browser {
   /// Records the address; refuses (false, console warning) what the desktop
   /// browser would refuse, so tests see the same outcome.
   bool OpenURL(const std::string& address) override;
+  /// Records the page's address like OpenURL; refuses what LocalPageAddress refuses.
+  bool OpenLocalPage(const std::filesystem::path& page, const std::string& query) override;
   /// Every address opened, oldest first.
   [[nodiscard]] const std::vector<std::string>& Opened() const { return opened_; }
   /// Every address the game asked for, refused ones included.

@@ -15,7 +15,7 @@
 //   sdl_clock.cpp        FrameClock: the performance counter, system wall clock
 //   sdl_audio_device.cpp AudioDevice (sdl_audio_device.hpp)
 //   sdl_clipboard.cpp    Clipboard
-//   sdl_browser.cpp      Browser: http and https addresses only
+//   sdl_browser.cpp      Browser: http and https addresses, the game's own pages
 //   sdl_device_info.cpp  DeviceInfoSource: processor count and memory from
 //                        SDL, the operating system, the machine's product
 //                        name where readable, the host name as device name
@@ -114,6 +114,7 @@ class SdlClipboard : public Clipboard {
 class SdlBrowser : public Browser {
  public:
   bool OpenURL(const std::string& address) override;
+  bool OpenLocalPage(const std::filesystem::path& page, const std::string& query) override;
 };
 
 class SdlDeviceInfo : public DeviceInfoSource {

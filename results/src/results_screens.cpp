@@ -1,0 +1,143 @@
+#include "results/results_screens.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/app.hpp"
+#include "platform/console.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
+#include "platform/services.hpp"
+#include "results/plain_words.hpp"
+#include "settings/menus.hpp"
+
+namespace results {
+
+namespace {
+
+using Category = ORVHearingHelpers::ORVResults::ORVHearingLossCategory;
+
+game::GameflowState* FindGameflow(platform::Scene& scene) {
+  auto* object = scene.Find("GameFlow");
+  return object ? object->GetComponent<game::GameflowState>() : nullptr;
+}
+
+void Show(platform::GameObject* object, bool on) {
+  if (object) object->SetActive(on);
+}
+
+bool Passes(Category category) {
+  return category == Category::normal || category == Category::normal_age_adjusted;
+}
+
+}  // namespace
+
+std::shared_ptr<ORVHearingHelpers::ORVResults> CurrentResults() {
+  const auto& list = game::GameflowState::toneList;
+  if (!list) return nullptr;
+  try {
+    return list->GetResults();
+  } catch (const std::exception& e) {
+    platform::Console::Log(std::string("No results: ") + e.what());
+    return nullptr;
+  }
+}
+
+std::string PlainWordsText(const std::shared_ptr<ORVHearingHelpers::ORVResults>& results) {
+  std::string text = PlainOutcome(results);
+  if (results && IsFinishedScreening(*results)) text += "\n" + AverageCoverage(*results);
+  return text;
+}
+
+void showHearingResultsButton::OnEnable() {
+  bool available = false;
+  try {
+    const auto& list = game::GameflowState::toneList;
+    available = list && list->ResultsAvailable();
+  } catch (const std::exception&) {
+    available = false;
+  }
+  Show(hearingResultsButton, available);
+}
+
+void ShowResultsHistory::OnEnable() {
+  try {
+    if (!gameflow) gameflow = FindGameflow(scene());
+    if (!gameflow) return;
+    gameflow->CheckComponentAndAutoFind(results, "results", "AudioResultsHistoryMenu",
+                                        "ShowResultsHistory");
+    if (results) results->text = gameflow->resultsHistory;
+    orvResults = CurrentResults();
+    if (plainWords) plainWords->text = PlainWordsText(orvResults);
+    if (archiveWarning) archiveWarning->text = gameflow->archiveProblem;
+    if (audiogram) audiogram->results = orvResults;
+    if (results) app().clipboard().SetText(results->text);
+  } catch (const std::exception& e) {
+    platform::Console::Log(std::string("Results history: ") + e.what());
+  }
+}
+
+ShowResultsSimplified::ShowResultsSimplified() {
+  Expose("OnClickDetailedReport", &ShowResultsSimplified::OnClickDetailedReport);
+}
+
+void ShowResultsSimplified::Awake() {
+  if (DetailedReportButton) {
+    DetailedReportButton->onClick.Remove(this, &ShowResultsSimplified::OnClickDetailedReport);
+    DetailedReportButton->onClick.Bind(this, &ShowResultsSimplified::OnClickDetailedReport);
+  }
+}
+
+void ShowResultsSimplified::OnEnable() {
+  if (!gameflow) gameflow = FindGameflow(scene());
+  orvResults = CurrentResults();
+  if (gameflow) app().clipboard().SetText(gameflow->sessionLog);
+  SetEarImages(orvResults);
+  if (resultsDescription) resultsDescription->text = GetTextDescription(orvResults);
+  if (plainWords) plainWords->text = PlainWordsText(orvResults);
+  if (DetailedReportButton) DetailedReportButton->interactable = orvResults != nullptr;
+}
+
+std::string ShowResultsSimplified::GetTextDescription(
+    const std::shared_ptr<ORVHearingHelpers::ORVResults>& results) {
+  if (!results) return "No Results Available";
+  std::string headphones = results->HeadphoneType;
+  std::transform(headphones.begin(), headphones.end(), headphones.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const bool calibrated = headphones.find("other") == std::string::npos;
+  switch (results->HLCategoryOverall) {
+    case Category::not_set:
+      return "No Results Available.";
+    case Category::normal:
+    case Category::normal_age_adjusted:
+      return calibrated ? Text_Normal_Calibrated : Text_Normal_UnCalibrated;
+    case Category::mild:
+      return calibrated ? Text_Mild_Calibrated : Text_Mild_UnCalibrated;
+    case Category::moderate:
+      return calibrated ? Text_Moderate_Calibrated : Text_Moderate_UnCalibrated;
+    case Category::severe:
+      return calibrated ? Text_Severe_Calibrated : Text_Severe_UnCalibrated;
+  }
+  return {};
+}
+
+void ShowResultsSimplified::SetEarImages(
+    const std::shared_ptr<ORVHearingHelpers::ORVResults>& results) {
+  if (!results) {
+    for (auto* image : {LeftEarFail, RightEarFail, LeftEarPass, RightEarPass}) Show(image, false);
+    return;
+  }
+  const bool left = Passes(results->HLCategoryLeftEar);
+  const bool right = Passes(results->HLCategoryRightEar);
+  Show(LeftEarPass, left);
+  Show(LeftEarFail, !left);
+  Show(RightEarPass, right);
+  Show(RightEarFail, !right);
+}
+
+void ShowResultsSimplified::OnClickDetailedReport() {
+  if (!orvResults) return;
+  settings::Menus::OpenDetailedReport(app().browser(), *orvResults);
+}
+
+}  // namespace results

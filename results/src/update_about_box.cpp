@@ -1,0 +1,46 @@
+#include "results/update_about_box.hpp"
+
+#include "platform/app.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
+#include "results/results_screens.hpp"
+#include "settings/device_string.hpp"
+#include "settings/headphone_calibration_computed_settings.hpp"
+#include "settings/menus.hpp"
+
+namespace results {
+
+void UpdateAboutBox::OnEnable() {
+  if (!gameflow) {
+    if (auto* object = scene().Find("GameFlow"))
+      gameflow = object->GetComponent<game::GameflowState>();
+  }
+  if (gameflow)
+    gameflow->CheckComponentAndAutoFind(AboutBoxText, "AboutBoxText", "AboutBoxText",
+                                        "UpdateAboutBox");
+}
+
+void UpdateAboutBox::Update() {
+  if (bNeedsUpdate) AddSystemInfoToAboutBoxText(AboutBoxText);
+}
+
+void UpdateAboutBox::OnDisable() {
+  bNeedsUpdate = true;
+}
+
+void UpdateAboutBox::AddSystemInfoToAboutBoxText(platform::Text* my_text) {
+  bNeedsUpdate = false;
+  if (!my_text) return;
+  std::string s = my_text->text;
+  if (const auto at = s.find(MagicText); at != std::string::npos) s.erase(at);
+  s += MagicText + "\r\n";
+  s += settings::MkDeviceString(app().deviceInfo().GetDeviceInfo(),
+                                gameflow ? gameflow->headphoneType : settings::headphonetype::Other,
+                                true);
+  s += "HP_Calib = " + settings::HeadphoneCalibrationComputedSettings::calib_version;
+  if (const auto results = CurrentResults())
+    s += "detailed report URL: " + settings::Menus::MkURL(*results);
+  my_text->text = s;
+}
+
+}  // namespace results

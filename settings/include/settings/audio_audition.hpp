@@ -1,0 +1,47 @@
+// The audio settings screen's samples: a test-tone loop through five clips
+// (to judge the levels by ear), a sample per group played while its slider is
+// dragged, and the ambient noise meter's switch (stored at each change).
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "platform/audio_clip.hpp"
+#include "platform/audio_source_component.hpp"
+#include "platform/component.hpp"
+#include "platform/ui.hpp"
+
+namespace settings {
+
+class audioAudition : public platform::Component {
+ public:
+  audioAudition();
+  std::array<std::shared_ptr<const platform::AudioClip>, 5> tTones{};
+  int tTonesIndex = 0;
+  bool tTonesPlaying = false;
+  platform::GameObject* tTonesAudGO = nullptr;
+  platform::GameObject* voAudGO = nullptr;
+  platform::GameObject* sfxAudGO = nullptr;
+  platform::GameObject* musicAudGO = nullptr;
+  platform::AudioSourceComponent* tTonesAud = nullptr;
+  platform::AudioSourceComponent* voAud = nullptr;
+  platform::AudioSourceComponent* sfxAud = nullptr;
+  platform::AudioSourceComponent* musicAud = nullptr;
+  platform::Toggle* toggleEnableAmbientNoiseMeter = nullptr;
+  platform::GameObject* imageEnableAmbientNoiseMeter = nullptr;
+  platform::Text* tToneButtonText = nullptr;
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+  void playTestTones();
+  void OnToggleEnableAmbientNoiseMeter();
+
+ private:
+  void FindSources();
+};
+
+}  // namespace settings

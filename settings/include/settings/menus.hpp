@@ -1,0 +1,240 @@
+// Menus: the controller of the menu canvas ("MenuCanvas"). It shows and hides
+// the menu panels, runs the advanced test settings screen (for the current
+// game mode: frequencies, levels, timing and counts), puts the in-memory
+// settings back on the controls after every load or reset, and builds the
+// detailed report's address.
+//
+// The report link is the report page's address followed by a query built
+// from the results' report parameters: every name and every quoted value
+// escaped byte by byte (UTF-8, lower-case hex, space as "+"). The page's
+// address is the setting "detailedReportBaseURL" of the settings file;
+// without it (or when it holds an address that may not be opened) the link
+// points at the report page that ships with the game:
+//   desktop  file:// address of report/index.html, found beside the program
+//            (installed: <prefix>/share/hearing-game/report/, built: the
+//            source tree's results/report/)
+//   browser  "report/index.html", a page of the same site
+//
+// The panel and control fields are set by the scene; a field left empty is
+// skipped. The operations are the controls' actions, bound by name.
+// Escape (the phone's back button) closes the open panel: back to the mode
+// selection while a mode is being chosen, otherwise to the round selection.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "audiometry/results.hpp"
+#include "game/gameflow_state.hpp"
+#include "platform/component.hpp"
+#include "platform/ui.hpp"
+#include "settings/settings_file.hpp"
+
+namespace platform {
+class Browser;
+class GameObject;
+class SaveStore;
+}  // namespace platform
+
+namespace settings {
+
+class Menus : public platform::Component, public SettingsView {
+ public:
+  Menus();
+
+  game::GameflowState* gameflow = nullptr;
+
+  // --- panels ------------------------------------------------------------------
+  platform::GameObject* hamburgerGO = nullptr;
+  platform::GameObject* optionsMenuGO = nullptr;
+  platform::GameObject* audioSettingsMenuGO = nullptr;
+  platform::GameObject* advancedSettingsMenuGO = nullptr;
+  platform::GameObject* aboutMenuGO = nullptr;
+  platform::GameObject* audioResultsMenuGO = nullptr;
+  platform::GameObject* audioResultsMenu_CNGO = nullptr;
+  platform::GameObject* roundSelectGO = nullptr;
+  platform::GameObject* resultsGO = nullptr;
+  platform::GameObject* modeMenuTopGO = nullptr;
+  platform::GameObject* modeMenuGO = nullptr;
+  platform::GameObject* calibrationMenuGO = nullptr;
+  platform::GameObject* headphonesMenuGO = nullptr;
+  platform::GameObject* headphonesButtonsGO = nullptr;
+  platform::GameObject* hpBackButModeSelect = nullptr;
+  platform::GameObject* noCalibHeadphonesGO = nullptr;
+  platform::GameObject* setDeviceFullVolume = nullptr;
+
+  // --- advanced settings controls ----------------------------------------------
+  platform::Slider* toneComboNumTimesSlider = nullptr;
+  platform::Text* toneComboNumTimesText = nullptr;
+  platform::Slider* toneDurationSlider = nullptr;
+  platform::Text* toneDurationText = nullptr;
+  platform::Slider* toneIntervalLowLimitSlider = nullptr;
+  platform::Text* toneIntervalLowLimitText = nullptr;
+  platform::Slider* toneIntervalHighLimitSlider = nullptr;
+  platform::Text* toneIntervalHighLimitText = nullptr;
+  platform::Slider* successfulCaptureTimeSlider = nullptr;
+  platform::Text* successfulCaptureTimeText = nullptr;
+  platform::Slider* numRoundsSlider = nullptr;
+  platform::Text* numRoundsText = nullptr;
+  platform::Slider* numFliesPerToneSlider = nullptr;
+  platform::Text* numFliesPerToneText = nullptr;
+  platform::Toggle* tog500Hz = nullptr;
+  platform::Toggle* tog1kHz = nullptr;
+  platform::Toggle* tog2kHz = nullptr;
+  platform::Toggle* tag3kHz = nullptr;
+  platform::Toggle* tog4kHz = nullptr;
+  platform::Toggle* tag6kHz = nullptr;
+  platform::Toggle* tog8kHz = nullptr;
+  platform::Toggle* togMin40dB = nullptr;
+  platform::Toggle* togMin30dB = nullptr;
+  platform::Toggle* togMin20dB = nullptr;
+  platform::Toggle* togMin10dB = nullptr;
+  platform::Toggle* tog0dB = nullptr;
+  /// Where the advanced settings screen says why it cannot be confirmed.
+  platform::Text* advancedSettingsMessageText = nullptr;
+  /// Built when the component starts: index i belongs to tonesToUse[i] /
+  /// volLevelsToUse[i].
+  std::array<platform::Toggle*, 7> toneToggles{};
+  std::array<platform::Toggle*, 5> volLevelToggles{};
+
+  // --- audio controls -----------------------------------------------------------
+  platform::Slider* masterVolSlider = nullptr;
+  platform::Text* masterVolInputPlaceholderText = nullptr;
+  platform::Slider* voVolSlider = nullptr;
+  platform::Slider* sfxVolSlider = nullptr;
+  platform::Slider* ambientSfxVolSlider = nullptr;
+  platform::Slider* musicVolSlider = nullptr;
+
+  void Start() override;
+  void Update() override;
+
+  // --- panel operations ---------------------------------------------------------
+  void showHamburger();
+  void showOptionsMenu();
+  void showModeSelect();
+  void showCalibrationMenu();
+  void showAudioSettingsMenu();
+  void showAdvancedSettingsMenu();
+  void showAboutMenu();
+  void showHeadphonesMenu();
+  /// The results button: the screen that curResultsScreen chooses.
+  void showHearingResultsHistoryMenu();
+  /// Closes either results screen: back to the round selection, after a
+  /// finished test with the game prepared for the next one.
+  void exitAudioResultsMenu();
+  /// Closes the open panel (Escape); false when none was open.
+  bool closeOpenPanel();
+
+  // --- advanced settings actions --------------------------------------------------
+  void valChangedToneComboNumTimesSlider(float value);
+  void valChangedToneDurationSlider(float value);
+  void valChangedToneIntervalLowLimitSlider(float value);
+  void valChangedToneIntervalHighLimitSlider(float value);
+  void valChangedSuccessfulCaptureTimeSlider(float value);
+  void valChangedNumRoundsSlider(float value);
+  void valChangedNumFliesPerToneSlider(float value);
+  void togChange500Hz();
+  void togChange1kHz();
+  void togChange2kHz();
+  void togChange3kHz();
+  void togChange4kHz();
+  void togChange6kHz();
+  void togChange8kHz();
+  void togChangeMin40dB();
+  void togChangeMin30dB();
+  void togChangeMin20dB();
+  void togChangeMin10dB();
+  void togChange0dB();
+  /// The screen's confirm: refused (with the reason on the screen, which stays
+  /// open) when no round could be passed with these settings; otherwise the
+  /// mode's settings are saved, the round scores made anew and the round
+  /// selection shown.
+  void updateAdvSettings();
+  /// Why the current test settings cannot run a test; empty when they can.
+  [[nodiscard]] std::string AdvancedSettingsProblem() const;
+
+  // --- settings file (the sequences live in SettingsFile) ---------------------------
+  void resetDefaults(bool save);
+  /// resetDefaults(true), for a button.
+  void resetDefaultsAndSave();
+  void saveSettings();
+  void saveAudioSettings();
+  void saveMasterLevelSetting();
+  void saveHeadphones();
+  void resetAudioDefaults();
+  void resetMasterLvlDefault();
+
+  // --- the controls from the in-memory values (SettingsView) -------------------------
+  void updateSlidersAndText() override;
+  void updateAudioSliders() override;
+  void updateMasterLvlSlider() override;
+
+  // --- detailed report address ----------------------------------------------------
+  /// The settings file's tag holding the report page's address.
+  static constexpr const char* detailedReportBaseURLTag = "detailedReportBaseURL";
+
+  /// One query item: empty when `paramValue` is empty; otherwise "?" (when
+  /// `QnotAmp`) or "&", the escaped name, "=" and the escaped value wrapped
+  /// in double quotation marks.
+  [[nodiscard]] static std::string AddParam(const std::string& paramName,
+                                            const std::string& paramValue, bool QnotAmp);
+  /// The query of the report parameters in their order, "?" before the first.
+  [[nodiscard]] static std::string MakeDetailedReportURLFragment(
+      const ORVHearingHelpers::ORVResults& orvResults);
+  /// The report page's address followed by the query.
+  [[nodiscard]] static std::string MkURL(const ORVHearingHelpers::ORVResults& orvResults);
+
+  /// Escapes a name or a quoted value for the query.
+  [[nodiscard]] static std::string EscapeQueryText(const std::string& text);
+
+  /// The address MkURL starts with.
+  [[nodiscard]] static const std::string& DetailedReportBaseURL();
+  /// Takes the address from the settings file when it holds an acceptable
+  /// one (see IsAcceptableReportBase); otherwise the shipped page, with a
+  /// console warning for a refused value.
+  static void LoadDetailedReportBaseURL(const platform::SaveStore& store);
+  /// Sets the address (refused ones fall back to the shipped page); false when
+  /// refused.
+  static bool SetDetailedReportBaseURL(const std::string& address);
+
+  /// The shipped page's address: the file:// address of ShippedReportPage()
+  /// on the desktop ("report/index.html" when none is found), the same
+  /// site's "report/index.html" in the browser build.
+  [[nodiscard]] static std::string DefaultDetailedReportBaseURL();
+  /// The shipped report page on this machine, searched from the program's
+  /// folder upwards; none when it cannot be found.
+  [[nodiscard]] static std::optional<std::filesystem::path> ShippedReportPage();
+  /// A web address (http or https with a host), or the shipped page's own
+  /// address; nothing else may start a link that a browser is handed.
+  [[nodiscard]] static bool IsAcceptableReportBase(const std::string& address);
+
+  /// Hands the report of `orvResults` to the browser: the shipped page as a
+  /// local page of the game, any other address as a web address (which the
+  /// browser refuses unless it is one). False when nothing was opened.
+  static bool OpenDetailedReport(platform::Browser& browser,
+                                 const ORVHearingHelpers::ORVResults& orvResults);
+
+ private:
+  [[nodiscard]] SettingsFile File();
+  void FindGameflow();
+  void SetIntervalLow(float value);
+  void SetIntervalHigh(float value);
+  void CopyToggle(platform::Toggle* toggle, std::vector<bool>& into, std::size_t index);
+};
+
+/// The options menu: shows the archive entry each time it opens.
+class OptionsMenu : public platform::Component {
+ public:
+  platform::GameObject* ArchiveMenuItem = nullptr;
+  void OnEnable() override;
+};
+
+/// Rounds to one decimal place in double precision, ties to the even digit
+/// (1.25 gives 1.2, 1.26 gives 1.3).
+[[nodiscard]] float RoundToTenth(float value);
+/// The shortest general form: "2.5", "1", "3".
+[[nodiscard]] std::string DecimalText(float value);
+
+}  // namespace settings

@@ -1,0 +1,86 @@
+#include "settings/headphone_selector.hpp"
+
+#include <algorithm>
+
+#include "platform/app.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
+#include "settings/headphone_calibration_data.hpp"
+#include "settings/menus.hpp"
+#include "settings/settings_file.hpp"
+
+namespace settings {
+
+namespace {
+
+game::GameflowState* FindGameflow(platform::Scene& scene) {
+  auto* object = scene.Find("GameFlow");
+  return object ? object->GetComponent<game::GameflowState>() : nullptr;
+}
+
+void Show(platform::GameObject* object, bool on) {
+  if (object) object->SetActive(on);
+}
+
+}  // namespace
+
+HeadphoneSelector::HeadphoneSelector() {
+  Expose("selectHeadphone", &HeadphoneSelector::selectHeadphone);
+}
+
+void HeadphoneSelector::Find() {
+  if (!gameflow) gameflow = FindGameflow(scene());
+  if (!menu) {
+    if (auto* canvas = scene().Find("MenuCanvas")) menu = canvas->GetComponent<Menus>();
+  }
+}
+
+void HeadphoneSelector::OnEnable() {
+  Find();
+  if (gameflow) gameflow->DebugLog(to_string(headphoneType));
+  const auto device = HeadphoneCalibrationData::GetDeviceType(app().deviceInfo());
+  const auto sets = HeadphoneCalibrationData::GetHeadSets(device);
+  if (std::find(sets.begin(), sets.end(), headphoneType) == sets.end()) {
+    gameObject().SetActive(false);
+  }
+}
+
+void HeadphoneSelector::selectHeadphone() {
+  Find();
+  if (!gameflow) return;
+  gameflow->headphoneType = headphoneType;
+  bool setDeviceVolumeFull = false;
+  gameflow->calibrationSetting = HeadphoneCalibrationData::GetCalibrationSetting(
+      HeadphoneCalibrationData::GetDeviceType(app().deviceInfo()), headphoneType,
+      setDeviceVolumeFull);
+  gameflow->masterLevel = SettingsFile::MasterLevelFromCalibration(gameflow->calibrationSetting);
+  if (menu) {
+    menu->updateMasterLvlSlider();
+    menu->saveHeadphones();
+    Show(menu->setDeviceFullVolume, setDeviceVolumeFull);
+    Show(menu->noCalibHeadphonesGO, !setDeviceVolumeFull);
+    Show(menu->headphonesButtonsGO, false);
+  } else {
+    SettingsFile(*gameflow, app().store()).saveHeadphones();
+  }
+  ChangeHeadphoneText::setHeadphoneText(HeadphoneCalibrationData::GetHeadsetName(headphoneType));
+}
+
+void ChangeHeadphoneText::OnEnable() {
+  instance = this;
+  if (!headphoneText) headphoneText = gameObject().GetComponent<platform::Text>();
+  if (!gameflow) gameflow = FindGameflow(scene());
+  if (headphoneText && gameflow) {
+    headphoneText->text = HeadphoneCalibrationData::GetHeadsetName(gameflow->headphoneType);
+  }
+}
+
+void ChangeHeadphoneText::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void ChangeHeadphoneText::setHeadphoneText(const std::string& hpName) {
+  if (instance && instance->headphoneText) instance->headphoneText->text = hpName;
+}
+
+}  // namespace settings

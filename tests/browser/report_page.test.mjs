@@ -1,0 +1,212 @@
+// The report page in the system's headless Chromium: opened with the address
+// the game writes for a known result (the golden query of the link test),
+// in English, in Chinese and printed to A4; and opened with values holding
+// markup and script, which must show as plain text.
+//
+//   node report_page.test.mjs [OUTPUT_FOLDER]
+// Screenshots and the PDF go to OUTPUT_FOLDER (default: the system's
+// temporary folder). Exits 77 (skipped) without Chromium or node_modules.
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const SKIP = 77;
+const here = dirname(fileURLToPath(import.meta.url));
+const sources = join(here, '..', '..');
+const outDir = process.argv[2] || tmpdir();
+mkdirSync(outDir, { recursive: true });
+
+const chromium = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => existsSync(p));
+if (!chromium) {
+  console.log('SKIPPED: no Chromium (apt-get install chromium, see tools/bootstrap)');
+  process.exit(SKIP);
+}
+let puppeteer;
+try {
+  puppeteer = createRequire(join(here, 'package.json'))('puppeteer-core');
+} catch (e) {
+  console.log('SKIPPED: tests/browser/node_modules is missing (npm ci in tests/browser, see tools/bootstrap)');
+  process.exit(SKIP);
+}
+
+const page = pathToFileURL(join(sources, 'results', 'report', 'index.html')).href;
+const knownQuery = readFileSync(join(sources, 'tests', 'settings', 'golden', 'report_query.txt'), 'utf8').trim();
+
+// The game's escaping: UTF-8 bytes, lower-case hex, space as "+", and only
+// letters, digits and - . _ ( ) * ~ left as they are.
+function escapeQueryText(text) {
+  let out = '';
+  for (const byte of Buffer.from(text, 'utf8')) {
+    const c = String.fromCharCode(byte);
+    if (byte === 0x20) out += '+';
+    else if (/[A-Za-z0-9\-._()*~]/.test(c)) out += c;
+    else out += '%' + byte.toString(16).padStart(2, '0');
+  }
+  return out;
+}
+function query(pairs) {
+  return pairs.map(([n, v], i) => (i ? '&' : '?') + escapeQueryText(n) + '=' + escapeQueryText('"' + v + '"')).join('');
+}
+
+const failures = [];
+async function check(name, fn) {
+  try {
+    await fn();
+    console.log('ok   ' + name);
+  } catch (e) {
+    failures.push(name);
+    console.log('FAIL ' + name + '\n' + (e.stack || e));
+  }
+}
+
+const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--allow-file-access-from-files'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+
+async function open(address, options = {}) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: options.width || 1000, height: options.height || 1200 });
+  const errors = [];
+  tab.on('pageerror', (e) => errors.push(String(e)));
+  tab.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  if (options.languages) {
+    await tab.evaluateOnNewDocument((langs) => {
+      Object.defineProperty(navigator, 'languages', { get: () => langs });
+    }, options.languages);
+  }
+  await tab.goto(address, { waitUntil: 'load' });
+  await tab.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
+  return { tab, errors };
+}
+
+const text = (tab, selector) => tab.$eval(selector, (e) => e.textContent.trim());
+const rowCells = (tab, selector) => tab.$$eval(selector + ' td', (cells) => cells.map((c) => c.textContent.trim()));
+
+try {
+  await check('a known result shows its values', async () => {
+    const { tab, errors } = await open(page + knownQuery);
+    assert.equal(await text(tab, '#outcome'), 'The left ear did not pass: please see a hearing specialist.');
+    assert.equal(await text(tab, '#sessionid'), 'Class 3B');
+    assert.equal(await text(tab, '#age'), '6 years');
+    assert.equal(await text(tab, '#gender'), 'F');
+    assert.equal(await text(tab, '#date'), '2026-03-14 09:26 (UTC+05:30)');
+    assert.equal(await text(tab, '#headphonetype'), 'Apple EarPods');
+    assert.equal(await text(tab, '#device'), 'iPad 6th gen · iPad7,5');
+    assert.equal(await text(tab, '#mode'), 'Classic (planned tones)');
+    assert.deepEqual(await rowCells(tab, '#thresholds tr.right'), ['<20', '<20', '25', '<20', '<20', '25', '<20']);
+    assert.deepEqual(await rowCells(tab, '#thresholds tr.left'), ['<20', '25', '35', '45', '>50', '25', '<20']);
+    assert.deepEqual(await rowCells(tab, '#averages tr.left'), ['32 dB', 'moderate hearing loss', 'did not pass']);
+    assert.deepEqual(await rowCells(tab, '#averages tr.right'), ['<20 dB', 'normal', 'passed']);
+    assert.equal(await text(tab, '#overall'), 'moderate hearing loss');
+    assert.equal(await text(tab, '#coverage'), 'The averages are taken over 500, 1000, 2000 and 4000 Hz.');
+    // Known headphones: the calibrated moderate advice, without the pointer to this page.
+    const advice = await text(tab, '#advice');
+    assert.ok(advice.startsWith('Please carefully check that the volume setting on the device is turned all the way up.'), advice);
+    assert.ok(advice.includes('ORV indicates you have a moderate hearing loss. If this result persists, seek medical advice.'), advice);
+    assert.ok(!advice.includes('Detailed Results'), advice);
+    // Seven circles and the key's; the 4000 Hz left tone unanswered.
+    assert.equal((await tab.$$('#audiogram circle.mark.right')).length, 8);
+    assert.equal((await tab.$$('#audiogram g.mark.left')).length, 8);
+    assert.equal((await tab.$$('#audiogram .no-response')).length, 1);
+    assert.equal((await tab.$$('#audiogram .ear-line.right')).length, 6);
+    assert.equal((await tab.$$('#audiogram .ear-line.left')).length, 4);
+    assert.equal((await tab.$$('#audiogram .age-band')).length, 0);
+    assert.deepEqual(errors, []);
+    await tab.screenshot({ path: join(outDir, 'report_page_en.png'), fullPage: true });
+    await tab.close();
+  });
+
+  await check('Chinese from the query and from the browser', async () => {
+    const zhLeft = '左耳未通过筛查：请咨询听力专科医生。';
+    const { tab } = await open(page + knownQuery + '&lang=zh');
+    assert.equal(await text(tab, '#outcome'), zhLeft);
+    assert.equal(await tab.$eval('html', (e) => e.lang), 'zh-CN');
+    assert.equal(await text(tab, '#age'), '6 岁');
+    assert.deepEqual(await rowCells(tab, '#averages tr.left'), ['32 dB', '中度听力损失', '未通过']);
+    await tab.screenshot({ path: join(outDir, 'report_page_zh.png'), fullPage: true });
+    // The buttons switch the language in place.
+    await tab.click('button[data-lang="en"]');
+    assert.equal(await text(tab, '#outcome'), 'The left ear did not pass: please see a hearing specialist.');
+    await tab.close();
+    const fromBrowser = await open(page + knownQuery, { languages: ['zh-CN', 'en'] });
+    assert.equal(await text(fromBrowser.tab, '#outcome'), zhLeft);
+    await fromBrowser.tab.close();
+  });
+
+  await check('the print layout fits one A4 page', async () => {
+    for (const lang of ['en', 'zh']) {
+      const { tab } = await open(page + knownQuery + '&lang=' + lang);
+      const pdf = await tab.pdf({ format: 'A4', printBackground: true, preferCSSPageSize: true });
+      writeFileSync(join(outDir, 'report_page_' + lang + '.pdf'), pdf);
+      const pages = (Buffer.from(pdf).toString('latin1').match(/\/Type\s*\/Page(?!s)/g) || []).length;
+      assert.equal(pages, 1, lang + ': ' + pages + ' pages');
+      await tab.close();
+    }
+  });
+
+  await check('markup and script in values show as text', async () => {
+    const hostile = '<img src=x onerror="window.__ran=1"><script>window.__ran=2</script>&amp;';
+    const address = page + query([
+      ['ver', '2'], ['sessionid', hostile], ['gender', '<b>F</b>'], ['age', '7'],
+      ['headphonetype', '"><svg onload="window.__ran=3">'], ['orvdevicetype', 'javascript:alert(1)'],
+      ['mode', 'StaticRandomList'], ['thresholds', '15,15,15,,15,,,15,15,15,,15,,'],
+      ['hearingPrediction', 'normal'], ['pta', '15,15'],
+      ['DateTime', '2026-01-02T03:04:05.0000000Z'], ['AmbNoise', 'NA'],
+    ]);
+    const { tab, errors } = await open(address);
+    assert.equal(await text(tab, '#sessionid'), hostile);
+    assert.equal(await text(tab, '#gender'), '<b>F</b>');
+    assert.equal(await text(tab, '#headphonetype'), '"><svg onload="window.__ran=3">');
+    assert.equal((await tab.$$('#report img, #report script, #report b, dd svg')).length, 0);
+    assert.equal(await tab.evaluate(() => window.__ran), undefined);
+    assert.equal(await text(tab, '#outcome'), 'Both ears passed the screening.');
+    assert.deepEqual(await rowCells(tab, '#thresholds tr.left'), ['<20', '<20', '<20', '–', '<20', '–', '–']);
+    assert.equal(await text(tab, '#date'), '2026-01-02 03:04 (UTC)');
+    assert.deepEqual(errors, []);
+    await tab.screenshot({ path: join(outDir, 'report_page_hostile.png'), fullPage: true });
+    await tab.close();
+  });
+
+  await check('missing and garbled values show as missing', async () => {
+    const address = page + '?ver=%222%22&age=7&gender=%22%22&thresholds=%2215%2c15%22' +
+      '&pta=%22x%2c1%22&mode=%22Other%22&DateTime=%22yesterday%22&hearingPrediction=%22great%22&sessionid=%22%e0%a4%22';
+    const { tab, errors } = await open(address);
+    for (const id of ['#age', '#gender', '#date', '#mode', '#headphonetype', '#overall']) {
+      assert.equal(await text(tab, id), 'missing', id);
+    }
+    assert.deepEqual(await rowCells(tab, '#thresholds tr.right'), ['missing']);
+    assert.equal(await text(tab, '#outcome'), 'Part of this result is missing, so no outcome can be given.');
+    assert.equal(await text(tab, '#advice'), 'missing');
+    // A broken UTF-8 byte is shown replaced, not dropped into markup.
+    assert.equal(await text(tab, '#sessionid'), '\ufffd');
+    assert.deepEqual(errors, []);
+    await tab.close();
+    const empty = await open(page);
+    assert.equal(await text(empty.tab, '#outcome'), 'Part of this result is missing, so no outcome can be given.');
+    await empty.tab.close();
+  });
+
+  await check('a four-year-old passing after the age adjustment', async () => {
+    const { tab } = await open(page + query([
+      ['ver', '2'], ['age', '4'], ['headphonetype', 'Other headphones'], ['mode', 'DynamicList'],
+      ['thresholds', '25,25,25,,25,,15,25,15,25,,35,,2147483647'], ['hearingPrediction', 'normal_age_adjusted'],
+      ['pta', '25,25'], ['DateTime', '2026-01-02T03:04:05.0000000+08:00'], ['AmbNoise', 'quiet'],
+    ]));
+    assert.equal(await text(tab, '#outcome'), 'Both ears passed the screening.');
+    assert.equal((await tab.$$('#audiogram .age-band')).length, 1);
+    assert.equal((await tab.$$('#audiogram .no-response')).length, 1);
+    // "Other" headphones: the uncalibrated normal advice.
+    assert.ok((await text(tab, '#advice')).startsWith('Please carefully check the volume setting on your device.'));
+    await tab.screenshot({ path: join(outDir, 'report_page_age_adjusted.png'), fullPage: true });
+    await tab.close();
+  });
+} finally {
+  await browser.close();
+}
+
+console.log(failures.length ? failures.length + ' failed' : 'all passed; screenshots in ' + outDir);
+process.exit(failures.length ? 1 : 0);

@@ -1,0 +1,271 @@
+// The store's folder is a child's health record: owner-only permissions
+// whatever the umask, one writer at a time (another process is refused,
+// a read-only store still reads), and nothing planted in the folder (links,
+// special files) makes the store read or write outside it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+#include "platform/store.hpp"
+#include "store_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SaveStore;
+using platform::StoreAccess;
+using platform::StoreError;
+using store_testing::ReadFile;
+using store_testing::TempFolder;
+using store_testing::WriteFile;
+using testing::HasSubstr;
+
+constexpr const char* kSettings = "orvSettings.txt";
+constexpr const char* kArchive = "orvResultsArchive.txt";
+
+std::string SettingsPath(const std::string& tag) {
+  return std::string(kSettings) + "?tag=" + tag;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) ADD_FAILURE() << "no " << path;
+  return info.st_mode & 07777;
+}
+
+platform::StoreOptions CompactingOptions() {
+  platform::StoreOptions options = platform::DefaultStoreOptions();
+  options.compactMinDeadBytes = 1024;
+  options.indexFileMinBytes = 0;  // an index file beside every file
+  return options;
+}
+
+// 100 saves of 250 bytes: 25 KB written, far less kept once compacted.
+void SaveUntilCompacted(SaveStore& store, const fs::path& file) {
+  for (int i = 0; i < 100; ++i) store.Save(SettingsPath("sessionLog"), std::string(200, 'x'));
+  EXPECT_LT(fs::file_size(file), 5000U) << "no compaction happened";
+}
+
+// Runs `child` in a forked process and returns what it wrote to its pipe.
+std::string InChild(const std::function<std::string()>& child) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    (void)platform::Console::SetSink([](const platform::ConsoleLine&) {});
+    std::string said;
+    try {
+      said = child();
+    } catch (const std::exception& error) {
+      said = std::string("threw: ") + error.what();
+    }
+    (void)!::write(fds[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string said;
+  char buffer[512];
+  ssize_t got = 0;
+  while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) {
+    said.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return said;
+}
+
+class UmaskTest : public testing::TestWithParam<mode_t> {
+ protected:
+  void SetUp() override { previous_ = ::umask(GetParam()); }
+  void TearDown() override { ::umask(previous_); }
+  TempFolder folder_;
+
+ private:
+  mode_t previous_ = 0;
+};
+
+TEST_P(UmaskTest, FolderAndFilesAreOwnerOnlyAndStaySoAfterACompaction) {
+  const fs::path data = folder_.Path() / "hearing-game";
+  SaveStore store(data, CompactingOptions());
+  store.Save(SettingsPath("numRounds"), 5);
+  store.Save(std::string(kArchive) + "?tag=NextIndex", 1);
+  EXPECT_EQ(ModeOf(data), 0700U);
+  for (const char* name : {kSettings, kArchive, ".lock", ".orvSettings.txt.index"}) {
+    EXPECT_EQ(ModeOf(data / name), 0600U) << name;
+  }
+  SaveUntilCompacted(store, data / kSettings);
+  EXPECT_EQ(ModeOf(data / kSettings), 0600U);
+  EXPECT_EQ(ModeOf(data / ".orvSettings.txt.index"), 0600U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, UmaskTest, testing::Values(mode_t{022}, mode_t{000}, mode_t{0777}),
+                         [](const testing::TestParamInfo<mode_t>& info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "umask%03o", info.param);
+                           return std::string(name);
+                         });
+
+class StoreLockTest : public testing::Test {
+ protected:
+  TempFolder folder_;
+};
+
+TEST_F(StoreLockTest, ASecondWriterInAnotherProcessIsRefusedWithTheHoldersProcess) {
+  {
+    SaveStore store(folder_.Path());
+    store.Save(SettingsPath("numRounds"), 5);
+    const std::string said = InChild([&] {
+      SaveStore second(folder_.Path());
+      second.Save(SettingsPath("numRounds"), 6);
+      return std::string("saved");
+    });
+    EXPECT_THAT(said, HasSubstr("threw: save-file store: the folder " + folder_.Path().string() +
+                                " is in use by another program (process " +
+                                std::to_string(::getpid()) + ")"));
+    EXPECT_EQ(store.Load<int32_t>(SettingsPath("numRounds")), 5);
+  }
+  // Once the writer has gone, the next one gets the folder.
+  EXPECT_EQ(InChild([&] {
+              SaveStore next(folder_.Path());
+              next.Save(SettingsPath("numRounds"), 7);
+              return std::string("saved");
+            }),
+            "saved");
+  EXPECT_EQ(SaveStore(folder_.Path()).Load<int32_t>(SettingsPath("numRounds")), 7);
+}
+
+TEST_F(StoreLockTest, AWriterThatFindsNoFolderTakesTheLockWhenItCreatesIt) {
+  const fs::path data = folder_.Path() / "data";
+  SaveStore store(data);
+  EXPECT_FALSE(store.Exists(kSettings));
+  store.Save(SettingsPath("numRounds"), 5);
+  EXPECT_THAT(InChild([&] {
+                SaveStore second(data);
+                return std::string("opened");
+              }),
+              HasSubstr("is in use by another program"));
+}
+
+TEST_F(StoreLockTest, ReadOnlyStoreReadsWhileTheWriterRunsAndNeverWrites) {
+  platform::StoreOptions readOnly = platform::DefaultStoreOptions();
+  readOnly.access = StoreAccess::ReadOnly;
+  SaveStore writer(folder_.Path());
+  writer.Save(SettingsPath("numRounds"), 5);
+  writer.Save(SettingsPath("sessionLog"), std::string(100'000, 'l'));
+  const std::vector<std::string> before = store_testing::FolderEntries(folder_.Path());
+
+  const std::string said = InChild([&] {
+    const SaveStore reader(folder_.Path(), readOnly);
+    return std::to_string(reader.Load<int32_t>(SettingsPath("numRounds"))) + " " +
+           std::to_string(reader.Load<std::string>(SettingsPath("sessionLog")).size());
+  });
+  EXPECT_EQ(said, "5 100000");
+
+  // In this process too: its own view, refused writes, nothing created.
+  SaveStore reader(folder_.Path(), readOnly);
+  EXPECT_EQ(reader.Load<int32_t>(SettingsPath("numRounds")), 5);
+  EXPECT_THROW(reader.Save(SettingsPath("numRounds"), 6), StoreError);
+  EXPECT_THROW(reader.Delete(kSettings), StoreError);
+  EXPECT_FALSE(reader.Exists(kArchive));
+  writer.Save(SettingsPath("numRounds"), 8);
+  EXPECT_EQ(reader.Load<int32_t>(SettingsPath("numRounds")), 5);  // as first read
+  EXPECT_EQ(store_testing::FolderEntries(folder_.Path()), before);
+  EXPECT_EQ(writer.Load<int32_t>(SettingsPath("numRounds")), 8);
+}
+
+TEST_F(StoreLockTest, ReadOnlyStoreOnAMissingFolderCreatesNothing) {
+  platform::StoreOptions readOnly = platform::DefaultStoreOptions();
+  readOnly.access = StoreAccess::ReadOnly;
+  const SaveStore reader(folder_.Path() / "none", readOnly);
+  EXPECT_FALSE(reader.Exists(kSettings));
+  EXPECT_FALSE(reader.Exists(SettingsPath("numRounds")));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "none"));
+}
+
+// Something planted in the store's folder, and what the store must do.
+struct PlantCase {
+  std::string name;
+  std::string planted;  // the name in the folder that links outside
+  bool refused;         // the store refuses the file (otherwise it replaces the link)
+};
+
+void PrintTo(const PlantCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PlantedLinkTest : public testing::TestWithParam<PlantCase> {
+ protected:
+  TempFolder folder_;
+  TempFolder outside_;
+};
+
+TEST_P(PlantedLinkTest, ALinkIsNeverFollowedAndItsTargetOutsideIsUnchanged) {
+  const PlantCase& c = GetParam();
+  const fs::path data = folder_.Path() / "data";
+  const fs::path target = outside_.Path() / "target.txt";
+  WriteFile(target, "outside the folder\n");
+  ::chmod(target.c_str(), 0644);
+  {
+    SaveStore store(data, CompactingOptions());
+    store.Save(SettingsPath("numRounds"), 5);
+  }
+  fs::remove(data / c.planted);
+  fs::create_symlink(target, data / c.planted);
+
+  platform::ConsoleCapture console;
+  if (c.refused) {
+    try {
+      SaveStore store(data, CompactingOptions());
+      (void)store.Exists(kSettings);
+      store.Save(SettingsPath("numRounds"), 6);
+      FAIL() << "the store used a link";
+    } catch (const StoreError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(c.planted));
+    }
+  } else {
+    SaveStore store(data, CompactingOptions());
+    EXPECT_EQ(store.Load<int32_t>(SettingsPath("numRounds")), 5);
+    SaveUntilCompacted(store, data / kSettings);
+    EXPECT_FALSE(fs::is_symlink(data / c.planted));
+  }
+  EXPECT_EQ(ReadFile(target), "outside the folder\n");
+  EXPECT_EQ(ModeOf(target), 0644U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, PlantedLinkTest,
+    testing::Values(PlantCase{"DataFile", kSettings, true}, PlantCase{"LockFile", ".lock", true},
+                    PlantCase{"CompactionTemporary", ".orvSettings.txt.tmp", false},
+                    PlantCase{"IndexFile", ".orvSettings.txt.index", false},
+                    PlantCase{"IndexTemporary", ".orvSettings.txt.index.tmp", false}),
+    [](const testing::TestParamInfo<PlantCase>& info) { return info.param.name; });
+
+TEST(StoreSpecialFileTest, AFifoOrAFolderAsTheDataFileIsRefusedAtOnce) {
+  const TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder.Path() / kSettings).c_str(), 0600), 0);
+  fs::create_directory(folder.Path() / kArchive);
+  SaveStore store(folder.Path());
+  for (const char* name : {kSettings, kArchive}) {
+    SCOPED_TRACE(name);
+    try {
+      (void)store.Exists(name);
+      FAIL() << "a special file was accepted";
+    } catch (const StoreError& error) {
+      EXPECT_THAT(error.what(), HasSubstr("not a regular file"));
+    }
+    EXPECT_THROW(store.Save(std::string(name) + "?tag=x", 1), StoreError);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/fixed_clock.hpp"
+#include "common/golden.hpp"
+#include "platform/headless/headless_services.hpp"
+#include "platform/services.hpp"
+#include "platform/store.hpp"
+#include "results/known_results.hpp"
+#include "settings/menus.hpp"
+
+namespace {
+
+using settings::Menus;
+
+TEST(ReportLinkTest, OneParameterIsEscapedAsAQuotedValue) {
+  const struct {
+    const char* name;
+    const char* value;
+    bool first;
+    const char* expected;
+  } cases[] = {
+      {"gender", "NA", false, "&gender=%22NA%22"},
+      {"ver", "2", true, "?ver=%222%22"},
+      {"headphonetype", "Other Headset", false, "&headphonetype=%22Other+Headset%22"},
+      {"pta", "25,30", false, "&pta=%2225%2c30%22"},
+      {"sessionid", "say \"hi\"", false, "&sessionid=%22say+%22hi%22%22"},
+      // Names are escaped like values, without the quotation marks.
+      {"a b&c=d", "x", false, "&a+b%26c%3dd=%22x%22"},
+      // UTF-8 bytes in lower-case hex: e (acute), a CJK character, an emoji.
+      {"sessionid", "Ren\xC3\xA9", false, "&sessionid=%22Ren%c3%a9%22"},
+      {"sessionid", "\xE5\xB0\x8F\xE6\x98\x8E", false, "&sessionid=%22%e5%b0%8f%e6%98%8e%22"},
+      {"x", "\xF0\x9F\x98\x80", false, "&x=%22%f0%9f%98%80%22"},
+      // Control characters and DEL are escaped, the unreserved marks are not.
+      {"x", "a\tb\x7f", false, "&x=%22a%09b%7f%22"},
+      {"x", "-._()*~", false, "&x=%22-._()*~%22"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Menus::AddParam(c.name, c.value, c.first), c.expected) << c.name << "=" << c.value;
+  }
+}
+
+TEST(ReportLinkTest, EveryReservedCharacterBecomesLowerCaseHex) {
+  EXPECT_EQ(Menus::EscapeQueryText("@&;:<>=?\"'/\\!#%+$,{}|^[]`"),
+            "%40%26%3b%3a%3c%3e%3d%3f%22%27%2f%5c%21%23%25%2b%24%2c%7b%7d%7c%5e%5b%5d%60");
+  EXPECT_EQ(Menus::EscapeQueryText("Az09 "), "Az09+");
+}
+
+TEST(ReportLinkTest, AnEmptyValueIsLeftOutWithItsSeparator) {
+  EXPECT_EQ(Menus::AddParam("sessionid", "", false), "");
+  EXPECT_EQ(Menus::AddParam("ver", "", true), "");
+
+  testing_support::ScopedTimeZone zone("Asia/Kolkata");
+  auto results = testing_support::KnownMixedResults();
+  results->SessionID.clear();
+  results->Gender.clear();
+  const std::string query = Menus::MakeDetailedReportURLFragment(*results);
+  EXPECT_EQ(query.find("sessionid"), std::string::npos);
+  EXPECT_EQ(query.find("gender"), std::string::npos);
+  EXPECT_EQ(query.find("&&"), std::string::npos);
+  EXPECT_NE(query.find("%22&age=%226%22"), std::string::npos) << query;
+}
+
+TEST(ReportLinkTest, QueryOfAKnownResultMatchesGolden) {
+  testing_support::ScopedTimeZone zone("Asia/Kolkata");
+  const auto results = testing_support::KnownMixedResults();
+  const std::string query = Menus::MakeDetailedReportURLFragment(*results);
+  EXPECT_EQ(query.rfind("?ver=%222%22&", 0), 0u);
+  testing_support::ExpectMatchesGolden(query + "\n", "settings/golden/report_query.txt");
+}
+
+TEST(ReportLinkTest, AddressIsTheBaseFollowedByTheQuery) {
+  testing_support::ScopedTimeZone zone("Asia/Kolkata");
+  const auto results = testing_support::KnownMixedResults();
+  ASSERT_TRUE(Menus::SetDetailedReportBaseURL("https://reports.example.org/r/"));
+  EXPECT_EQ(Menus::MkURL(*results),
+            "https://reports.example.org/r/" + Menus::MakeDetailedReportURLFragment(*results));
+  Menus::SetDetailedReportBaseURL(Menus::DefaultDetailedReportBaseURL());
+}
+
+TEST(ReportLinkTest, TheShippedPageIsTheDefaultBase) {
+  // The test program runs from the build tree inside the sources, so the
+  // sources' page is found.
+  const auto page = Menus::ShippedReportPage();
+  ASSERT_TRUE(page.has_value());
+  EXPECT_TRUE(std::filesystem::equivalent(
+      *page, testing_support::TestDataPath("../results/report/index.html")));
+  const std::string base = Menus::DefaultDetailedReportBaseURL();
+  EXPECT_EQ(base.rfind("file:///", 0), 0u) << base;
+  EXPECT_EQ(base, platform::LocalPageAddress(*page, ""));
+  EXPECT_EQ(Menus::DetailedReportBaseURL(), base);
+}
+
+TEST(ReportLinkTest, OnlyWebAddressesOrTheShippedPageMayBeTheBase) {
+  const std::string shipped = Menus::DefaultDetailedReportBaseURL();
+  const struct {
+    std::string address;
+    bool accepted;
+  } cases[] = {
+      {"https://reports.example.org/", true},
+      {"http://localhost:8000/report/index.html", true},
+      {shipped, true},
+      {"file:///etc/passwd", false},
+      {"file:///tmp/index.html", false},
+      {"javascript:alert(1)//", false},
+      {"/usr/bin/xterm", false},
+      {"https://a.example/ --flag", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Menus::IsAcceptableReportBase(c.address), c.accepted) << c.address;
+  }
+  EXPECT_FALSE(Menus::SetDetailedReportBaseURL("file:///etc/passwd"));
+  EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
+}
+
+TEST(ReportLinkTest, TheShippedPageOpensAsALocalPageAndOthersAsWebAddresses) {
+  testing_support::ScopedTimeZone zone("Asia/Kolkata");
+  const auto results = testing_support::KnownMixedResults();
+  const std::string query = Menus::MakeDetailedReportURLFragment(*results);
+
+  platform::headless::HeadlessBrowser browser;
+  EXPECT_TRUE(Menus::OpenDetailedReport(browser, *results));
+  ASSERT_EQ(browser.Opened().size(), 1u);
+  EXPECT_EQ(browser.Opened().back(), Menus::MkURL(*results));
+  EXPECT_EQ(browser.Opened().back(), Menus::DefaultDetailedReportBaseURL() + query);
+
+  ASSERT_TRUE(Menus::SetDetailedReportBaseURL("https://reports.example.org/"));
+  EXPECT_TRUE(Menus::OpenDetailedReport(browser, *results));
+  EXPECT_EQ(browser.Opened().back(), "https://reports.example.org/" + query);
+  Menus::SetDetailedReportBaseURL(Menus::DefaultDetailedReportBaseURL());
+}
+
+TEST(ReportLinkTest, BaseAddressComesFromTheSettingsFile) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("report_link_test_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  const std::string tag = std::string("orvSettings.txt?tag=") + Menus::detailedReportBaseURLTag;
+  const std::string shipped = Menus::DefaultDetailedReportBaseURL();
+  {
+    platform::SaveStore store(folder);
+    Menus::LoadDetailedReportBaseURL(store);  // no such setting yet
+    EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
+    store.Save(tag, "https://school.example.net/hearing/");
+    Menus::LoadDetailedReportBaseURL(store);
+    EXPECT_EQ(Menus::DetailedReportBaseURL(), "https://school.example.net/hearing/");
+    store.Save(tag, "file:///home/someone/evil.html");
+    Menus::LoadDetailedReportBaseURL(store);
+    EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
+    store.Save(tag, 42);  // a value of another type is ignored too
+    Menus::LoadDetailedReportBaseURL(store);
+    EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
