@@ -67,9 +67,6 @@ class GameflowState : public platform::Component {
   // --- results and audio settings --------------------------------------------
   std::string resultsHistory;
   std::string sessionLog;
-  /// Why the last test could not be archived; empty when it was (or none ran). The
-  /// results and archive screens say so.
-  std::string archiveProblem;
   float masterLevel = 0.0f;
   float voLevel = -2.0f;
   float sfxLevel = -5.0f;
