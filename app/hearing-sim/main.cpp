@@ -15,6 +15,8 @@
 
 #include "audiometry/clock.hpp"
 #include "audiometry/tone_list.hpp"
+#include "game_sim/game_session.hpp"
+#include "platform/console.hpp"
 #include "play_command.hpp"
 #include "simulation/session_replay.hpp"
 #include "simulation/simulated_session.hpp"
@@ -144,6 +146,10 @@ int main(int argc, char** argv) {
   study->add_flag("--with-6k-8k", criterion.includeHighFrequencies,
                   "clinical reference: judge 6000 and 8000 Hz too");
   study->add_flag("--json", json, "print each table as one line of JSON");
+  bool throughGame = false;
+  study->add_flag("--through-game", throughGame,
+                  "play every session through the real game scene, headless, instead of "
+                  "driving the tone list directly");
 
   CLI::App* replay =
       app.add_subcommand("replay", "play a recorded session log again and print its results");
@@ -194,6 +200,11 @@ int main(int argc, char** argv) {
       options.criterion = criterion;
       options.thresholdSpreadDb = spread;
       options.progress = Progress;
+      if (throughGame) {
+        // The game's debug lines (every tone and touch) stay out of the tables.
+        platform::Console::SetSink([](const platform::ConsoleLine&) {});
+        options.play = game_sim::PlaySessionThroughGame;
+      }
       if (!json && !behaviour.empty()) std::cout << "listener behaviour: " << behaviour << "\n";
       for (int groupAge : studyAges) {
         options.age = groupAge;

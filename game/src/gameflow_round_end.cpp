@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/gameflow.hpp"
+#include "game/gameflow_round_retry.hpp"
 #include "game/net_trigger_catch.hpp"
 #include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"
@@ -17,6 +18,24 @@ namespace game {
 namespace {
 constexpr int32_t kCountUpStep = 150;
 constexpr float kNetDepth = -30;
+
+// The settings' copies and the archive entry; why the test was not archived.
+std::string SaveTestResults(Gameflow& flow) {
+  std::string problem;
+  auto save = [&](const std::string& tag, const std::string& text) {
+    try {
+      bridge::SaveSettingsText(flow, tag, text);
+    } catch (const std::exception& e) {
+      platform::Console::LogWarning(std::string("The settings file could not be updated: ") +
+                                    e.what());
+    }
+  };
+  save("resultsHistory", flow.resultsHistory);
+  if (!bridge::ArchiveAdd(flow, *flow.toneList))
+    problem = "The results of this test could not be archived.";
+  save("sessionLog", flow.sessionLog);
+  return problem;
+}
 }  // namespace
 
 void Gameflow::prepToneList() {
@@ -104,7 +123,8 @@ void Gameflow::ScoreCountStep() {
     }
   } else {
     std::string message;
-    if (toneList && toneList->ValidateRound(currentRound, message)) {
+    if (toneList && (toneList->ValidateRound(currentRound, message) ||
+                     KeepFailedRound(toneList, currentRound))) {
       validatedRound = true;
       updateResults();
     } else {
@@ -126,12 +146,11 @@ void Gameflow::updateResults() {
   if (!toneList) return;
   SetToneListMetaData();
   resultsHistory = toneList->SummarizeSessionScoreString(false);
-  bridge::SaveSettingsText(*this, "resultsHistory", resultsHistory);
   sessionLog = toneList->SessionLog();
-  if (!bridge::ArchiveAdd(*this, *toneList)) {
-    platform::Console::LogWarning("The results of this test could not be archived.");
-  }
-  bridge::SaveSettingsText(*this, "sessionLog", sessionLog);
+  // A full disk or a read-only folder must not stop the game: the test is
+  // over either way, and the screens say that it was not saved.
+  archiveProblem = SaveTestResults(*this);
+  if (!archiveProblem.empty()) platform::Console::LogWarning(archiveProblem);
   app().clipboard().SetText(resultsHistory);
   updatedResults = true;
 }

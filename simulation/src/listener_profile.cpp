@@ -32,6 +32,7 @@ std::vector<ListenerProfile> AllProfiles() {
   all.push_back(Named("normal", Flat(5), Flat(5)));
   all.push_back(Named("mild", Flat(32), Flat(32)));
   all.push_back(Named("moderate", Flat(50), Flat(50)));
+  all.push_back(Named("severe", Flat(75), Flat(75)));
   all.push_back(Named("one-sided", Flat(5), Flat(55)));
   const std::map<int, double> sloping = {{500, 5},   {1000, 5},  {2000, 15}, {3000, 30},
                                          {4000, 45}, {6000, 55}, {8000, 60}};

@@ -185,7 +185,8 @@ StudyReport RunStudy(const StudyOptions& options) {
     SessionOptions session;
     session.seed = seed;
     session.age = options.age;
-    const SessionOutcome outcome = RunSession(options.settings, listener, session);
+    const SessionOutcome outcome = options.play ? options.play(options.settings, listener, session)
+                                                : RunSession(options.settings, listener, session);
     tones += outcome.tonesPlayed;
     minutes += outcome.minutes;
 

@@ -140,7 +140,7 @@ void SimulatedChild::Screener(double now) {
     case gamestate::scoring:
       if (testRunning_ && flow_->updatedResults) {
         current_.finished = true;
-        current_.list = game::GameflowState::toneList;
+        if (options_.keepToneLists) current_.list = game::GameflowState::toneList;
         current_.minutes = (now - testStart_) / 60.0;
         tests_.push_back(current_);
         testRunning_ = false;

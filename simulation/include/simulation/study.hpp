@@ -15,6 +15,7 @@
 #include "simulation/clinical_criterion.hpp"
 #include "simulation/listener_profile.hpp"
 #include "simulation/screening_method.hpp"
+#include "simulation/simulated_session.hpp"
 
 namespace simulation {
 
@@ -45,6 +46,8 @@ struct StudyOptions {
   ClinicalCriterion criterion;
   /// Called after each session with the number done and the total.
   std::function<void(int, int)> progress;
+  /// Plays one session; empty: RunSession (the tone list driven directly).
+  std::function<SessionOutcome(const MethodSettings&, Listener&, const SessionOptions&)> play;
 };
 
 /// Signed errors (estimated minus true threshold, dB) of one frequency or all.

@@ -58,6 +58,8 @@ struct ChildOptions {
   int awayDuringFirstTryOfRound = -1;
   /// Seconds the screener takes before each of its actions.
   double screenerPause = 1.0;
+  /// False: a played test keeps no tone list (a long soak measures the game, not this).
+  bool keepToneLists = true;
 };
 
 class SimulatedChild : public platform::Component {
