@@ -208,6 +208,14 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Flow().launchWave(2);
   Run(8.0);
   Expect("round");
+  // The round ends well: its score counts up in the middle of the pond. The
+  // check of the round's answers is taken as passed, as nobody touched.
+  Flow().score = 7500;
+  Flow().roundFinished();
+  Flow().validatedRound = true;
+  Run(0.2);
+  EXPECT_EQ(Flow().gameState, game::gamestate::scoreCount) << game::to_string(Flow().gameState);
+  Expect("count_up");
 
   // Out of the round before its tone list is replaced.
   Flow().resetAndLevelSelect();

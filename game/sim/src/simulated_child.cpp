@@ -40,7 +40,7 @@ void SimulatedChild::Start() {
     flow_ = object->GetComponent<game::Gameflow>();
   }
   if (platform::GameObject* canvas = scene().Find("MenuCanvas")) {
-    menus_ = canvas->GetComponent<game::MinimalMenus>();
+    menus_ = canvas->GetComponent<game::MenuOperations>();
   }
   if (!flow_) problem_ = "the scene has no GameFlow";
 }
@@ -90,7 +90,9 @@ void SimulatedChild::Screener(double now) {
       }
       break;
     case gamestate::modeSelect:
-      if (menus_ && menus_->headphonesMenuShown > 0 && !headphonesPicked_) {
+      // The real menus ask on the first run; the minimal ones count their asking.
+      if (const auto* minimal = dynamic_cast<const game::MinimalMenus*>(menus_);
+          menus_ && (!minimal || minimal->headphonesMenuShown > 0) && !headphonesPicked_) {
         flow_->headphoneType = options_.headphones;
         menus_->saveHeadphones();
         headphonesPicked_ = true;

@@ -24,7 +24,7 @@
 
 namespace game {
 class Gameflow;
-class MinimalMenus;
+class MenuOperations;
 }  // namespace game
 
 namespace game_sim {
@@ -92,7 +92,7 @@ class SimulatedChild : public platform::Component {
   ChildOptions options_;
   std::optional<simulation::Listener> listener_;
   game::Gameflow* flow_ = nullptr;
-  game::MinimalMenus* menus_ = nullptr;
+  game::MenuOperations* menus_ = nullptr;
   std::vector<double> touches_;
   std::vector<PlayedTest> tests_;
   PlayedTest current_;
