@@ -7,30 +7,18 @@
 // Screenshots and the PDF go to OUTPUT_FOLDER (default: the system's
 // temporary folder). Exits 77 (skipped) without Chromium or node_modules.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const SKIP = 77;
+import { launchChromium } from './browser_support.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
 const sources = join(here, '..', '..');
 const outDir = process.argv[2] || tmpdir();
 mkdirSync(outDir, { recursive: true });
 
-const chromium = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => existsSync(p));
-if (!chromium) {
-  console.log('SKIPPED: no Chromium (apt-get install chromium, see tools/bootstrap)');
-  process.exit(SKIP);
-}
-let puppeteer;
-try {
-  puppeteer = createRequire(join(here, 'package.json'))('puppeteer-core');
-} catch (e) {
-  console.log('SKIPPED: tests/browser/node_modules is missing (npm ci in tests/browser, see tools/bootstrap)');
-  process.exit(SKIP);
-}
 
 const page = pathToFileURL(join(sources, 'results', 'report', 'index.html')).href;
 const knownQuery = readFileSync(join(sources, 'tests', 'settings', 'golden', 'report_query.txt'), 'utf8').trim();
@@ -66,10 +54,7 @@ async function check(name, fn) {
   }
 }
 
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--allow-file-access-from-files'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+const browser = await launchChromium(['--allow-file-access-from-files']);
 
 async function open(address, options = {}) {
   const tab = await browser.newPage();

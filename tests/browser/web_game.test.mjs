@@ -13,13 +13,13 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
-const SKIP = 77;
+import { launchChromium, skip } from './browser_support.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
 const sources = join(here, '..', '..');
 const bundle = process.argv[2] || join(sources, 'build', 'web');
@@ -27,20 +27,7 @@ const outDir = process.argv[3] || tmpdir();
 mkdirSync(outDir, { recursive: true });
 
 if (!existsSync(join(bundle, 'index.html'))) {
-  console.log(`SKIPPED: no browser bundle in ${bundle} (tools/build-web makes it)`);
-  process.exit(SKIP);
-}
-const chromium = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => existsSync(p));
-if (!chromium) {
-  console.log('SKIPPED: no Chromium (apt-get install chromium, see tools/bootstrap)');
-  process.exit(SKIP);
-}
-let puppeteer;
-try {
-  puppeteer = createRequire(join(here, 'package.json'))('puppeteer-core');
-} catch (e) {
-  console.log('SKIPPED: tests/browser/node_modules is missing (npm ci in tests/browser, see tools/bootstrap)');
-  process.exit(SKIP);
+  skip(`no browser bundle in ${bundle} (tools/build-web makes it)`);
 }
 
 // The bundle on 127.0.0.1, as tools/serve-web serves it.
@@ -80,10 +67,7 @@ async function check(name, fn) {
 const figures = [];
 const figure = (text) => figures.push(text);
 
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+const browser = await launchChromium();
 
 async function open(query = '', options = {}) {
   const context = options.context || browser.defaultBrowserContext();
