@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_services.hpp"
 #include "platform/services.hpp"
+#include "store_test_support.hpp"
 
 namespace {
 
@@ -15,19 +16,20 @@ namespace {
 class LocalPageAddressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / "local page t\xC3\xA9st";
+    folder_ = scratch_.Path() / "local page t\xC3\xA9st";
     std::filesystem::create_directories(folder_);
     std::ofstream(folder_ / "index.html") << "<!DOCTYPE html>";
     std::ofstream(folder_ / "notes.txt") << "text";
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
+  // Its own folder: the cases of this fixture run side by side.
+  store_testing::TempFolder scratch_;
   std::filesystem::path folder_;
 };
 
 TEST_F(LocalPageAddressTest, OnlyExistingHtmlFilesWithAnEscapedQuery) {
-  const std::string base = "file://" + std::filesystem::temp_directory_path().generic_string() +
-                           "/local%20page%20t%c3%a9st/index.html";
+  const std::string base =
+      "file://" + scratch_.Path().generic_string() + "/local%20page%20t%c3%a9st/index.html";
   const auto page = folder_ / "index.html";
   const struct {
     std::filesystem::path page;
