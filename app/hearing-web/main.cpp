@@ -1,38 +1,31 @@
 // hearing-web: the game in a browser page. It reads the data folder back
 // from the browser's storage, makes the App on the web backend with the
-// mixer at the audio context's rate, builds the browser's demo scene (see
-// browser_demo.hpp) and registers App::Frame, the desktop's frame function,
-// as the page's main loop (one frame per animation frame).
+// mixer at the audio context's rate, puts the game together with
+// content::BuildGame (its voice lines decoded by the page, its music made
+// on the main thread: the page has no threads) and registers App::Frame,
+// the desktop's frame function, as the page's main loop (one frame per
+// animation frame).
 //
-// Query flags for tests only (the game itself reads none):
+// Query flag for tests only (the game itself reads none):
 //   clock=S   the game clock runs S times as fast as real time
-//   tone=I    the test tone the first tap of the demo plays (0..34)
 #include <emscripten.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "browser_demo.hpp"
+#include "content/build_game.hpp"
 #include "platform/app.hpp"
 #include "platform/console.hpp"
 #include "platform/scene.hpp"
 #include "platform/web/web_backend.hpp"
 #include "test_hooks.hpp"
+#include "voice_bundle.hpp"
 
 namespace {
 
 constexpr const char* kDataFolder = "/data/hearing-game";
-
-// clang-format off
-EM_JS(int, hg_query_tone, (), {
-  const asked = new URLSearchParams(location.search).get('tone');
-  const index = asked === null ? NaN : Number(asked);
-  return Number.isInteger(index) && index >= 0 && index < 35 ? index : 0;
-});
-// clang-format on
 
 struct Game {
   platform::web::WebBackend backend{kDataFolder};
@@ -43,6 +36,7 @@ Game* game = nullptr;
 void Frame() {
   const double start = emscripten_get_now();
   game->app->Frame();
+  hearing_web::WatchTestTones(game->backend.audio.framesRendered());
   platform::web::PublishSceneUntilTheGameDoes(game->app->scene().name());
   platform::web::FlushDataFolder();
   hearing_web::NoteFrameCost(emscripten_get_now() - start);
@@ -50,7 +44,7 @@ void Frame() {
 
 void Start() {
   game = new Game();
-  platform::AppConfig config = hearing_web::BrowserAppConfig();
+  platform::AppConfig config = content::GameAppConfig();
   config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (const int rate = platform::web::WebAudioSampleRate(); rate > 0)
     config.mixer.sampleRate = rate;
@@ -58,10 +52,11 @@ void Start() {
   platform::App& app = *game->app;
   platform::web::InstallStatePublisher();
 
-  hearing_web::DemoOptions options;
-  options.firstTone = hg_query_tone();
-  options.beforePlay = [] { platform::web::MarkToneStart(game->backend.audio.framesRendered()); };
-  hearing_web::BuildBrowserDemo(app, options);
+  hearing_web::StartLoadingVoices();
+  content::GameOptions options;
+  options.voicesArriving = &hearing_web::ArrivedVoices;
+  options.soundsOnAWorker = false;
+  content::BuildGame(app, options);
   hearing_web::InstallTestHooks(app);
 
   const platform::DeviceInfo device = app.deviceInfo().GetDeviceInfo();

@@ -2,16 +2,50 @@
 
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
 #include <string>
 
+#include "content/calibrated_tones.hpp"
+#include "game/find_gameflow.hpp"
+#include "game/gameflow.hpp"
+#include "game/test_tones.hpp"
 #include "platform/app.hpp"
+#include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
 #include "platform/store.hpp"
+#include "platform/ui.hpp"
+#include "results/archive_results.hpp"
 
 namespace {
 
 platform::App* hooked = nullptr;
 constexpr const char* kProbePath = "webtest.txt?tag=probe";
+bool tonePlaying = false;
+
+game::Gameflow* Flow() {
+  const platform::GameObject* object = hooked->scene().Find("GameFlow");
+  return object != nullptr ? object->GetComponent<game::Gameflow>() : nullptr;
+}
+
+// The active buttons, as JSON: name, text and screen rectangle in canvas pixels.
+void AddButtons(const platform::GameObject& object, std::string& json) {
+  if (!object.activeInHierarchy()) return;
+  if (const auto* button = object.GetComponent<platform::Button>();
+      button != nullptr && button->isActiveAndEnabled() && button->interactable) {
+    const platform::Rect r = button->ScreenRect();
+    std::string text;
+    if (const auto* label = object.GetComponentInChildren<platform::Text>()) text = label->text;
+    nlohmann::json entry = {{"name", object.name}, {"text", text}, {"x", r.x}, {"y", r.y},
+                            {"w", r.width},        {"h", r.height}};
+    json += (json.size() > 1 ? "," : "") + entry.dump();
+  }
+  for (const platform::GameObject* child : object.children()) AddButtons(*child, json);
+}
 
 }  // namespace
 
@@ -39,6 +73,32 @@ EMSCRIPTEN_KEEPALIVE char* hg_test_load() {
     return nullptr;
   }
 }
+
+// {"gamestate", "round", "archived"} now.
+EMSCRIPTEN_KEEPALIVE char* hg_test_state() {
+  static std::string text;
+  const game::Gameflow* flow = Flow();
+  float masterDb = 0;
+  (void)hooked->mixer().GetFloat(hooked->mixer().Config().masterParameter, masterDb);
+  nlohmann::json state = {
+      {"scene", hooked->scene().name()},
+      {"gamestate", flow != nullptr ? game::to_string(flow->gameState) : ""},
+      {"round", flow != nullptr ? flow->currentRound : -1},
+      {"archived", results::ArchiveResults::ResultsArchiveCount(hooked->store())},
+      {"archiveProblem", flow != nullptr ? flow->archiveProblem : ""},
+      {"masterDb", masterDb}};
+  text = state.dump();
+  return text.data();
+}
+
+// The buttons a finger can press now, as a JSON array.
+EMSCRIPTEN_KEEPALIVE char* hg_test_controls() {
+  static std::string json;
+  json = "[";
+  for (const platform::GameObject* root : hooked->scene().roots()) AddButtons(*root, json);
+  json += "]";
+  return json.data();
+}
 }
 
 namespace hearing_web {
@@ -62,6 +122,16 @@ EM_JS(void, hg_test_install, (), {
       return at ? UTF8ToString(at) : null;
     },
     saved: () => Module.hgStorage ? Module.hgStorage.saved() : Promise.resolve(false),
+    state: () => JSON.parse(UTF8ToString(_hg_test_state())),
+    // Each button's rectangle in CSS pixels of the page.
+    controls: () => {
+      const canvas = document.getElementById('game');
+      const box = canvas.getBoundingClientRect();
+      const scale = box.width / canvas.width;
+      return JSON.parse(UTF8ToString(_hg_test_controls())).map((c) => ({
+        name: c.name, text: c.text, x: box.left + c.x * scale, y: box.top + c.y * scale,
+        w: c.w * scale, h: c.h * scale }));
+    },
     // What the audio node plays from now on, by mixer frame (see web_audio_device.cpp).
     startCapture: () => audio().startCapture(),
     takeCapture: () => audio().takeCapture().then((c) => c && {
@@ -86,6 +156,10 @@ EM_JS(void, hg_test_install, (), {
   document.body.dataset.ready = 'true';
 });
 
+EM_JS(void, hg_test_tone, (double frame, int frequencyHz, int levelDb, int ear), {
+  window.hgTest.toneStarts.push({ frame, frequencyHz, levelDb, ear: ear === 0 ? 'left' : 'right' });
+});
+
 EM_JS(void, hg_test_frame_cost, (double ms), {
   const c = Module.hgFrameCost || (Module.hgFrameCost = { total: 0, frames: 0, worst: 0 });
   c.total += ms;
@@ -95,6 +169,24 @@ EM_JS(void, hg_test_frame_cost, (double ms), {
 // clang-format on
 
 }  // namespace
+
+void WatchTestTones(uint64_t mixerFrame) {
+  const game::Gameflow* flow = Flow();
+  const platform::AudioSourceComponent* channel = flow != nullptr ? flow->toneAudio : nullptr;
+  const bool playing = channel != nullptr && channel->IsPlaying();
+  if (playing && !tonePlaying && flow->testTones != nullptr) {
+    const auto& table = flow->testTones->tTone;
+    const auto at = std::find(table.begin(), table.end(), channel->Clip());
+    if (at != table.end()) {
+      if (const std::optional<content::TestTone> tone =
+              content::TestToneAt(static_cast<int>(at - table.begin()))) {
+        hg_test_tone(static_cast<double>(mixerFrame), tone->frequencyHz, tone->levelDb,
+                     channel->PanStereo() < 0 ? 0 : 1);
+      }
+    }
+  }
+  tonePlaying = playing;
+}
 
 void NoteFrameCost(double milliseconds) {
   hg_test_frame_cost(milliseconds);

@@ -1,7 +1,10 @@
 // The page's test hooks (window.hgTest), for a scripted browser only: a value
-// saved through the game's store and read back, the tones' start frames,
-// the audio handed to WebAudio, and the figures the page measures.
+// saved through the game's store and read back, the game's state and the
+// controls on the screen, each test tone as it starts (mixer frame, tone,
+// ear), the audio handed to WebAudio, and the figures the page measures.
 #pragma once
+
+#include <cstdint>
 
 namespace platform {
 class App;
@@ -11,6 +14,9 @@ namespace hearing_web {
 
 /// `app` must live as long as the page.
 void InstallTestHooks(platform::App& app);
+/// After every frame: notes a test tone that started in it, with the mixer
+/// frame its first sample is rendered at.
+void WatchTestTones(uint64_t mixerFrame);
 /// What one frame cost the main thread, for hgTest.frameCost().
 void NoteFrameCost(double milliseconds);
 

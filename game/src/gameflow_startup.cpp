@@ -13,6 +13,7 @@
 #include "platform/console.hpp"
 #include "platform/input.hpp"
 #include "platform/localization.hpp"
+#include "platform/published_state.hpp"
 #include "platform/renderers.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
@@ -142,6 +143,10 @@ void Gameflow::Update() {
     case gamestate::scoring:
       ScoringStep();
       break;
+  }
+  if (publishedState_ != gameState) {
+    publishedState_ = gameState;
+    platform::web::PublishState(to_string(gameState));
   }
 }
 

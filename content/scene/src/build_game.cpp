@@ -3,6 +3,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "content/calibrated_tones.hpp"
 #include "content/game_scene.hpp"
@@ -40,14 +41,38 @@ platform::AppConfig GameAppConfig() {
   return config;
 }
 
+void SceneClips::MakeSoundsIfDeferred() const {
+  if (soundsBeingMade.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+    soundsBeingMade.wait();
+}
+
+bool SceneClips::VoicesHere() {
+  if (!voicesArriving) return true;
+  std::optional<VoiceLines> arrived = voicesArriving();
+  if (!arrived) return false;
+  voices = std::move(*arrived);
+  voicesArriving = nullptr;
+  return true;
+}
+
 void BuildGame(platform::App& app, const GameOptions& options) {
   CheckMixer(app.mixer());
   auto clips = std::make_shared<SceneClips>();
   clips->soundsBeingMade =
-      std::async(std::launch::async, SynthesizeGameSounds, app.mixer().SampleRate()).share();
-  clips->testTones = SynthesizeTestTones();
-  clips->voices =
-      LoadVoiceLines(options.voiceFolder.empty() ? VoiceLinesFolder() : options.voiceFolder);
+      std::async(options.soundsOnAWorker ? std::launch::async : std::launch::deferred,
+                 SynthesizeGameSounds, app.mixer().SampleRate())
+          .share();
+  // At the device's rate, so that a tone keeps its frequency and calibrated
+  // level exactly (the mixer would interpolate otherwise).
+  TestToneShape shape = DefaultTestToneShape();
+  shape.sampleRate = app.mixer().SampleRate();
+  clips->testTones = SynthesizeTestTones(shape);
+  if (options.voicesArriving) {
+    clips->voicesArriving = options.voicesArriving;
+  } else {
+    clips->voices =
+        LoadVoiceLines(options.voiceFolder.empty() ? VoiceLinesFolder() : options.voiceFolder);
+  }
   for (const auto& clip : clips->testTones) app.clips().Add(clip->Name(), clip);
   AddLocalizationTables(app.localization());
   app.RegisterScene(0, "Opening",

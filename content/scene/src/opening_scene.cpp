@@ -12,12 +12,15 @@ namespace content {
 
 namespace {
 
-// Starts the title music on the first frame it is made.
+// Starts the title music on the first frame it is made. Deferred sounds are
+// made once the title has been drawn, so that it shows while they are made.
 class MusicWhenMade : public platform::Component {
  public:
   explicit MusicWhenMade(const SceneClips& clips) : clips_(&clips) {}
   void Update() override {
-    if (started_ || !clips_->soundsReady()) return;
+    if (started_) return;
+    if (++frames_ == 2) clips_->MakeSoundsIfDeferred();
+    if (!clips_->soundsReady()) return;
     started_ = true;
     auto* source = gameObject().GetComponent<platform::AudioSourceComponent>();
     if (source == nullptr || !clips_->sounds().titleMusic) return;
@@ -28,11 +31,30 @@ class MusicWhenMade : public platform::Component {
  private:
   const SceneClips* clips_;
   bool started_ = false;
+  int frames_ = 0;
+};
+
+// Lets a touch go on to the game once the voices it speaks with are here.
+class StartWhenVoicesHere : public platform::Component {
+ public:
+  StartWhenVoicesHere(SceneClips& clips, platform::GameObject& startup, platform::GameObject& hint)
+      : clips_(&clips), startup_(&startup), hint_(&hint) {}
+  void Update() override {
+    if (!clips_->VoicesHere()) return;
+    startup_->SetActive(true);
+    hint_->SetActive(true);
+    SetEnabled(false);
+  }
+
+ private:
+  SceneClips* clips_;
+  platform::GameObject* startup_;
+  platform::GameObject* hint_;
 };
 
 }  // namespace
 
-void BuildOpeningScene(platform::Scene& scene, const SceneClips& clips) {
+void BuildOpeningScene(platform::Scene& scene, SceneClips& clips) {
   platform::GameObject* camera = scene.CreateObject("TitleCam");
   camera->transform.localPosition = {0, 0, -10};
   camera->AddComponent<platform::Camera>()->background = {0.02f, 0.03f, 0.1f, 1};
@@ -50,10 +72,16 @@ void BuildOpeningScene(platform::Scene& scene, const SceneClips& clips) {
   platform::GameObject* title = ui::Node(scene, nullptr, "Title", {0, 0, 1, 1});
   ui::Label(scene, title, "GameName", {0.05f, 0.12f, 0.95f, 0.3f}, "GameTitle", 72, ui::kButton,
             platform::TextAlign::Center);
-  ui::Label(scene, title, "TapToStart", {0.05f, 0.7f, 0.95f, 0.8f}, "TapToStart", 32, ui::kInk,
-            platform::TextAlign::Center);
-  auto* start = scene.CreateObject("Startup")->AddComponent<game::startup>();
-  start->music = source;
+  platform::GameObject& hint = ui::Label(scene, title, "TapToStart", {0.05f, 0.7f, 0.95f, 0.8f},
+                                         "TapToStart", 32, ui::kInk, platform::TextAlign::Center)
+                                   ->gameObject();
+  platform::GameObject* startup = scene.CreateObject("Startup");
+  startup->AddComponent<game::startup>()->music = source;
+  if (!clips.VoicesHere()) {
+    startup->SetActive(false);
+    hint.SetActive(false);
+    scene.CreateObject("WaitForVoices")->AddComponent<StartWhenVoicesHere>(clips, *startup, hint);
+  }
 }
 
 }  // namespace content

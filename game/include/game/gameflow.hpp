@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,8 @@ class Gameflow : public GameflowState {
   /// handlers that listen now.
   void OnBugCaught();
   bool gameBugListening_ = false;
+  // The state last published outside the game (the browser page shows it).
+  std::optional<gamestate> publishedState_;
   bool secondBugListening_ = false;
   bool thirdBugListening_ = false;
 };

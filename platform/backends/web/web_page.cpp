@@ -1,7 +1,6 @@
 // The page around the canvas: the game state it shows
 // (document.body.dataset.gamestate, read by tests and, through the live
-// region, by screen readers), and the test hooks (window.hgTest) that a
-// scripted browser reads: the mixer frame at which each tone was played.
+// region, by screen readers).
 #include <emscripten.h>
 
 #include <string>
@@ -22,9 +21,6 @@ EM_JS(void, hg_page_state, (const char* name), {
   if (region) region.textContent = state;
 });
 
-EM_JS(void, hg_page_tone, (double frame), {
-  window.hgTest.toneStarts.push(frame);
-});
 // clang-format on
 
 void Publish(std::string_view name) {
@@ -43,10 +39,6 @@ void PublishSceneUntilTheGameDoes(const std::string& sceneName) {
   for (const char c : sceneName)
     name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   Publish(name);
-}
-
-void MarkToneStart(uint64_t mixerFrame) {
-  hg_page_tone(static_cast<double>(mixerFrame));
 }
 
 }  // namespace platform::web

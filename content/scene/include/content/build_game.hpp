@@ -5,7 +5,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
+#include "content/voice_lines.hpp"
 #include "platform/app.hpp"
 
 namespace content {
@@ -13,6 +16,13 @@ namespace content {
 struct GameOptions {
   /// Where the spoken voice lines are; empty: VoiceLinesFolder().
   std::filesystem::path voiceFolder;
+  /// Instead of the folder: the voices as they arrive (the browser decodes
+  /// them after the page has started). Asked once a frame on the opening
+  /// screen until it gives them; a touch goes on from there only then.
+  std::function<std::optional<VoiceLines>()> voicesArriving;
+  /// The music and effects are made on a worker thread while the title is
+  /// up; without threads, on the main thread after the title's first frame.
+  bool soundsOnAWorker = true;
 };
 
 /// The App configuration the game runs with: its version and its mixer

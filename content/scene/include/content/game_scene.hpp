@@ -4,8 +4,10 @@
 // names the flow, the headless play and the tests look up.
 #pragma once
 
+#include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "content/game_sounds.hpp"
@@ -22,8 +24,12 @@ struct SceneClips {
   /// The 35 test tones in their index layout.
   std::vector<std::shared_ptr<const platform::AudioClip>> testTones;
   VoiceLines voices;
+  /// Where the voices come from when they arrive after the start (the
+  /// browser decodes them while the title is up); empty once they are here.
+  std::function<std::optional<VoiceLines>()> voicesArriving;
   /// The music and effects, made on a worker thread while the opening title
-  /// is already up (their synthesis is the longest part of the start-up).
+  /// is already up (their synthesis is the longest part of the start-up), or
+  /// deferred where there are no threads (MakeSoundsIfDeferred).
   std::shared_future<GameSounds> soundsBeingMade;
 
   /// The music and effects, waiting for them if they are not made yet.
@@ -31,11 +37,16 @@ struct SceneClips {
   [[nodiscard]] bool soundsReady() const {
     return soundsBeingMade.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
+  /// Makes deferred sounds now, on this thread.
+  void MakeSoundsIfDeferred() const;
+  /// Whether the voices are here; asks voicesArriving once if not.
+  bool VoicesHere();
 };
 
-/// The opening title's music starts as soon as it is made; `clips` must
-/// outlive the scene.
-void BuildOpeningScene(platform::Scene& scene, const SceneClips& clips);
+/// The opening title's music starts as soon as it is made (deferred sounds
+/// are made after the title's first frame); a touch goes on once the voices
+/// are here. `clips` must outlive the scene.
+void BuildOpeningScene(platform::Scene& scene, SceneClips& clips);
 game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clips);
 
 }  // namespace content

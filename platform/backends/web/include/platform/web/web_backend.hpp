@@ -25,8 +25,7 @@
 //   web_browser.cpp       Browser: http and https addresses in a new tab
 //   web_device_info.cpp   DeviceInfoSource: user agent, platform, processor
 //                         count, memory, the model the user agent names
-//   web_page.cpp          the page's game state (PublishState), the tones' start
-//                         frames for the page's test hooks
+//   web_page.cpp          the page's game state (PublishState)
 // Limitations: triangles have one colour each (canvas 2D has no vertex
 // colours), so glows are drawn as rings; sprites are plain shapes; a save is
 // in persistent storage only once the write-back after it has completed
@@ -152,9 +151,6 @@ class WebDeviceInfo : public DeviceInfoSource {
 void InstallStatePublisher();
 /// The scene's name stands for the game state until the game publishes one.
 void PublishSceneUntilTheGameDoes(const std::string& sceneName);
-/// The page's test hooks (window.hgTest): the mixer frames at which tones
-/// were played, and the audio the device handed to WebAudio.
-void MarkToneStart(uint64_t mixerFrame);
 
 class WebBackend {
  public:
