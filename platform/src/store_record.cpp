@@ -378,9 +378,9 @@ std::optional<ORVUtilities::DateTimeKind> KindFromJson(const Json& kind) {
 constexpr int64_t kMaxOffsetSeconds = 24 * 60 * 60;
 
 // A local value's offset from UTC in seconds, when its wall time alone would
-// name another instant (the second pass of a repeated hour, an offset kept
+// name another instant (the other pass of a repeated hour, an offset kept
 // from another zone). Other values are written as before offsets were kept,
-// and a wall time alone still reads as it always did.
+// so older programs still read them.
 std::optional<int64_t> OffsetToWrite(const ORVUtilities::DateTime& dt) {
   using ORVUtilities::DateTime;
   if (dt.Kind() != ORVUtilities::DateTimeKind::Local) return std::nullopt;
