@@ -246,6 +246,9 @@ class PosixFolder final : public StoreFolder {
       if (folder_.has_parent_path()) fs::create_directories(folder_.parent_path(), error);
       if (::mkdir(folder_.c_str(), kFolderMode) == 0) {
         created = true;
+        // A umask that takes the owner's rights leaves a folder its creator
+        // cannot open; the mode is checked again on the open folder below.
+        (void)::chmod(folder_.c_str(), kFolderMode);
       } else if (errno != EEXIST) {
         ThrowIo("create the folder", folder_, errno);
       }
