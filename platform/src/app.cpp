@@ -83,6 +83,8 @@ SaveStore& App::store() {
       Console::LogWarning("The backend names no data folder: saves go to the working folder.");
     StoreOptions options = DefaultStoreOptions();
     options.medium = backend_.storeMedium;  // the backend's files; nullptr: POSIX
+    // A read-only folder still lets a test be played; its saves fail and say so.
+    options.readOnlyWhenUnwritable = true;
     store_ = std::make_unique<SaveStore>(backend_.fileRoot, options);
   }
   return *store_;

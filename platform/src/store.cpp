@@ -163,6 +163,10 @@ void StoreSnapshot::StreamText(std::string_view tag, std::ostream& out) const {
 SaveStore::SaveStore(fs::path folder, StoreOptions options)
     : folder_(std::move(folder)), state_(SharedState(folder_, options)) {}
 
+StoreAccess SaveStore::Access() const {
+  return state_->Access();
+}
+
 bool SaveStore::Exists(std::string_view path) const {
   const StorePath parsed = ParsePath(path);
   const FileState& file = state_->Loaded(parsed.fileName);

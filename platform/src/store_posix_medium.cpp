@@ -65,9 +65,16 @@ void SyncFd(int fd, const fs::path& path) {
   }
 }
 
+// Errors that say the folder or file may not be written, as opposed to a
+// failure of the disk.
+bool NotWritable(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
 class PosixFile final : public StoreFile {
  public:
-  PosixFile(Fd fd, fs::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+  PosixFile(Fd fd, fs::path path, bool writable)
+      : fd_(std::move(fd)), path_(std::move(path)), writable_(writable) {}
 
   uint64_t Size() override {
     struct stat info {};
@@ -91,6 +98,10 @@ class PosixFile final : public StoreFile {
   }
 
   uint64_t Append(std::string_view bytes) override {
+    if (!writable_) {
+      throw StoreError("save-file store: cannot write " + path_.string() +
+                       ": the file may only be read");
+    }
     const std::size_t total = bytes.size();
     while (!bytes.empty()) {
       const ssize_t written = ::write(fd_.Get(), bytes.data(), bytes.size());
@@ -130,6 +141,7 @@ class PosixFile final : public StoreFile {
   static constexpr off_t kWriteBackBytes = off_t{8} << 20;
   Fd fd_;
   fs::path path_;
+  bool writable_;
   off_t unsyncedFrom_ = -1;  // where the appends not yet written back start
 };
 
@@ -151,15 +163,21 @@ class PosixFolder final : public StoreFolder {
   std::unique_ptr<StoreFile> Open(const std::string& name) override {
     const int dir = Dir(false);
     if (dir < 0) return nullptr;
-    const int mode = access_ == StoreAccess::ReadWrite ? O_RDWR | O_APPEND : O_RDONLY;
-    Fd fd(::openat(dir, name.c_str(), mode | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    bool writable = access_ == StoreAccess::ReadWrite;
+    Fd fd(::openat(dir, name.c_str(), (writable ? O_RDWR | O_APPEND : O_RDONLY) | kFlags));
+    if (!fd.IsOpen() && writable && NotWritable(errno)) {
+      // What was saved still loads; only saves to this file fail.
+      writable = false;
+      fd = Fd(::openat(dir, name.c_str(), O_RDONLY | kFlags));
+    }
     if (!fd.IsOpen()) {
       if (errno == ENOENT) return nullptr;
       if (errno == ELOOP) ThrowNotRegular(folder_ / name, "a symbolic link");
       if (errno == EISDIR) ThrowNotRegular(folder_ / name, "a folder");
       ThrowIo("open", folder_ / name, errno);
     }
-    return Checked(std::move(fd), name);
+    return Checked(std::move(fd), name, writable);
   }
 
   std::unique_ptr<StoreFile> OpenOrCreate(const std::string& name) override {
@@ -174,7 +192,7 @@ class PosixFolder final : public StoreFolder {
     }
     OwnerOnly(fd.Get(), kFileMode, folder_ / name);
     SyncFd(dir, folder_);
-    return Checked(std::move(fd), name);
+    return Checked(std::move(fd), name, true);
   }
 
   std::unique_ptr<StoreFile> CreateFresh(const std::string& name) override {
@@ -188,7 +206,7 @@ class PosixFolder final : public StoreFolder {
                    kFileMode));
     if (!fd.IsOpen()) ThrowIo("create", folder_ / name, errno);
     OwnerOnly(fd.Get(), kFileMode, folder_ / name);
-    return Checked(std::move(fd), name);
+    return Checked(std::move(fd), name, true);
   }
 
   void Rename(const std::string& from, const std::string& to, bool durable) override {
@@ -228,6 +246,9 @@ class PosixFolder final : public StoreFolder {
       if (folder_.has_parent_path()) fs::create_directories(folder_.parent_path(), error);
       if (::mkdir(folder_.c_str(), kFolderMode) == 0) {
         created = true;
+        // A umask that takes the owner's rights leaves a folder its creator
+        // cannot open; the mode is checked again on the open folder below.
+        (void)::chmod(folder_.c_str(), kFolderMode);
       } else if (errno != EEXIST) {
         ThrowIo("create the folder", folder_, errno);
       }
@@ -253,7 +274,14 @@ class PosixFolder final : public StoreFolder {
     const fs::path path = folder_ / kLockName;
     for (;;) {
       Fd fd(::openat(dir, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode));
-      if (!fd.IsOpen()) ThrowIo("open the lock file", path, errno);
+      if (!fd.IsOpen()) {
+        const int error = errno;
+        if (NotWritable(error)) {
+          throw StoreFolderUnwritable("save-file store: cannot open the lock file " +
+                                      path.string() + ": " + std::strerror(error));
+        }
+        ThrowIo("open the lock file", path, error);
+      }
       while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno == EWOULDBLOCK) ThrowInUse(fd.Get());
@@ -296,7 +324,7 @@ class PosixFolder final : public StoreFolder {
     }
   }
 
-  std::unique_ptr<StoreFile> Checked(Fd fd, const std::string& name) const {
+  std::unique_ptr<StoreFile> Checked(Fd fd, const std::string& name, bool writable) const {
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) ThrowIo("inspect", folder_ / name, errno);
     if (!S_ISREG(info.st_mode)) {
@@ -305,7 +333,7 @@ class PosixFolder final : public StoreFolder {
     // Only the open had to avoid blocking (on a FIFO); reads and writes may.
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags >= 0) (void)::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
-    return std::make_unique<PosixFile>(std::move(fd), folder_ / name);
+    return std::make_unique<PosixFile>(std::move(fd), folder_ / name, writable);
   }
 
   fs::path folder_;

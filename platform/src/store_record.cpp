@@ -1,5 +1,6 @@
 #include "platform/store_record.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -373,6 +374,36 @@ std::optional<ORVUtilities::DateTimeKind> KindFromJson(const Json& kind) {
   return std::nullopt;
 }
 
+// The largest offset from UTC a record may state: the zones' are within 15 h.
+constexpr int64_t kMaxOffsetSeconds = 24 * 60 * 60;
+
+// A local value's offset from UTC in seconds, when its wall time alone would
+// name another instant (the other pass of a repeated hour, an offset kept
+// from another zone). Other values are written as before offsets were kept,
+// so older programs still read them.
+std::optional<int64_t> OffsetToWrite(const ORVUtilities::DateTime& dt) {
+  using ORVUtilities::DateTime;
+  if (dt.Kind() != ORVUtilities::DateTimeKind::Local) return std::nullopt;
+  const int64_t kept = dt.UtcOffset().Ticks();
+  if (kept == DateTime::FromTicks(dt.Ticks(), dt.Kind()).UtcOffset().Ticks()) return std::nullopt;
+  return kept / ORVUtilities::TimeSpan::TicksPerSecond;
+}
+
+// The local value at the instant a record's wall ticks and offset name.
+std::optional<ORVUtilities::DateTime> LocalAtOffset(int64_t ticks, const Json& offset) {
+  using ORVUtilities::DateTime;
+  using ORVUtilities::TimeSpan;
+  if (!offset.is_number_integer()) return std::nullopt;
+  const int64_t seconds =
+      offset.is_number_unsigned()
+          ? static_cast<int64_t>(std::min<uint64_t>(offset.get<uint64_t>(), kMaxOffsetSeconds + 1))
+          : offset.get<int64_t>();
+  if (seconds < -kMaxOffsetSeconds || seconds > kMaxOffsetSeconds) return std::nullopt;
+  const int64_t utcTicks = ticks - seconds * TimeSpan::TicksPerSecond;
+  if (utcTicks < 0 || utcTicks > DateTime::MaxTicks) return std::nullopt;
+  return DateTime::FromTicks(utcTicks, ORVUtilities::DateTimeKind::Utc).ToLocalTime();
+}
+
 std::string ValueText(const StoreValue& value) {
   struct Writer {
     std::string operator()(const std::string& text) const { return JsonString(text, "text"); }
@@ -388,7 +419,12 @@ std::string ValueText(const StoreValue& value) {
       return out + "]";
     }
     std::string operator()(const ORVUtilities::DateTime& dt) const {
-      return "{\"ticks\":" + std::to_string(dt.Ticks()) + ",\"kind\":" + KindText(dt.Kind()) + "}";
+      std::string out =
+          "{\"ticks\":" + std::to_string(dt.Ticks()) + ",\"kind\":" + KindText(dt.Kind());
+      if (const auto offset = OffsetToWrite(dt)) {
+        out += ",\"offsetSeconds\":" + std::to_string(*offset);
+      }
+      return out + "}";
     }
   };
   return std::visit(Writer{}, value);
@@ -437,7 +473,9 @@ std::optional<StoreValue> DecodeValue(const std::string& type, Json& value, std:
       return StoreValue(std::move(bits));
     }
   } else if (type == "datetime") {
-    if (value.is_object() && value.size() == 2 && value.contains("ticks") &&
+    // Records written before local values kept their offset have none.
+    const bool hasOffset = value.is_object() && value.contains("offsetSeconds");
+    if (value.is_object() && value.size() == (hasOffset ? 3U : 2U) && value.contains("ticks") &&
         value.contains("kind") && value["ticks"].is_number_integer()) {
       const auto& ticks = value["ticks"];
       const auto kind = KindFromJson(value["kind"]);
@@ -445,8 +483,13 @@ std::optional<StoreValue> DecodeValue(const std::string& type, Json& value, std:
           ticks.is_number_unsigned()
               ? ticks.get<uint64_t>() <= static_cast<uint64_t>(ORVUtilities::DateTime::MaxTicks)
               : ticks.get<int64_t>() >= 0;
-      if (kind && inRange) {
+      if (kind && inRange && !hasOffset) {
         return StoreValue(ORVUtilities::DateTime::FromTicks(ticks.get<int64_t>(), *kind));
+      }
+      if (kind == ORVUtilities::DateTimeKind::Local && inRange) {
+        if (const auto local = LocalAtOffset(ticks.get<int64_t>(), value["offsetSeconds"])) {
+          return StoreValue(*local);
+        }
       }
     }
   } else {
@@ -473,7 +516,8 @@ bool SameStoredValue(const StoreValue& a, const StoreValue& b) {
     return FloatBits(*fa) == FloatBits(std::get<float>(b));
   if (const auto* da = std::get_if<ORVUtilities::DateTime>(&a)) {
     const auto& db = std::get<ORVUtilities::DateTime>(b);
-    return da->Ticks() == db.Ticks() && da->Kind() == db.Kind();
+    return da->Ticks() == db.Ticks() && da->Kind() == db.Kind() &&
+           da->UtcOffset().Ticks() == db.UtcOffset().Ticks();
   }
   return a == b;
 }

@@ -161,7 +161,17 @@ bool StreamStoreText(StoreFile& file, const StoreIndexEntry& where, std::string_
 SaveStore::State::State(fs::path folder, StoreOptions options)
     : path_(std::move(folder)), options_(options), owner_(::getpid()) {
   StoreMedium& medium = options_.medium != nullptr ? *options_.medium : PosixStoreMedium();
-  folder_ = medium.OpenFolder(path_, options_.access);
+  try {
+    folder_ = medium.OpenFolder(path_, options_.access);
+  } catch (const StoreFolderUnwritable& error) {
+    if (!options_.readOnlyWhenUnwritable) throw;
+    whyReadOnly_ = error.what();
+    Console::LogWarning("save-file store: " + path_.string() +
+                        " cannot be written, so it is only read and nothing is saved (" +
+                        whyReadOnly_ + ")");
+    options_.access = StoreAccess::ReadOnly;
+    folder_ = medium.OpenFolder(path_, options_.access);
+  }
 }
 
 SaveStore::State::~State() {
@@ -177,7 +187,8 @@ SaveStore::State::~State() {
 
 void SaveStore::State::RequireWriter() const {
   if (options_.access != StoreAccess::ReadWrite) {
-    throw StoreError("save-file store: " + path_.string() + " is open read-only");
+    throw StoreError("save-file store: " + path_.string() + " is open read-only" +
+                     (whyReadOnly_.empty() ? "" : ": the folder cannot be written"));
   }
 }
 

@@ -60,6 +60,7 @@ class SaveStore::State {
   void Delete(const std::string& fileName);
 
   [[nodiscard]] pid_t Owner() const { return owner_; }
+  [[nodiscard]] StoreAccess Access() const { return options_.access; }
 
  private:
   void RequireWriter() const;
@@ -75,6 +76,7 @@ class SaveStore::State {
 
   std::filesystem::path path_;
   StoreOptions options_;
+  std::string whyReadOnly_;  // a writer's folder found unwritable: the reason
   pid_t owner_;
   std::unique_ptr<StoreFolder> folder_;
   std::map<std::string, FileState, std::less<>> files_;

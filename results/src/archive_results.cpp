@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "game/gameflow_state.hpp"
 #include "platform/app.hpp"
@@ -39,11 +41,32 @@ int StoredNextIndex(const platform::SaveStore& store) {
   }
 }
 
-bool SameSessionAsLast(const platform::SaveStore& store, const DateTime& creation) {
+/// The session GUID that a session log names (in its session settings), or
+/// nothing. Texts of the log are escaped, so only a key matches the quotes.
+std::optional<std::string_view> SessionGuidInLog(std::string_view log) {
+  constexpr std::string_view kKey = "\"SessionGUID\": {";
+  constexpr std::string_view kValue = "\"Value\": \"";
+  const std::size_t key = log.find(kKey);
+  if (key == std::string_view::npos) return std::nullopt;
+  const std::string_view object = log.substr(key, log.find('}', key) - key);
+  const std::size_t value = object.find(kValue);
+  if (value == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = object.substr(value + kValue.size());
+  return rest.substr(0, rest.find('"'));
+}
+
+/// The session archived last in `entry` is `TL` archived again: the same
+/// creation time, and the entry names no other session. Repeated virtual
+/// clocks give different sessions the same time; older entries name their
+/// session as every log does.
+bool SameSessionAsLast(const platform::SaveStore& store, const std::string& entry,
+                       ORVHearingHelpers::ORVAudioToneList& TL) {
   const std::string path = Path(ArchiveResults::ArchivekeyLastTimeStamp);
   if (!store.Exists(path)) return false;
   try {
-    return store.Load<DateTime>(path) == creation;
+    if (store.Load<DateTime>(path) != TL.CreationDateTimeStamp) return false;
+    const auto named = SessionGuidInLog(store.Load<std::string>(Path(entry)));
+    return !named || *named == TL.SessionGuid.ToString();
   } catch (const platform::StoreError&) {
     return false;
   }
@@ -73,7 +96,7 @@ bool ArchiveResults::ResultsArchiveAdd(platform::SaveStore& store,
     while (store.Exists(Path(mkLogKey(n)))) ++n;
     // The session archived last, archived again: it replaces its own entry.
     // LastTimeStamp is saved after the entry, so a match means that entry is there.
-    if (n > 0 && SameSessionAsLast(store, TL.CreationDateTimeStamp)) --n;
+    if (n > 0 && SameSessionAsLast(store, mkLogKey(n - 1), TL)) --n;
 
     store.Save(Path(mkLogKey(n)), TL.SessionLog());
     store.Save(Path(ArchivekeyLastTimeStamp), TL.CreationDateTimeStamp);

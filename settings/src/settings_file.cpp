@@ -5,6 +5,7 @@
 
 #include "bounded_value.hpp"
 #include "float_text.hpp"
+#include "platform/console.hpp"
 #include "settings/headphone_calibration_computed_settings.hpp"
 #include "settings/microphone_setting.hpp"
 #include "settings/settings_store.hpp"
@@ -74,6 +75,18 @@ TestSettings ReadTestSettings(const platform::StoreSnapshot& snapshot, const Tes
                                      Within(B::minBugsPerTone, B::maxBugsPerTone),
                                      Range(B::minBugsPerTone, B::maxBugsPerTone));
   return read;
+}
+
+// Runs `saves`; a store failure ends them with a warning instead of an error,
+// which would stop the handler that saves (start-up, a menu's confirm).
+template <class Saves>
+void SaveOrWarn(const char* what, Saves&& saves) {
+  try {
+    saves();
+  } catch (const platform::StoreError& e) {
+    platform::Console::LogWarning(std::string("settings: the ") + what +
+                                  " could not be saved: " + e.what());
+  }
 }
 
 }  // namespace
@@ -209,16 +222,18 @@ void SettingsFile::saveSettings() {
   const auto tags = TestSettingTagsFor(flow_.gameMode);
   if (!tags) return;
   const auto path = [](const std::string& tag) { return SettingsStore::filenameAndTag(tag); };
-  store_.Save(path(tags->tonesToUse), flow_.tonesToUse);
-  store_.Save(path(tags->volLevelsToUse), flow_.volLevelsToUse);
-  store_.Save(path(tags->toneComboNumTimes), flow_.toneComboNumTimes);
-  store_.Save(path(tags->toneDuration), flow_.toneDuration);
-  store_.Save(path(tags->toneIntervalLowLimit), flow_.toneIntervalLowLimit);
-  store_.Save(path(tags->toneIntervalHighLimit), flow_.toneIntervalHighLimit);
-  store_.Save(path(tags->successfulCaptureTime), flow_.successfulCaptureTime);
-  store_.Save(path(tags->numRounds), flow_.numRounds);
-  store_.Save(path(tags->numFliesPerTone), flow_.numFliesPerTone);
-  if (!tags->marker.empty()) store_.Save(path(tags->marker), int32_t{1});
+  SaveOrWarn("test settings", [&] {
+    store_.Save(path(tags->tonesToUse), flow_.tonesToUse);
+    store_.Save(path(tags->volLevelsToUse), flow_.volLevelsToUse);
+    store_.Save(path(tags->toneComboNumTimes), flow_.toneComboNumTimes);
+    store_.Save(path(tags->toneDuration), flow_.toneDuration);
+    store_.Save(path(tags->toneIntervalLowLimit), flow_.toneIntervalLowLimit);
+    store_.Save(path(tags->toneIntervalHighLimit), flow_.toneIntervalHighLimit);
+    store_.Save(path(tags->successfulCaptureTime), flow_.successfulCaptureTime);
+    store_.Save(path(tags->numRounds), flow_.numRounds);
+    store_.Save(path(tags->numFliesPerTone), flow_.numFliesPerTone);
+    if (!tags->marker.empty()) store_.Save(path(tags->marker), int32_t{1});
+  });
 }
 
 void SettingsFile::updateAdvSettings() {
@@ -228,22 +243,28 @@ void SettingsFile::updateAdvSettings() {
 }
 
 void SettingsFile::saveAudioSettings() {
-  store_.Save(SettingsStore::filenameAndTag(StoredTags::voLevel), flow_.voLevel);
-  store_.Save(SettingsStore::filenameAndTag(StoredTags::sfxLevel), flow_.sfxLevel);
-  store_.Save(SettingsStore::filenameAndTag(StoredTags::ambientSfxLevel), flow_.ambientSfxLevel);
-  store_.Save(SettingsStore::filenameAndTag(StoredTags::musicLevel), flow_.musicLevel);
+  SaveOrWarn("audio levels", [&] {
+    store_.Save(SettingsStore::filenameAndTag(StoredTags::voLevel), flow_.voLevel);
+    store_.Save(SettingsStore::filenameAndTag(StoredTags::sfxLevel), flow_.sfxLevel);
+    store_.Save(SettingsStore::filenameAndTag(StoredTags::ambientSfxLevel), flow_.ambientSfxLevel);
+    store_.Save(SettingsStore::filenameAndTag(StoredTags::musicLevel), flow_.musicLevel);
+  });
 }
 
 void SettingsFile::saveMasterLevelSetting() {
-  store_.Save(SettingsStore::filenameAndTag(StoredTags::masterLevel), flow_.masterLevel);
+  SaveOrWarn("master level", [&] {
+    store_.Save(SettingsStore::filenameAndTag(StoredTags::masterLevel), flow_.masterLevel);
+  });
 }
 
 void SettingsFile::saveHeadphones() {
-  SettingsStore::SaveStoredSetting(store_, HeadphoneCalibrationComputedSettings::calib_version,
-                                   ORVTags::calib_version);
-  SettingsStore::SaveStoredSetting(store_, flow_.calibrationSetting, ORVTags::calibrationSetting);
-  SettingsStore::SaveStoredSetting(store_, static_cast<int32_t>(flow_.headphoneType),
-                                   ORVTags::headphoneType);
+  SaveOrWarn("headphone choice", [&] {
+    SettingsStore::SaveStoredSetting(store_, HeadphoneCalibrationComputedSettings::calib_version,
+                                     ORVTags::calib_version);
+    SettingsStore::SaveStoredSetting(store_, flow_.calibrationSetting, ORVTags::calibrationSetting);
+    SettingsStore::SaveStoredSetting(store_, static_cast<int32_t>(flow_.headphoneType),
+                                     ORVTags::headphoneType);
+  });
 }
 
 void SettingsFile::resetAudioDefaults() {

@@ -57,6 +57,21 @@ game::Gameflow& Flow(testing_support::HeadlessApp& h) {
   return *h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
 }
 
+// The folder and its files given to `owner` (the superuser only) with these permissions.
+void Hand(const fs::path& folder, bool root, uid_t owner, fs::perms folderPerms,
+          fs::perms filePerms) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (root) {
+      EXPECT_EQ(::chown(entry.path().c_str(), owner, owner), 0);
+    }
+    fs::permissions(entry.path(), filePerms, fs::perm_options::replace);
+  }
+  if (root) {
+    EXPECT_EQ(::chown(folder.c_str(), owner, owner), 0);
+  }
+  fs::permissions(folder, folderPerms, fs::perm_options::replace);
+}
+
 // One test archived in a folder, made once and copied for each case.
 class GameOnAFailingFolder : public ::testing::Test {
  protected:
@@ -74,6 +89,7 @@ class GameOnAFailingFolder : public ::testing::Test {
   void SetUp() override {
     fs::copy(saved_->path(), folder_.path(), fs::copy_options::recursive);
     archiveBefore_ = ReadFile(folder_.path() / ArchiveResults::ArchiveFileName);
+    settingsBefore_ = ReadFile(folder_.path() / kSettingsFile);
     ASSERT_FALSE(archiveBefore_.empty());
   }
 
@@ -105,10 +121,25 @@ class GameOnAFailingFolder : public ::testing::Test {
         ::testing::ExitedWithCode(0), "archiveProblem: The results of this test could not be");
   }
 
+  // The second test on the folder made read-only: as another user when this
+  // runs as the superuser, who may write anywhere.
+  void PlayOnReadOnlyFolder() {
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    Hand(folder_.path(), root, kNobody, fs::perms::owner_read | fs::perms::owner_exec,
+         fs::perms::owner_read);
+    ExpectSecondTestPlayedButNotSaved([root] {
+      if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(3);
+    });
+    Hand(folder_.path(), root, 0, fs::perms::owner_all,
+         fs::perms::owner_read | fs::perms::owner_write);
+  }
+
   static inline testing_support::TemporaryFolder* saved_ = nullptr;
   static inline std::string savedLog_;
   testing_support::TemporaryFolder folder_;
   std::string archiveBefore_;
+  std::string settingsBefore_;
 };
 
 TEST_F(GameOnAFailingFolder, DiskFullDuringTheResultsUpdate) {
@@ -121,38 +152,20 @@ TEST_F(GameOnAFailingFolder, DiskFullDuringTheResultsUpdate) {
   ExpectSavedTestIntact();
 }
 
-// The folder and its files given to `owner` (the superuser only) with these permissions.
-void Hand(const fs::path& folder, bool root, uid_t owner, fs::perms folderPerms,
-          fs::perms filePerms) {
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (root) {
-      EXPECT_EQ(::chown(entry.path().c_str(), owner, owner), 0);
-    }
-    fs::permissions(entry.path(), filePerms, fs::perm_options::replace);
-  }
-  if (root) {
-    EXPECT_EQ(::chown(folder.c_str(), owner, owner), 0);
-  }
-  fs::permissions(folder, folderPerms, fs::perm_options::replace);
+// The store cannot create its lock file there: it reads the folder instead,
+// and only the saves fail.
+TEST_F(GameOnAFailingFolder, ReadOnlyDataFolder) {
+  PlayOnReadOnlyFolder();
+  EXPECT_EQ(ReadFile(folder_.path() / ArchiveResults::ArchiveFileName), archiveBefore_);
+  EXPECT_EQ(ReadFile(folder_.path() / kSettingsFile), settingsBefore_);
+  ExpectSavedTestIntact();
 }
 
-// Disabled: the save-file store cannot open its folder lock in a read-only
-// folder, and the flow's start-up and mode choice throw on it, so the game
-// never reaches a test (it stays in the mode selection). Enable once the
-// store reads a folder it cannot lock.
-TEST_F(GameOnAFailingFolder, DISABLED_ReadOnlyDataFolder) {
-  // The superuser writes anywhere: the child plays as another user then.
-  const bool root = ::geteuid() == 0;
-  constexpr uid_t kNobody = 65534;
-  Hand(folder_.path(), root, kNobody, fs::perms::owner_read | fs::perms::owner_exec,
-       fs::perms::owner_read);
-  ExpectSecondTestPlayedButNotSaved([root] {
-    if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(3);
-  });
-  Hand(folder_.path(), root, 0, fs::perms::owner_all,
-       fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(ReadFile(folder_.path() / ArchiveResults::ArchiveFileName), archiveBefore_);
-  ExpectSavedTestIntact();
+// A first start: the defaults cannot be written either.
+TEST_F(GameOnAFailingFolder, EmptyReadOnlyDataFolder) {
+  for (const auto& entry : fs::directory_iterator(folder_.path())) fs::remove_all(entry.path());
+  PlayOnReadOnlyFolder();
+  EXPECT_TRUE(fs::is_empty(folder_.path()));
 }
 
 struct DamagedSettings {

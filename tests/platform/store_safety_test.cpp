@@ -1,7 +1,8 @@
 // The store's folder is a child's health record: owner-only permissions
 // whatever the umask, one writer at a time (another process is refused,
-// a read-only store still reads), and nothing planted in the folder (links,
-// special files) makes the store read or write outside it.
+// a read-only store still reads), a folder or file it may not write still
+// read, and nothing planted in the folder (links, special files) makes the
+// store read or write outside it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,118 @@ TEST_F(StoreLockTest, ReadOnlyStoreOnAMissingFolderCreatesNothing) {
   EXPECT_FALSE(reader.Exists(kSettings));
   EXPECT_FALSE(reader.Exists(SettingsPath("numRounds")));
   EXPECT_FALSE(fs::exists(folder_.Path() / "none"));
+}
+
+// A folder or file the store may not write, as the user the game runs as:
+// the tests' own user, or nobody when they run as the superuser (who may
+// write anywhere). Restored when the test ends, so that it can be removed.
+class StoreUnwritableTest : public testing::Test {
+ protected:
+  static constexpr uid_t kNobody = 65534;
+
+  void SetUp() override {
+    SaveStore store(folder_.Path());
+    store.Save(SettingsPath("numRounds"), 5);
+    store.Save(std::string(kArchive) + "?tag=ORVArchiveEntry-0000", std::string(50'000, 'l'));
+  }
+  void TearDown() override { Hand(folder_.Path(), ::getuid(), 0700, 0600); }
+
+  static void Hand(const fs::path& folder, uid_t owner, mode_t folderMode, mode_t fileMode) {
+    const bool root = ::geteuid() == 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (root) {
+        EXPECT_EQ(::chown(entry.path().c_str(), owner, owner), 0);
+      }
+      EXPECT_EQ(::chmod(entry.path().c_str(), fileMode), 0);
+    }
+    if (root) {
+      EXPECT_EQ(::chown(folder.c_str(), owner, owner), 0);
+    }
+    EXPECT_EQ(::chmod(folder.c_str(), folderMode), 0);
+  }
+  // Hands the folder to the playing user with these permissions.
+  void Restrict(mode_t folderMode, mode_t fileMode) {
+    Hand(folder_.Path(), ::geteuid() == 0 ? kNobody : ::getuid(), folderMode, fileMode);
+  }
+  // In the child: becomes the playing user.
+  static void BecomePlayer() {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      throw std::runtime_error("cannot become nobody");
+    }
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(StoreUnwritableTest, AWriterReadsAReadOnlyFolderWithAWarningAndRefusesEverySave) {
+  const std::string settingsBefore = ReadFile(folder_.Path() / kSettings);
+  const std::vector<std::string> before = store_testing::FolderEntries(folder_.Path());
+  Restrict(0500, 0400);
+
+  EXPECT_EQ(InChild([&] {
+              BecomePlayer();
+              try {
+                SaveStore refused(folder_.Path());
+                return std::string("opened without the option");
+              } catch (const platform::StoreFolderUnwritable& error) {
+                return std::string("refused: ") + error.what();
+              }
+            }).rfind("refused: save-file store: cannot open the lock file", 0),
+            0U);
+
+  const std::string said = InChild([&] {
+    BecomePlayer();
+    platform::ConsoleCapture console;
+    platform::StoreOptions options = platform::DefaultStoreOptions();
+    options.readOnlyWhenUnwritable = true;
+    SaveStore store(folder_.Path(), options);
+    std::string out = store.Access() == StoreAccess::ReadOnly ? "read-only" : "writer";
+    out += " " + std::to_string(store.Load<int32_t>(SettingsPath("numRounds")));
+    out += " " +
+           std::to_string(
+               store.Load<std::string>(std::string(kArchive) + "?tag=ORVArchiveEntry-0000").size());
+    try {
+      store.Save(SettingsPath("numRounds"), 6);
+      out += " saved";
+    } catch (const StoreError& error) {
+      out += std::string(" | ") + error.what();
+    }
+    for (const std::string& warning : console.Texts(platform::LogLevel::Warning)) {
+      out += " | " + warning;
+    }
+    return out;
+  });
+  EXPECT_THAT(said, HasSubstr("read-only 5 50000 | save-file store: " + folder_.Path().string() +
+                              " is open read-only: the folder cannot be written"));
+  EXPECT_THAT(said, HasSubstr("| save-file store: " + folder_.Path().string() +
+                              " cannot be written, so it is only read and nothing is saved"));
+  EXPECT_EQ(store_testing::FolderEntries(folder_.Path()), before);
+  EXPECT_EQ(ReadFile(folder_.Path() / kSettings), settingsBefore);
+}
+
+TEST_F(StoreUnwritableTest, AReadOnlyFileLoadsAndOnlyItsOwnSavesFail) {
+  const std::string settingsBefore = ReadFile(folder_.Path() / kSettings);
+  Restrict(0700, 0600);
+  ASSERT_EQ(::chmod((folder_.Path() / kSettings).c_str(), 0400), 0);
+
+  const std::string said = InChild([&] {
+    BecomePlayer();
+    SaveStore store(folder_.Path());
+    std::string out = std::to_string(store.Load<int32_t>(SettingsPath("numRounds")));
+    try {
+      store.Save(SettingsPath("numRounds"), 6);
+      out += " saved";
+    } catch (const StoreError& error) {
+      out += std::string(" | ") + error.what();
+    }
+    store.Save(std::string(kArchive) + "?tag=NextIndex", 1);
+    out += " | " + std::to_string(store.Load<int32_t>(SettingsPath("numRounds")));
+    return out;
+  });
+  EXPECT_EQ(said, "5 | save-file store: cannot write " + (folder_.Path() / kSettings).string() +
+                      ": the file may only be read | 5");
+  EXPECT_EQ(ReadFile(folder_.Path() / kSettings), settingsBefore);
+  EXPECT_EQ(SaveStore(folder_.Path()).Load<int32_t>(std::string(kArchive) + "?tag=NextIndex"), 1);
 }
 
 // Something planted in the store's folder, and what the store must do.

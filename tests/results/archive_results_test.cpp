@@ -19,6 +19,7 @@ namespace {
 
 using archive_testing::At;
 using archive_testing::EmptySession;
+using archive_testing::StartedSession;
 using results::ArchiveResults;
 
 class Archive : public ::testing::Test {
@@ -53,6 +54,55 @@ TEST_F(Archive, TheSameSessionTwiceReplacesItsEntry) {
   EXPECT_EQ(NextIndex(), 1);
   EXPECT_EQ(Entry(0), session->SessionLog());
   EXPECT_FALSE(store.Exists(Path(ArchiveResults::mkLogKey(1))));
+}
+
+// Repeated virtual clocks (a headless game started again on its folder) give
+// two sessions the same creation time; each keeps its own entry.
+TEST_F(Archive, TwoSessionsWithTheSameCreationTimeAreBothKept) {
+  auto first = StartedSession(At(10, 0), "A");
+  auto second = StartedSession(At(10, 0), "B");
+  ASSERT_EQ(first->CreationDateTimeStamp, second->CreationDateTimeStamp);
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *first));
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *second));
+  EXPECT_EQ(NextIndex(), 2);
+  EXPECT_EQ(Entry(0), first->SessionLog());
+  EXPECT_EQ(Entry(1), second->SessionLog());
+
+  // Archived again after its next round, the second still replaces its own.
+  second->SessionID = "B, again";
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *second));
+  EXPECT_EQ(NextIndex(), 2);
+  EXPECT_EQ(Entry(0), first->SessionLog());
+  EXPECT_EQ(Entry(1), second->SessionLog());
+}
+
+// An archive file as earlier versions wrote it (sessions A at 09:00 and B at
+// 10:00): its entries load, its last session archived again is recognised,
+// and another session with the same time is added.
+TEST_F(Archive, AFileWrittenBeforeKeepsItsEntriesAndRecognisesItsLastSession) {
+  std::filesystem::copy_file(
+      std::string(HG_TESTS_SOURCE_DIR) + "/results/stored/orvResultsArchive.txt",
+      folder.path() / ArchiveResults::ArchiveFileName);
+  const std::string sessionA = "10111213-1415-1617-1819-1a1b1c1d1e1f";
+  const std::string sessionB = "30313233-3435-3637-3839-3a3b3c3d3e3f";
+  ASSERT_EQ(ArchiveResults::ResultsArchiveCount(store), 2);
+  EXPECT_NE(Entry(0).find("\"Value\": \"" + sessionA + "\""), std::string::npos);
+  EXPECT_NE(Entry(1).find("\"Value\": \"" + sessionB + "\""), std::string::npos);
+  const auto lastTime = store.Load<ORVUtilities::DateTime>(Path("LastTimeStamp"));
+
+  auto again = StartedSession(lastTime, "B, again");
+  again->CreationDateTimeStamp = lastTime;
+  again->SessionGuid = *ORVUtilities::Guid::Parse(sessionB);
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *again));
+  EXPECT_EQ(NextIndex(), 2);
+  EXPECT_EQ(Entry(1), again->SessionLog());
+
+  auto other = StartedSession(lastTime, "C");
+  other->CreationDateTimeStamp = lastTime;
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *other));
+  EXPECT_EQ(NextIndex(), 3);
+  EXPECT_EQ(Entry(1), again->SessionLog());
+  EXPECT_EQ(Entry(2), other->SessionLog());
 }
 
 TEST_F(Archive, TwoSessionsTwoEntries) {

@@ -49,6 +49,16 @@ inline std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> EmptySession(
   return list;
 }
 
+/// An empty session whose log has begun, so that it names its session GUID
+/// as the game's logs do.
+inline std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> StartedSession(
+    ORVUtilities::DateTime created, const std::string& sessionID) {
+  auto list = EmptySession(created, sessionID);
+  testing_support::FixedClock clock(created);
+  list->InitSession();
+  return list;
+}
+
 /// A short classic session played to its end by a child who hears 30 dB.
 inline std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> PlayedSession(
     ORVUtilities::DateTime created, const std::string& sessionID, int age) {

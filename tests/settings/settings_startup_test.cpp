@@ -1,6 +1,7 @@
 // The start-up load and the per-mode loads against a real settings file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -265,3 +266,38 @@ TEST_F(StartupLoad, SaversWriteTheirTags) {
 }
 
 }  // namespace
+
+// A folder the game may not write (read-only, or a full disk): every saver
+// warns and the handler that saves goes on, with the values in memory.
+TEST(SettingsOnAnUnwritableFolder, SaversWarnAndTheHandlersGoOn) {
+  testing_support::TemporaryFolder folder;
+  platform::StoreOptions readOnly = platform::DefaultStoreOptions();
+  readOnly.access = platform::StoreAccess::ReadOnly;
+  platform::SaveStore store(folder.path(), readOnly);
+  settings_testing::TestFlow flow;
+  settings_testing::CountingView view;
+  settings::SettingsFile file(flow, store, view);
+  platform::ConsoleCapture console;
+
+  file.StartupLoad(devicetype::Other);  // a first start: the defaults cannot be written
+  EXPECT_EQ(flow.numRounds, 5);
+  EXPECT_EQ(flow.tonesToUse, kClassicTones);
+
+  flow.numRounds = 7;
+  file.updateAdvSettings();
+  EXPECT_EQ(flow.roundScores, std::vector<int32_t>(7, 0));
+  EXPECT_EQ(flow.Calls("goLevelSelect"), 1);
+  file.saveAudioSettings();
+  file.saveMasterLevelSetting();
+  file.saveHeadphones();
+
+  std::vector<std::string> unsaved;
+  for (const std::string& warning : console.Texts(platform::LogLevel::Warning)) {
+    unsaved.push_back(warning.substr(0, warning.find(" could not be saved: ")));
+  }
+  EXPECT_EQ(unsaved,
+            (std::vector<std::string>{"settings: the test settings", "settings: the test settings",
+                                      "settings: the audio levels", "settings: the master level",
+                                      "settings: the headphone choice"}));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}

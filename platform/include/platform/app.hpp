@@ -147,7 +147,8 @@ class App {
   [[nodiscard]] bool audioOpen() const;
   /// One save-file store on the backend's data folder (Backend::fileRoot)
   /// and medium (Backend::storeMedium), made on first use and kept for the
-  /// app's lifetime.
+  /// app's lifetime; read-only, with a console warning, on a folder that
+  /// cannot be written.
   [[nodiscard]] SaveStore& store();
   [[nodiscard]] Localization& localization() { return localization_; }
   [[nodiscard]] ClipLibrary& clips() { return clips_; }

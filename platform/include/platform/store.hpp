@@ -26,9 +26,11 @@
 // with StoreError ("... is in use by another program ..."). A read-only store
 // takes no lock, so a reading command works while the game runs: it sees each
 // file as it was when first read (a record the writer was writing just then
-// is skipped as torn) and never writes anything. Stores on the
-// same folder with the same access share their state in one process (the
-// options of the first one apply).
+// is skipped as torn) and never writes anything. A writer on a folder it may
+// not write (read-only folder or disk) throws StoreError, or, with
+// StoreOptions::readOnlyWhenUnwritable, warns on the console and reads it as
+// a read-only store does. Stores on the same folder with the same access
+// share their state in one process (the options of the first one apply).
 //
 // Damaged records (torn, bad checksum, garbage) are skipped with a console
 // warning and the rest of the file is kept; a record found changed when it
@@ -72,6 +74,9 @@ struct StoreOptions {
   /// Files of at least this many bytes keep an index file beside them.
   std::size_t indexFileMinBytes = std::size_t{1} << 20;
   StoreAccess access = StoreAccess::ReadWrite;
+  /// A writer whose folder cannot be written opens it read-only instead of
+  /// throwing: what was saved still loads, every save throws StoreError.
+  bool readOnlyWhenUnwritable = false;
   /// Where the files are; nullptr: POSIX files (store_posix_medium.hpp).
   /// A medium must outlive the stores on it.
   StoreMedium* medium = nullptr;
@@ -113,6 +118,8 @@ class SaveStore {
   explicit SaveStore(std::filesystem::path folder, StoreOptions options = DefaultStoreOptions());
 
   [[nodiscard]] const std::filesystem::path& Folder() const { return folder_; }
+  /// ReadOnly also for a writer that found its folder unwritable.
+  [[nodiscard]] StoreAccess Access() const;
 
   /// A file path: the file exists. A tagged path: the file holds the tag.
   [[nodiscard]] bool Exists(std::string_view path) const;

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store_value.hpp"
+
 namespace platform {
 
 /// How a store uses its folder.
@@ -25,6 +27,13 @@ enum class StoreAccess {
   /// Reads only, without the lock, so it works while a writer runs; it sees
   /// each file as it was when first read, and never writes anything.
   ReadOnly,
+};
+
+/// A writer's folder that cannot be written: its lock file cannot be created
+/// (a read-only folder or file system). The files may still be readable.
+class StoreFolderUnwritable : public StoreError {
+ public:
+  using StoreError::StoreError;
 };
 
 /// One open file of the store's folder. It stays readable after it has been
@@ -50,7 +59,8 @@ class StoreFolder {
  public:
   virtual ~StoreFolder() = default;
   /// The file, or nullptr when there is none (or no folder). Refuses a name
-  /// that is a link or not a regular file.
+  /// that is a link or not a regular file. A writer gets a file it may not
+  /// write as a read-only one: it reads, and its Append throws.
   [[nodiscard]] virtual std::unique_ptr<StoreFile> Open(const std::string& name) = 0;
   /// The file, created empty (owner-only) when there is none; creates the
   /// folder (owner-only) first when needed. The new name is durable.
@@ -71,7 +81,8 @@ class StoreMedium {
   [[nodiscard]] virtual std::filesystem::path DataFolder(std::string_view appFolderName) = 0;
   /// Opens a folder. A writer takes the folder's lock as soon as the folder
   /// exists (now, or when it first creates it) and throws StoreError when
-  /// another writer holds it.
+  /// another writer holds it, StoreFolderUnwritable when it cannot create
+  /// the lock because the folder may not be written.
   [[nodiscard]] virtual std::unique_ptr<StoreFolder> OpenFolder(const std::filesystem::path& folder,
                                                                 StoreAccess access) = 0;
 };

@@ -6,7 +6,9 @@
 //            they are not regular files (a FIFO cannot stall the game)
 //   lock     a writer holds flock(LOCK_EX) on ".lock" in the folder for its
 //            lifetime, with its process id inside for the refusal message;
-//            the file is removed when the writer closes
+//            the file is removed when the writer closes; a folder where it
+//            cannot be created (EACCES, EPERM, EROFS) is StoreFolderUnwritable
+//   refused  a data file a writer may not write is opened to be read only
 //   data     $XDG_DATA_HOME or ~/.local/share (UserDataFolder)
 #pragma once
 

@@ -11,7 +11,12 @@
 //   float     shortest decimal that reads back to the same bits; a NaN or an
 //             infinity as its bits in hex, "0x7fc00000"
 //   bools     JSON array of true / false
-//   datetime  {"ticks":637000000000000000,"kind":"Utc"}
+//   datetime  {"ticks":637000000000000000,"kind":"Utc"}; a local value whose
+//             wall ticks alone would name another instant (the other pass of
+//             a repeated autumn hour) adds its offset from UTC,
+//             "offsetSeconds":-28800, and reads back as that instant; without
+//             one (every value of older files) the wall ticks read as a local
+//             wall time alone does
 // Limitations: a record is one line, so a file is only ever appended to or
 // rewritten whole (the store does that); nothing here touches the disk.
 #pragma once

@@ -43,7 +43,8 @@ template <StoreValueType T>
 }
 
 /// Equal type and equal contents; floats compare by their bits and date-times
-/// by ticks and kind, so that a round trip can be checked exactly.
+/// by ticks, kind and offset from UTC, so that a round trip can be checked
+/// exactly.
 [[nodiscard]] bool SameStoredValue(const StoreValue& a, const StoreValue& b);
 
 }  // namespace platform

@@ -51,11 +51,11 @@ class ArchiveResults : public platform::Component {
   [[nodiscard]] static std::string mkLogKey(int cnt);
 
   /// Archives the session log of `TL`. The same session archived again
-  /// (same creation time as the last one) replaces its own entry; an entry of
-  /// another session is never written over, even when "NextIndex" is behind
-  /// the entries present. Returns false, with the reason on the console, when
-  /// the entry could not be stored; what was not stored is not counted, and
-  /// the next add takes the same number.
+  /// (same creation time as the last one, and the last entry names no other
+  /// session GUID) replaces its own entry; an entry of another session is
+  /// never written over, even when "NextIndex" is behind the entries present. Returns false, with
+  /// the reason on the console, when the entry could not be stored; what was not stored is not
+  /// counted, and the next add takes the same number.
   [[nodiscard]] static bool ResultsArchiveAdd(platform::SaveStore& store,
                                               ORVHearingHelpers::ORVAudioToneList& TL);
   /// "NextIndex", or 0 without one (or a negative one).

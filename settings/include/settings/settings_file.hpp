@@ -47,6 +47,9 @@ class SettingsFile {
   /// The same from a fresh snapshot of the file.
   void loadSettings();
 
+  // A save that fails (a full disk, a read-only folder) warns on the console
+  // and leaves the values in memory for this run: the game goes on.
+
   /// The mode's default test settings (new arrays); saved when `save`.
   void resetDefaults(bool save);
   /// The nine test settings of the flow's mode, and its marker.
