@@ -11,6 +11,7 @@
 #include "content/calibrated_tones.hpp"
 #include "game/find_gameflow.hpp"
 #include "game/gameflow.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/test_tones.hpp"
 #include "platform/app.hpp"
 #include "platform/audio_source_component.hpp"
@@ -84,11 +85,19 @@ EMSCRIPTEN_KEEPALIVE char* hg_test_state() {
       {"scene", hooked->scene().name()},
       {"gamestate", flow != nullptr ? game::to_string(flow->gameState) : ""},
       {"round", flow != nullptr ? flow->currentRound : -1},
+      // A bug flies that the net can catch now (the tutorial waits for it).
+      {"catchable", flow != nullptr && flow->netScript != nullptr && flow->netScript->canCatch &&
+                        !hooked->scene().FindGameObjectsWithTag("Bug").empty()},
       {"archived", results::ArchiveResults::ResultsArchiveCount(hooked->store())},
       {"archiveProblem", flow != nullptr ? flow->archiveProblem : ""},
       {"masterDb", masterDb}};
   text = state.dump();
   return text.data();
+}
+
+// Sets a mixer parameter ("musicVol", in dB), as the settings would.
+EMSCRIPTEN_KEEPALIVE int hg_test_set_mixer(const char* name, float db) {
+  return hooked->mixer().SetFloat(name, db) ? 1 : 0;
 }
 
 // The buttons a finger can press now, as a JSON array.
@@ -123,6 +132,14 @@ EM_JS(void, hg_test_install, (), {
     },
     saved: () => Module.hgStorage ? Module.hgStorage.saved() : Promise.resolve(false),
     state: () => JSON.parse(UTF8ToString(_hg_test_state())),
+    setMixer: (name, db) => {
+      const bytes = lengthBytesUTF8(name) + 1;
+      const at = _malloc(bytes);
+      stringToUTF8(name, at, bytes);
+      const ok = _hg_test_set_mixer(at, db) === 1;
+      _free(at);
+      return ok;
+    },
     // Each button's rectangle in CSS pixels of the page.
     controls: () => {
       const canvas = document.getElementById('game');
@@ -134,10 +151,15 @@ EM_JS(void, hg_test_install, (), {
     },
     // What the audio node plays from now on, by mixer frame (see web_audio_device.cpp).
     startCapture: () => audio().startCapture(),
-    takeCapture: () => audio().takeCapture().then((c) => c && {
-      startFrame: c.startFrame, sampleRate: audio().context.sampleRate,
-      left: Array.from(c.left), right: Array.from(c.right),
-    }),
+    // Ends the capture and gives the stretches [from, to) of it asked for
+    // (mixer frames), each cut to what the capture holds.
+    takeCapture: (stretches) => audio().takeCapture().then((c) => c && stretches.map(([from, to]) => {
+      const start = Math.max(0, from - c.startFrame);
+      const end = Math.max(start, Math.min(c.left.length, to - c.startFrame));
+      return { startFrame: c.startFrame + start, sampleRate: audio().context.sampleRate,
+               left: Array.from(c.left.subarray(start, end)),
+               right: Array.from(c.right.subarray(start, end)) };
+    })),
     framesRendered: () => _hg_web_audio_frames(),
     audio: () => {
       const a = audio();

@@ -1,17 +1,21 @@
 // The browser build (tools/build-web) in the system's headless Chromium: the
-// page loads and draws, a tap makes the demo react and play its tone, the
-// tone leaves the audio device at 1000 Hz in the left channel only at its
-// calibrated level, a save survives a reload, the canvas follows the
-// device's pixel ratio and turns, the device model comes from the user
-// agent, and the page starts again with no network. Prints the figures
-// (bundle size, cold start, frame time, output latency) as "figure:" lines.
+// page loads and draws the title, a tap goes on to the mode selection, a
+// scripted child plays the tutorial and a whole round (tapping at each
+// tone's start, which the page's test hooks report), every tone leaves the
+// audio device in its ear only at its frequency and calibrated level (a
+// 1000 Hz tone in the left ear among them), the round is archived and the
+// archive survives a reload, the same at 48,000 Hz and through a
+// ScriptProcessor, the canvas follows the device's pixel ratio and turns,
+// the device model comes from the user agent, and the page starts again with
+// no network. Prints the figures (bundle size, cold start, frame time,
+// output latency) as "figure:" lines.
 //
 //   node web_game.test.mjs [BUNDLE_FOLDER] [OUTPUT_FOLDER]
 // BUNDLE_FOLDER defaults to build/web; screenshots go to OUTPUT_FOLDER
 // (default: the system's temporary folder). Exits 77 (skipped) without the
 // bundle, Chromium or node_modules.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize } from 'node:path';
@@ -46,13 +50,17 @@ const server = createServer((request, response) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}/`;
 
-// The 1000 Hz, 60 dB HL tone's peak from the tone table: level + reference
-// threshold - full scale.
+// A tone's peak from the tone table: level + reference threshold - full
+// scale, and the master gain that the headphones' calibration set.
 const table = readFileSync(join(sources, 'content', 'data', 'calibrated_tone_levels.inc'), 'utf8');
-const reference = Number(/^TONE_REFERENCE_THRESHOLD\(1000,\s*([-\d.]+)\)/m.exec(table)[1]);
 const fullScale = Number(/^TONE_FULL_SCALE_SPL\(([-\d.]+)\)/m.exec(table)[1]);
-const expectedPeakDbfs = 60 + reference - fullScale;
-const kToneIndex = 25;  // 1000 Hz at 60 dB HL; the demo's first tap plays it to the left ear
+const expectedPeakDbfs = (tone, masterDb) => {
+  const reference = new RegExp(`^TONE_REFERENCE_THRESHOLD\\(${tone.frequencyHz},\\s*([-\\d.]+)\\)`, 'm');
+  return tone.levelDb + Number(reference.exec(table)[1]) - fullScale + masterDb;
+};
+// The game clock runs this many times as fast (the tutorial's and the
+// round's waits); the sounds keep their real length.
+const kClock = 10;
 
 const failures = [];
 async function check(name, fn) {
@@ -100,6 +108,30 @@ async function open(query = '', options = {}) {
   await waitFrames(tab, 5);
   return { tab, errors, log };
 }
+const state = (tab) => tab.evaluate(() => hgTest.state());
+const untilState = (tab, name, timeout = 30000) =>
+  tab.waitForFunction((n) => document.body.dataset.gamestate === n, { timeout }, name);
+// A finger on the middle of the button named `name`.
+async function press(tab, name) {
+  const control = (await tab.evaluate(() => hgTest.controls())).find((c) => c.name === name);
+  assert.ok(control, `no button ${name} on the screen`);
+  await tab.touchscreen.tap(control.x + control.w / 2, control.y + control.h / 2);
+  await waitFrames(tab, 10);
+}
+// From the opening screen to the mode selection: the first run asks for the
+// headphones over it, which the child's adult confirms.
+async function toModeSelection(tab) {
+  await tab.waitForFunction(() => document.body.dataset.gamestate === 'opening' &&
+    /Tap to start/.test(document.getElementById('screen-text').textContent), { timeout: 15000 });
+  await tab.touchscreen.tap(450, 450);
+  await untilState(tab, 'titleScreen');
+  await waitFrames(tab, 10);
+  await tab.touchscreen.tap(450, 450);
+  await untilState(tab, 'modeSelect');
+  await waitFrames(tab, 10);
+  const controls = await tab.evaluate(() => hgTest.controls());
+  if (controls.some((c) => c.name === 'DoneButton')) await press(tab, 'DoneButton');
+}
 const waitFrames = (tab, frames) =>
   tab.evaluate((n) => new Promise((resolve) => {
     const until = hgTest.frames() + n;
@@ -129,8 +161,8 @@ const canvasStats = (tab, box) => tab.evaluate((box) => {
 const spoken = (tab) => tab.$eval('#screen-text', (e) => e.textContent);
 
 // Frequency from the zero crossings, level from the peak and the RMS of the
-// steady part, and the sine's share of the energy (Goertzel at 1000 Hz).
-function measure(samples, rate) {
+// steady part, and the sine's share of the energy (Goertzel at its frequency).
+function measure(samples, rate, hz) {
   let first = -1, last = -1, crossings = 0;
   for (let i = 1; i < samples.length; ++i) {
     if (samples[i - 1] < 0 && samples[i] >= 0) {
@@ -145,7 +177,7 @@ function measure(samples, rate) {
     peak = Math.max(peak, Math.abs(s));
     energy += s * s;
   }
-  const w = (2 * Math.PI * 1000) / rate;
+  const w = (2 * Math.PI * hz) / rate;
   let re = 0, im = 0;
   for (let n = 0; n < samples.length; ++n) {
     re += samples[n] * Math.cos(w * n);
@@ -153,98 +185,166 @@ function measure(samples, rate) {
   }
   const toneEnergy = (2 * (re * re + im * im)) / samples.length;
   return { frequency, peakDbfs: 20 * Math.log10(peak), rms: Math.sqrt(energy / samples.length),
-           toneShare: energy > 0 ? toneEnergy / energy : 0 };
+           toneShare: energy > 0 ? toneEnergy / energy : 0, toneAmplitude: Math.sqrt(2 * toneEnergy / samples.length) };
 }
 
+// The child of the test: catches every bug the net can catch, and taps at
+// each tone's start as the page reports it, until `done` says so. Gives the
+// tones that played.
+async function playAsAChild(tab, done) {
+  const tones = [];
+  let lastTap = 0;
+  for (;;) {
+    const now = await state(tab);
+    if (await done(now, tones)) return tones;
+    const starts = await tab.evaluate(() => hgTest.toneStarts);
+    if (starts.length > tones.length) {
+      const tone = starts[tones.length];
+      tones.push(tone);
+      await tab.touchscreen.tap(450, 350);
+      lastTap = Date.now();
+    } else if (now.catchable && Date.now() - lastTap > 700) {
+      await tab.touchscreen.tap(450, 350);
+      lastTap = Date.now();
+    }
+    await sleep(20);
+  }
+}
+
+// The stretch of the capture a tone is measured in: from 0.1 s before its
+// start to 1.1 s after.
+const stretchOf = (tone, rate) => [tone.frame - Math.round(0.1 * rate), tone.frame + Math.round(1.1 * rate)];
+
+// Ends the capture, once it holds the tones' stretches, and checks what the
+// audio device played from each tone's start for a second: its own
+// frequency at its calibrated level in its ear, nothing of it in the other,
+// and nothing of it before the frame the page reported.
+async function checkTones(tab, tones) {
+  const { sampleRate: rate } = await tab.evaluate(() => hgTest.audio());
+  const stretches = tones.map((tone) => stretchOf(tone, rate));
+  // The node plays what was rendered at most 8192 frames before.
+  await tab.waitForFunction((until) => hgTest.framesRendered() >= until, { timeout: 10000 },
+    Math.max(...stretches.map(([, to]) => to)) + 8192);
+  const captured = await tab.evaluate((s) => hgTest.takeCapture(s), stretches);
+  const masterDb = (await state(tab)).masterDb;
+  tones.forEach((tone, i) => {
+    const c = captured[i];
+    const what = `${tone.frequencyHz} Hz ${tone.levelDb} dB HL ${tone.ear}`;
+    assert.equal(c.left.length, stretches[i][1] - stretches[i][0], `${what}: the capture does not hold it`);
+    const start = tone.frame - c.startFrame;
+    const [ear, other] = tone.ear === 'left' ? [c.left, c.right] : [c.right, c.left];
+    // The steady part, between the 35 ms ramps.
+    const steady = (channel) => channel.slice(start + Math.round(0.1 * rate), start + Math.round(0.9 * rate));
+    const m = measure(steady(ear), rate, tone.frequencyHz);
+    const expected = expectedPeakDbfs(tone, masterDb);
+    assert.ok(Math.abs(m.frequency - tone.frequencyHz) < tone.frequencyHz * 5e-4, `${what}: frequency ${m.frequency}`);
+    assert.ok(Math.abs(20 * Math.log10(m.toneAmplitude) - expected) < 0.05,
+      `${what}: ${20 * Math.log10(m.toneAmplitude)} dBFS, expected ${expected}`);
+    assert.ok(m.toneShare > 0.999, `${what}: a pure tone holds the energy: ${m.toneShare}`);
+    // The other ear: none of the tone. Only the music and voices turned down
+    // to -80 dB sound there (under 1e-6 at the tone's frequency); a tone
+    // leaking across would stand far above them.
+    const across = measure(steady(other), rate, tone.frequencyHz);
+    assert.ok(across.toneAmplitude < Math.max(m.toneAmplitude * 1e-3, 2e-6),
+      `${what}: in the other ear too (${across.toneAmplitude} against ${m.toneAmplitude})`);
+    // Before the reported frame: none of it either.
+    const before = measure(ear.slice(0, start), rate, tone.frequencyHz);
+    assert.ok(before.toneAmplitude < m.toneAmplitude * 1e-2, `${what}: sounding before its start frame`);
+  });
+}
+
+// Music, effects and voices turned down (as the round recording of the
+// desktop does), so that a tone is measured alone.
+const quiet = (tab) => tab.evaluate(() =>
+  ['musicVol', 'sfxVol', 'ambientSfxVol', 'voVol'].every((p) => hgTest.setMixer(p, -80)));
+
 try {
-  await check('the page loads, draws the demo and names its state', async () => {
+  await check('the page loads, draws the title and names its state', async () => {
     const { tab, errors } = await open();
-    assert.equal(await tab.$eval('body', (b) => b.dataset.gamestate), 'demo');
-    assert.equal(await tab.$eval('#screen-state', (e) => e.textContent), 'demo');
-    assert.match(await spoken(tab), /Tap anywhere to play the next test tone/);
+    await tab.waitForFunction(() => /Tap to start/.test(document.getElementById('screen-text').textContent),
+      { timeout: 15000 });
+    assert.equal(await tab.$eval('body', (b) => b.dataset.gamestate), 'opening');
+    assert.equal(await tab.$eval('#screen-state', (e) => e.textContent), 'opening');
     const stats = await canvasStats(tab);
-    // A night sky, a meadow, glowing bugs and text: far more than a blank canvas's colour.
+    // A night sky, a pond, the moon and the title: far more than a blank canvas's colour.
     assert.ok(stats.colours > 100, JSON.stringify(stats));
     assert.deepEqual(errors, []);
     await tab.screenshot({ path: join(outDir, 'web_game_start.png') });
     await tab.close();
   });
 
-  // At the browser's own rate, and at the 48,000 Hz of many phones (the
-  // context made at that rate, as a phone's would be).
-  // A browser without AudioWorklet plays through a ScriptProcessor.
-  const variants = [{ name: 'AudioWorklet, native rate', path: 'audio-worklet' },
-    { name: 'AudioWorklet, 48000 Hz', path: 'audio-worklet', sampleRate: 48000 },
-    { name: 'ScriptProcessor', path: 'script-processor', noWorklet: true }];
-  for (const variant of variants) {
-  const forcedRate = variant.sampleRate || 0;
-  await check(`a tap plays the 1000 Hz tone in the left ear only, at its calibrated level (${variant.name})`, async () => {
-    const { tab, errors } = await open(`?tone=${kToneIndex}`, { scale: 2, hasTouch: true, sampleRate: forcedRate,
-      noWorklet: variant.noWorklet });
-    const before = await canvasStats(tab, { x: 100, y: 700, w: 200, h: 200 });
-    assert.equal(before.magenta, 0);
-    // A key is a user gesture: the audio starts, and the capture begins in its flow.
-    await tab.keyboard.press('Shift');
-    const running = await tab.evaluate(() => hgTest.framesRendered());
-    await tab.waitForFunction((n) => hgTest.framesRendered() > n + 4096, { timeout: 10000 }, running);
-    const captured = await tab.evaluate(() => {
-      hgTest.startCapture();
-      return hgTest.framesRendered();
-    });
-    // Some silence is captured before the tone.
-    await tab.waitForFunction((n) => hgTest.framesRendered() > n + 2048, { timeout: 10000 }, captured);
-    await tab.mouse.click(100, 400);  // CSS pixels: (200, 800) on the canvas
-    await waitFrames(tab, 10);
-    assert.match(await spoken(tab), /1000 Hz, 60 dB HL, left ear/);
-    const after = await canvasStats(tab, { x: 100, y: 700, w: 200, h: 200 });
-    assert.ok(after.magenta > 500, 'no ripple where the tap landed: ' + JSON.stringify(after));
-    await tab.screenshot({ path: join(outDir, 'web_game_tap.png') });
-
-    const starts = await tab.evaluate(() => hgTest.toneStarts);
-    assert.equal(starts.length, 1);
-    const info = await tab.evaluate(() => hgTest.audio());
-    assert.equal(info.state, 'running');
-    const rate = info.sampleRate;
-    // Until 1.3 s after the tone's start has been played: the node plays what
-    // was rendered at most 8192 frames before.
-    await tab.waitForFunction((until) => hgTest.framesRendered() >= until, { timeout: 10000 },
-      starts[0] + 1.3 * rate + 8192);
-    const capture = await tab.evaluate(() => hgTest.takeCapture());
-    assert.equal(capture.sampleRate, rate);
-    const start = starts[0] - capture.startFrame;
-    assert.ok(start > 0 && start + rate < capture.left.length, `start ${start} of ${capture.left.length}`);
-    // Silence up to the start frame, the tone from there, in the left channel only.
-    assert.ok(capture.left.slice(0, start).every((s) => s === 0), 'sound before the tone started');
-    assert.ok(capture.left.slice(start, start + 64).some((s) => s !== 0), 'the tone did not start at its frame');
-    assert.ok(capture.right.every((s) => s === 0), 'sound in the right channel');
-    // The steady second, between the 35 ms ramps.
-    const steady = capture.left.slice(start + Math.round(0.1 * rate), start + Math.round(0.9 * rate));
-    const m = measure(steady, rate);
-    assert.ok(Math.abs(m.frequency - 1000) < 0.5, `frequency ${m.frequency}`);
-    assert.ok(Math.abs(m.peakDbfs - expectedPeakDbfs) < 0.05, `peak ${m.peakDbfs} dBFS, expected ${expectedPeakDbfs}`);
-    assert.ok(Math.abs(20 * Math.log10(m.rms * Math.SQRT2) - expectedPeakDbfs) < 0.05, `rms ${m.rms}`);
-    assert.ok(m.toneShare > 0.999, `a pure tone holds the energy: ${m.toneShare}`);
-    assert.deepEqual(errors, []);
-    if (forcedRate) assert.equal(rate, forcedRate);
-    assert.equal(info.path, variant.path);
-
-    // A finger tap is the primary pointer too: the next tone, to the other ear.
-    await tab.touchscreen.tap(400, 300);
-    await waitFrames(tab, 5);
-    assert.match(await spoken(tab), /1000 Hz, 50 dB HL, right ear/);
-    assert.equal((await tab.evaluate(() => hgTest.toneStarts)).length, 2);
-    if (variant !== variants[0]) {
-      await tab.close();
-      return;
+  await check('a scripted child plays the tutorial and a whole round; each tone is in its ear at its level; the archive survives a reload', async () => {
+    const { tab, errors } = await open(`?clock=${kClock}`, { hasTouch: true });
+    await toModeSelection(tab);
+    assert.match(await spoken(tab), /Quick test/);
+    await tab.screenshot({ path: join(outDir, 'web_game_modes.png') });
+    await press(tab, 'QuickButton');
+    await untilState(tab, 'levelSelect');
+    await press(tab, 'RoundButton');
+    await untilState(tab, 'intro');
+    assert.ok(await quiet(tab));
+    await tab.evaluate(() => hgTest.startCapture());
+    const underrunsBefore = (await tab.evaluate(() => hgTest.audio())).underruns;
+    const roundStart = Date.now();
+    const tones = await playAsAChild(tab, (now, played) => now.gamestate === 'levelSelect' && played.length > 0);
+    const underruns = (await tab.evaluate(() => hgTest.audio())).underruns - underrunsBefore;
+    await tab.screenshot({ path: join(outDir, 'web_game_round_end.png') });
+    // The first tone of each ear, and the first 1000 Hz tone in the left ear.
+    const measured = [];
+    for (const tone of tones) {
+      const first1000Left = tone.frequencyHz === 1000 && tone.ear === 'left' &&
+        !measured.some((t) => t.frequencyHz === 1000 && t.ear === 'left');
+      if (first1000Left || !measured.some((t) => t.ear === tone.ear)) measured.push(tone);
     }
-    const cost = await tab.evaluate(() => hgTest.frameCost());
-    figure(`at 1800x1200 canvas pixels (pixel ratio 2) a frame costs ${cost.mean.toFixed(2)} ms on average, ` +
-      `${cost.worst.toFixed(2)} ms at worst, over ${cost.frames} frames`);
-    figure(`audio: ${info.path} at ${rate} Hz; WebAudio reports baseLatency ${(info.baseLatency * 1000).toFixed(1)} ms, ` +
-      `outputLatency ${(info.outputLatency * 1000).toFixed(1)} ms; the mixer runs ${info.aheadFrames} frames ` +
-      `(${((info.aheadFrames / rate) * 1000).toFixed(1)} ms) ahead; ${info.underruns} underruns`);
+    await checkTones(tab, measured);
+    assert.ok(measured.some((t) => t.frequencyHz === 1000 && t.ear === 'left'),
+      'no 1000 Hz tone in the left ear: ' + JSON.stringify(tones));
+    const after = await state(tab);
+    assert.deepEqual([after.round, after.archived, after.archiveProblem], [1, 1, '']);
+    figure(`a scripted child played the tutorial and round 1 of the quick test: ${tones.length} tones, ` +
+      `${measured.length} of them measured (${measured.map((t) => `${t.frequencyHz} Hz ${t.ear}`).join(', ')}) ` +
+      `in ${((Date.now() - roundStart) / 1000).toFixed(0)} s with the game clock ${kClock} times as fast; ` +
+      `${underruns} audio underruns (128-frame quanta) during it`);
+    assert.ok(await tab.evaluate(() => hgTest.saved()));
+    await tab.reload({ waitUntil: 'load' });
+    await tab.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
+    assert.equal((await state(tab)).archived, 1);
+    assert.deepEqual(errors, []);
     await tab.close();
   });
+
+  // At the 48,000 Hz of many phones (the context made at that rate, as a
+  // phone's would be), and through a ScriptProcessor where there is no
+  // AudioWorklet: the first tone of the round, in its ear at its level.
+  for (const variant of [{ name: '48000 Hz', sampleRate: 48000, path: 'audio-worklet' },
+    { name: 'ScriptProcessor', noWorklet: true, path: 'script-processor' }]) {
+    await check(`the first tone of a round at its frequency and level, in its ear only (${variant.name})`, async () => {
+      const { tab, errors } = await open(`?clock=${kClock}`, { hasTouch: true, scale: 2,
+        sampleRate: variant.sampleRate, noWorklet: variant.noWorklet });
+      await toModeSelection(tab);
+      await press(tab, 'FunctionalButton');
+      await untilState(tab, 'levelSelect');
+      await press(tab, 'RoundButton');
+      await untilState(tab, 'intro');
+      assert.ok(await quiet(tab));
+      await tab.evaluate(() => hgTest.startCapture());
+      const [first] = await playAsAChild(tab, (now, played) => played.length > 0);
+      await checkTones(tab, [first]);
+      const info = await tab.evaluate(() => hgTest.audio());
+      assert.equal(info.state, 'running');
+      assert.equal(info.path, variant.path);
+      if (variant.sampleRate) assert.equal(info.sampleRate, variant.sampleRate);
+      assert.deepEqual(errors, []);
+      if (variant.sampleRate) {
+        const cost = await tab.evaluate(() => hgTest.frameCost());
+        figure(`in a round at 1800x1200 canvas pixels (pixel ratio 2) a frame costs ${cost.mean.toFixed(2)} ms on average, ` +
+          `${cost.worst.toFixed(2)} ms at worst, over ${cost.frames} frames`);
+        figure(`audio: ${info.path} at ${info.sampleRate} Hz; WebAudio reports baseLatency ${(info.baseLatency * 1000).toFixed(1)} ms, ` +
+          `outputLatency ${(info.outputLatency * 1000).toFixed(1)} ms; the mixer runs ${info.aheadFrames} frames ` +
+          `(${((info.aheadFrames / info.sampleRate) * 1000).toFixed(1)} ms) ahead; ${info.underruns} underruns`);
+      }
+      await tab.close();
+    });
   }
 
   await check('the canvas holds device pixels and follows a turn of the device', async () => {
@@ -307,7 +407,8 @@ try {
 
   await check('figures: bundle size, cold start, frame time', async () => {
     let raw = 0, gzip = 0;
-    for (const name of readdirSync(bundle)) {
+    for (const name of readdirSync(bundle, { recursive: true })) {
+      if (!statSync(join(bundle, name)).isFile()) continue;
       const bytes = readFileSync(join(bundle, name));
       raw += bytes.length;
       gzip += gzipSync(bytes, { level: 9 }).length;
