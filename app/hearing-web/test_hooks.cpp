@@ -171,7 +171,7 @@ EM_JS(void, hg_test_install, (), {
     frames: () => Module.hgFrames || 0,
     frameCost: () => {
       const c = Module.hgFrameCost || { total: 0, frames: 0, worst: 0 };
-      return { mean: c.frames ? c.total / c.frames : 0, worst: c.worst, frames: c.frames };
+      return { mean: c.frames ? c.total / c.frames : 0, worst: c.worst, frames: c.frames, long: c.long || [] };
     },
     firstFrameAt: () => Module.hgFirstFrameAt || 0,
   });
@@ -187,6 +187,11 @@ EM_JS(void, hg_test_frame_cost, (double ms), {
   c.total += ms;
   c.frames += 1;
   c.worst = Math.max(c.worst, ms);
+  // Frames long enough to starve the audio queue, with the state they were in.
+  if (ms > 40) {
+    c.long = c.long || [];
+    if (c.long.length < 100) c.long.push({ ms: Math.round(ms), at: Math.round(performance.now()), state: document.body.dataset.gamestate, n: Module.hgCount });
+  }
 });
 // clang-format on
 

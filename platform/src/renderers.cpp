@@ -1,4 +1,7 @@
 #include "platform/renderers.hpp"
+
+#include <algorithm>
+
 #include "platform/app.hpp"
 #include "platform/camera.hpp"
 #include "platform/game_object.hpp"
@@ -53,10 +56,15 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::Draw(DrawList& list) const {
   if (!playing_) return;
+  const double played = time().time - playStart_;
+  constexpr double kFadeSeconds = 0.3;
+  if (duration > 0 && played >= duration) return;
   DrawItem item = Placed(DrawKind::Particles);
   item.color = startColor;
+  if (duration > 0)
+    item.color.a *= static_cast<float>(std::min(1.0, (duration - played) / kFadeSeconds));
   item.intensity = emissionRate;
-  item.time = static_cast<float>(time().time - playStart_);
+  item.time = static_cast<float>(played);
   list.items.push_back(std::move(item));
 }
 
@@ -66,6 +74,7 @@ void Camera::Draw(DrawList& list) const {
   view.rotation = gameObject().rotation();
   view.orthographic = orthographic;
   view.orthographicSize = orthographicSize;
+  view.minimumAspect = minimumAspect;
   view.fieldOfView = fieldOfView;
   view.viewport = viewport;
   view.background = background;

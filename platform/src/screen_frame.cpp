@@ -62,7 +62,11 @@ class Projection {
   Projection(const DrawView& view, Rect viewport)
       : view_(view), viewport_(viewport), inverse_(view.rotation.Inverse()) {
     if (view.orthographic) {
-      unitPixels_ = viewport.height / (2.0f * std::max(view.orthographicSize, 1e-3f));
+      // A screen narrower than the view's aspect shows its whole width.
+      const float height = view.minimumAspect > 0
+                               ? std::min(viewport.height, viewport.width / view.minimumAspect)
+                               : viewport.height;
+      unitPixels_ = height / (2.0f * std::max(view.orthographicSize, 1e-3f));
     } else {
       const float half =
           std::clamp(view.fieldOfView, 1.0f, 179.0f) * std::numbers::pi_v<float> / 360;

@@ -211,6 +211,10 @@ async function playAsAChild(tab, done) {
   }
 }
 
+// The tones the next one did not cut short (the last one is taken as whole).
+const wholeTones = (tones, rate) =>
+  tones.filter((t, i) => i + 1 === tones.length || tones[i + 1].frame - t.frame > 1.2 * rate);
+
 // The stretch of the capture a tone is measured in: from 0.1 s before its
 // start to 1.1 s after.
 const stretchOf = (tone, rate) => [tone.frame - Math.round(0.1 * rate), tone.frame + Math.round(1.1 * rate)];
@@ -288,10 +292,15 @@ try {
     const roundStart = Date.now();
     const tones = await playAsAChild(tab, (now, played) => now.gamestate === 'levelSelect' && played.length > 0);
     const underruns = (await tab.evaluate(() => hgTest.audio())).underruns - underrunsBefore;
+    console.log('DEBUG long frames', JSON.stringify((await tab.evaluate(() => hgTest.frameCost())).long));
     await tab.screenshot({ path: join(outDir, 'web_game_round_end.png') });
-    // The first tone of each ear, and the first 1000 Hz tone in the left ear.
+    // The first tone of each ear, and the first 1000 Hz tone in the left ear,
+    // of those that played whole: on the fast game clock the next tone may
+    // start (and cut the last one short) sooner than it would at play speed.
+    const { sampleRate } = await tab.evaluate(() => hgTest.audio());
+    const whole = wholeTones(tones, sampleRate);
     const measured = [];
-    for (const tone of tones) {
+    for (const tone of whole) {
       const first1000Left = tone.frequencyHz === 1000 && tone.ear === 'left' &&
         !measured.some((t) => t.frequencyHz === 1000 && t.ear === 'left');
       if (first1000Left || !measured.some((t) => t.ear === tone.ear)) measured.push(tone);
@@ -328,8 +337,12 @@ try {
       await untilState(tab, 'intro');
       assert.ok(await quiet(tab));
       await tab.evaluate(() => hgTest.startCapture());
-      const [first] = await playAsAChild(tab, (now, played) => played.length > 0);
-      await checkTones(tab, [first]);
+      const info0 = await tab.evaluate(() => hgTest.audio());
+      const played = await playAsAChild(tab, (now, tones) => tones.length > 2);
+      // Of the first two, one the next did not cut short.
+      const tone = wholeTones(played, info0.sampleRate).find((t) => t !== played.at(-1));
+      assert.ok(tone, 'the first tones were all cut short: ' + JSON.stringify(played));
+      await checkTones(tab, [tone]);
       const info = await tab.evaluate(() => hgTest.audio());
       assert.equal(info.state, 'running');
       assert.equal(info.path, variant.path);

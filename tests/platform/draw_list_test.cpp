@@ -73,6 +73,28 @@ TEST(DrawListTest, ActiveObjectsDrawInHierarchyOrderAndCamerasChooseTheViews) {
   EXPECT_EQ(h.backend.display.presented(), 2u);
 }
 
+TEST(DrawListTest, ABurstOfParticlesFadesOverItsLastThirdOfASecondAndEnds) {
+  HeadlessApp h;
+  auto* burst = h.scene().CreateObject("Burst")->AddComponent<platform::ParticleSystem>();
+  burst->startColor = {1, 1, 0, 0.8f};
+  burst->duration = 1;
+  const auto alpha = [&] {
+    const auto& items = h.app.drawList().items;
+    return items.empty() ? -1.0f : items[0].color.a;
+  };
+  h.Frames(30);  // half a second
+  EXPECT_FLOAT_EQ(alpha(), 0.8f);
+  h.Frames(24);  // 0.9 s: a third of the fade left
+  EXPECT_NEAR(alpha(), 0.8f / 3, 0.05f);
+  h.Frames(8);
+  EXPECT_EQ(alpha(), -1.0f) << "still drawn after its duration";
+  // A burst played again starts over.
+  burst->Stop();
+  burst->Play();
+  h.Frames(1);
+  EXPECT_FLOAT_EQ(alpha(), 0.8f);
+}
+
 TEST(DrawListTest, AnObjectDestroyedInAFrameIsNotInThatFramesList) {
   HeadlessApp h;
   GameObject* bug = h.scene().CreateObject("Bug");

@@ -49,6 +49,7 @@ TEST(ScreenFrame, AnOrthographicCameraMapsWorldUnitsToPixels) {
     float orthographicSize;
     platform::Rect viewport;
     Vector2 firstCorner;  // world (-0.5, -0.5) of a unit square at (1, 2)
+    float minimumAspect = 0;
   };
   const Case cases[] = {
       // 300 px / (2 x 5) = 30 px per unit; y grows downwards.
@@ -56,6 +57,9 @@ TEST(ScreenFrame, AnOrthographicCameraMapsWorldUnitsToPixels) {
       {"camera moved", {1, 2, -10}, 5, {0, 0, 1, 1}, {200 - 15, 150 + 15}},
       {"zoomed in", {0, 0, -10}, 2.5f, {0, 0, 1, 1}, {200 + 30, 150 - 90}},
       {"right half", {0, 0, -10}, 5, {0.5f, 0, 0.5f, 1}, {300 + 15, 150 - 45}},
+      // A 4:3 screen keeps a 16:9 view's width: 400 px / (2 x 5 x 16/9).
+      {"narrower than its aspect", {0, 0, -10}, 5, {0, 0, 1, 1}, {200 + 11.25f, 150 - 33.75f}, 16.0f / 9},
+      {"wider than its aspect", {0, 0, -10}, 5, {0, 0, 1, 1}, {200 + 15, 150 - 45}, 1.2f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,6 +68,7 @@ TEST(ScreenFrame, AnOrthographicCameraMapsWorldUnitsToPixels) {
     view.position = c.camera;
     view.orthographicSize = c.orthographicSize;
     view.viewport = c.viewport;
+    view.minimumAspect = c.minimumAspect;
     list.views.push_back(view);
     DrawItem square;
     square.position = {1, 2, 0};

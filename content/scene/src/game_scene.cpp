@@ -23,13 +23,15 @@ void AddCamera(GameObject* object) {
   object->transform.localPosition = {0, 0, -10};
   auto* camera = object->AddComponent<platform::Camera>();
   camera->orthographicSize = 5;
+  camera->minimumAspect = kSceneAspect;
   camera->background = {0.02f, 0.03f, 0.1f, 1};
 }
 
-void Sparks(GameObject* object, platform::Color color, float rate) {
+void Sparks(GameObject* object, platform::Color color, float rate, float duration = 0) {
   auto* sparks = object->AddComponent<platform::ParticleSystem>();
   sparks->startColor = color;
   sparks->emissionRate = rate;
+  sparks->duration = duration;
 }
 
 void PopupLook(GameObject* popup, float size) {
@@ -105,12 +107,13 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
     bug->AddComponent<BugLook>();
     Sparks(bug, {1, 1, 0.7f, 1}, 4);
   }
-  // A caught bug flies into the jar in a burst of sparks.
+  // A caught bug flies into the jar in a burst of sparks (a burst only: the
+  // jar fills with dozens of bugs in a test).
   if (GameObject* catcher = scene.Find("Catcher")) {
     if (auto* checker = catcher->GetComponent<game::BugCollisionChecker>()) {
       if (GameObject* jarBug = checker->jarBug) {
         jarBug->AddComponent<BugLook>();
-        Sparks(jarBug, {1, 0.95f, 0.6f, 1}, 40);
+        Sparks(jarBug, {1, 0.95f, 0.6f, 1}, 40, 1.5f);
       }
     }
   }

@@ -9,6 +9,10 @@
 
 namespace content {
 
+/// The pond is drawn for screens this wide or wider; a narrower one (a 4:3
+/// tablet, a phone held upright) shows more sky and water, not less pond.
+inline constexpr float kSceneAspect = 16.0f / 9.0f;
+
 /// The sky, moon, stars, far shore, water and reeds.
 class NightPond : public platform::Drawable {
  public:

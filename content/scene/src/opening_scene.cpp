@@ -57,7 +57,9 @@ class StartWhenVoicesHere : public platform::Component {
 void BuildOpeningScene(platform::Scene& scene, SceneClips& clips) {
   platform::GameObject* camera = scene.CreateObject("TitleCam");
   camera->transform.localPosition = {0, 0, -10};
-  camera->AddComponent<platform::Camera>()->background = {0.02f, 0.03f, 0.1f, 1};
+  auto* view = camera->AddComponent<platform::Camera>();
+  view->minimumAspect = kSceneAspect;
+  view->background = {0.02f, 0.03f, 0.1f, 1};
   scene.CreateObject("Pond")->AddComponent<NightPond>();
   platform::GameObject* canoe = scene.CreateObject("Canoe");
   canoe->transform.localPosition = {-1.5f, -3.2f, 0};

@@ -37,9 +37,10 @@ namespace platform::web {
 namespace {
 
 // Frames the worklet is kept ahead by: enough to ride out a long frame of
-// the main thread, which renders them.
-constexpr int kWorkletAheadFrames = 2048;
-constexpr int kWorkletMostAheadFrames = 8192;
+// the main thread, which renders them (about 90 ms: a gap in a test tone
+// would be a different stimulus, while the touch window is 1500 ms).
+constexpr int kWorkletAheadFrames = 4096;
+constexpr int kWorkletMostAheadFrames = 16384;
 constexpr int kScriptProcessorFrames = 1024;
 
 // clang-format off

@@ -11,6 +11,8 @@ class Camera : public Drawable {
  public:
   bool orthographic = true;
   float orthographicSize = 5;
+  /// The narrowest width/height shown whole (0: none; see DrawView).
+  float minimumAspect = 0;
   float fieldOfView = 60;
   Rect viewport{0, 0, 1, 1};
   Color background = Color::Black();

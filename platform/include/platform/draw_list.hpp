@@ -44,6 +44,9 @@ struct DrawView {
   bool orthographic = true;
   /// Half the view's height in world units (orthographic).
   float orthographicSize = 5;
+  /// The narrowest width/height the view keeps (0: none): on a narrower
+  /// screen it shows more height instead of cutting off the sides.
+  float minimumAspect = 0;
   /// Vertical, degrees (perspective).
   float fieldOfView = 60;
   /// Part of the screen, 0..1, origin top left.

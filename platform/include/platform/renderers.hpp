@@ -65,6 +65,9 @@ class ParticleSystem : public Drawable {
   Color startColor;
   /// Particles per second while playing.
   float emissionRate = 10;
+  /// Seconds a play lasts, its sparks fading over the last third of a
+  /// second (a burst); 0: until stopped.
+  float duration = 0;
   /// Starts playing when it awakes.
   bool playOnAwake = true;
 
