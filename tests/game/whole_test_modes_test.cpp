@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "audiometry/results.hpp"
 #include "common/headless_app.hpp"
@@ -89,9 +91,14 @@ TEST(WholeTests, ChildrenOneAfterAnotherOnOneTabletEachKeepTheirOwnTest) {
   options.profile = *simulation::ProfileByName("normal");
   options.method = simulation::Method::Functional;
   options.sessions = kTests;
+  std::vector<std::string> logsAtTheEnd;  // as hearing-sim play prints them
+  options.onTestEnd = [&](const game_sim::PlayedTest& test) {
+    logsAtTheEnd.push_back(test.list->SessionLog());
+  };
   const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(h.app, options);
   ASSERT_EQ(outcome.problem, "");
   ASSERT_EQ(outcome.tests.size(), static_cast<std::size_t>(kTests));
+  ASSERT_EQ(logsAtTheEnd.size(), static_cast<std::size_t>(kTests));
   ASSERT_EQ(results::ArchiveResults::ResultsArchiveCount(h.app.store()), kTests);
   // Each test's list is its own after the next child's test: what the test
   // archived, with its results, not the next test's nor an emptied one.
@@ -102,6 +109,7 @@ TEST(WholeTests, ChildrenOneAfterAnotherOnOneTabletEachKeepTheirOwnTest) {
         h.app.store().Load<std::string>(results::ArchiveResults::mkStorePath(
             results::ArchiveResults::ArchiveFileName, results::ArchiveResults::mkLogKey(k)));
     EXPECT_TRUE(test.list->SessionLog() == archived) << "test " << k << " holds another log";
+    EXPECT_TRUE(logsAtTheEnd[static_cast<std::size_t>(k)] == archived) << "test " << k;
     EXPECT_TRUE(test.list->ResultsAvailable()) << "test " << k;
     if (k > 0) {
       EXPECT_FALSE(test.list->SessionGuid ==
