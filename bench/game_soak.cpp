@@ -10,6 +10,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -172,9 +173,19 @@ void BM_Soak(benchmark::State& state) {
     state.counters["heapMB@" + std::to_string(k)] = at(k).heapMb;
     state.counters["frameUs@" + std::to_string(k)] = at(k).meanFrameUs;
   }
-  double worstFrame = 0;
-  for (const auto& s : samples) worstFrame = std::max(worstFrame, s.maxFrameUs);
-  state.counters["maxFrameUs"] = worstFrame;
+  // The worst frame, and whether it is one stall or the usual end of a test.
+  std::vector<double> worstPerTest;
+  for (const auto& s : samples) worstPerTest.push_back(s.maxFrameUs);
+  const auto worst = std::max_element(worstPerTest.begin(), worstPerTest.end());
+  std::vector<double> sorted = worstPerTest;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  std::fprintf(
+      stderr,
+      "soak: worst frame %.1f ms in test %d; a test's worst frame is %.1f ms at the median\n",
+      *worst / 1000, static_cast<int>(worst - worstPerTest.begin()) + 1, median / 1000);
+  state.counters["maxFrameUs"] = *worst;
+  state.counters["medianWorstFrameUs"] = median;
   state.counters["rssGrowth%"] = 100.0 * (at(tests).residentMb / at(warm).residentMb - 1.0);
 
   // The archive: every test counted, the export giving each one's log exactly.
