@@ -7,8 +7,10 @@
 //   HG_SOAK_METHOD  classic, quick or functional (default quick)
 //   HG_SOAK_FOLDER  the data folder (default: a new one under the temporary folder)
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +25,6 @@
 #include "game_sim/headless_play.hpp"
 #include "platform/app.hpp"
 #include "platform/console.hpp"
-#include "platform/headless/headless_audio_device.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/scene.hpp"
 #include "platform/store.hpp"
@@ -46,8 +47,17 @@ double ResidentMb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
+// What the heap holds (large blocks included), apart from what the allocator
+// keeps but does not use.
+double HeapInUseMb() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
+}
+
 struct TestSample {
   double residentMb = 0;
+  double heapMb = 0;
+  std::size_t objects = 0;
   double meanFrameUs = 0;
   double maxFrameUs = 0;
   std::size_t logHash = 0;
@@ -75,9 +85,9 @@ std::vector<TestSample> Soak(const std::filesystem::path& folder, simulation::Me
     child = scene.CreateObject("SimulatedChild")->AddComponent<game_sim::SimulatedChild>(options);
   });
   app.LoadScene(0);
-  auto* device = dynamic_cast<platform::headless::HeadlessAudioDevice*>(app.backend().audio);
 
   std::vector<TestSample> samples;
+  const auto began = Clock::now();
   double frameUs = 0, maxFrameUs = 0;
   long frames = 0;
   for (uint64_t frame = 1; !child->done() && child->problem().empty(); ++frame) {
@@ -87,15 +97,26 @@ std::vector<TestSample> Soak(const std::filesystem::path& folder, simulation::Me
     frameUs += us;
     maxFrameUs = std::max(maxFrameUs, us);
     ++frames;
-    if (device && frame % 600 == 0) device->ClearRecording();
+    if (frame % 600 == 0) game_sim::ForgetHeadlessRecords(app);
     if (child->tests().size() > samples.size()) {
       // The finished test's list is still the flow's until the next child.
       TestSample s;
       s.residentMb = ResidentMb();
+      s.heapMb = HeapInUseMb();
+      s.objects = app.scene().objectCount();
       s.meanFrameUs = frameUs / static_cast<double>(std::max(frames, 1L));
       s.maxFrameUs = maxFrameUs;
       s.logHash = std::hash<std::string>{}(game::GameflowState::toneList->SessionLog());
       samples.push_back(s);
+      const int done = static_cast<int>(samples.size());
+      if (done == 1 || done % std::max(1, tests / 20) == 0 || done == tests) {
+        std::fprintf(
+            stderr,
+            "soak: test %d of %d: %.2f MB resident, %.3f MB heap, %zu objects, frame mean %.0f us, "
+            "worst %.0f us, %.0f s\n",
+            done, tests, s.residentMb, s.heapMb, s.objects, s.meanFrameUs, s.maxFrameUs,
+            std::chrono::duration<double>(Clock::now() - began).count());
+      }
       frameUs = maxFrameUs = 0;
       frames = 0;
     }
@@ -149,11 +170,22 @@ void BM_Soak(benchmark::State& state) {
   const int warm = std::max(1, tests / 10);
   for (int k : {1, warm, tests}) {
     state.counters["rssMB@" + std::to_string(k)] = at(k).residentMb;
+    state.counters["heapMB@" + std::to_string(k)] = at(k).heapMb;
     state.counters["frameUs@" + std::to_string(k)] = at(k).meanFrameUs;
   }
-  double worstFrame = 0;
-  for (const auto& s : samples) worstFrame = std::max(worstFrame, s.maxFrameUs);
-  state.counters["maxFrameUs"] = worstFrame;
+  // The worst frame, and whether it is one stall or the usual end of a test.
+  std::vector<double> worstPerTest;
+  for (const auto& s : samples) worstPerTest.push_back(s.maxFrameUs);
+  const auto worst = std::max_element(worstPerTest.begin(), worstPerTest.end());
+  std::vector<double> sorted = worstPerTest;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  std::fprintf(
+      stderr,
+      "soak: worst frame %.1f ms in test %d; a test's worst frame is %.1f ms at the median\n",
+      *worst / 1000, static_cast<int>(worst - worstPerTest.begin()) + 1, median / 1000);
+  state.counters["maxFrameUs"] = *worst;
+  state.counters["medianWorstFrameUs"] = median;
   state.counters["rssGrowth%"] = 100.0 * (at(tests).residentMb / at(warm).residentMb - 1.0);
 
   // The archive: every test counted, the export giving each one's log exactly.

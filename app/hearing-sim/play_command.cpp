@@ -51,6 +51,21 @@ int RunPlayCommand(const PlayCommandOptions& o) {
   child.seed = o.seed;
   child.age = o.age;
   child.sessions = o.sessions;
+  // Each test is printed as it ends: a thousand tests keep no thousand lists.
+  child.keepToneLists = false;
+  int number = 0;
+  child.onTestEnd = [&](const game_sim::PlayedTest& test) {
+    ++number;
+    std::cout << "test " << number << " of " << o.sessions << ": method " << o.method
+              << ", listener " << child.profile.name << ", seed "
+              << o.seed + static_cast<uint64_t>(number - 1) << ": " << test.tonesPlayed
+              << " tones in " << test.roundsStarted << " rounds (" << test.roundsFailed
+              << " failed and played again), " << std::round(test.minutes * 10) / 10
+              << " min of game time\n";
+    std::cout << test.list->SummarizeSessionScoreString(false) << "\n";
+    if (o.report) std::cout << test.list->SummarizeSessionScoreString(true) << "\n";
+    std::cout.flush();
+  };
 
   // The game's debug lines (every tone and touch) stay out of the summaries.
   platform::Console::SetSink([](const platform::ConsoleLine& line) {
@@ -65,16 +80,6 @@ int RunPlayCommand(const PlayCommandOptions& o) {
   platform::App app(backend.Boundary(), appConfig);
 
   const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(app, child);
-  for (std::size_t k = 0; k < outcome.tests.size(); ++k) {
-    const game_sim::PlayedTest& test = outcome.tests[k];
-    std::cout << "test " << k + 1 << " of " << o.sessions << ": method " << o.method
-              << ", listener " << child.profile.name << ", seed " << o.seed + k << ": "
-              << test.tonesPlayed << " tones in " << test.roundsStarted << " rounds ("
-              << test.roundsFailed << " failed and played again), "
-              << std::round(test.minutes * 10) / 10 << " min of game time\n";
-    std::cout << test.list->SummarizeSessionScoreString(false) << "\n";
-    if (o.report) std::cout << test.list->SummarizeSessionScoreString(true) << "\n";
-  }
   std::cout << "settings and archive in " << config.fileRoot.string() << "\n";
   if (!outcome.problem.empty()) {
     std::cerr << "hearing-sim play: test " << outcome.tests.size() + 1

@@ -166,6 +166,13 @@ void Gameflow::resetAndLevelSelect() {
   vo01 = showJar = showNet = vo02 = firstCatch = secondBug = thirdBug = thirdCatch = false;
   tooSlow = clicked = scoreCounted = false;
   successVOfinished = true;
+  // A new list of the same kind for the next test: whoever holds the finished
+  // one keeps its data.
+  if (toneList) {
+    toneList =
+        ORVHearingHelpers::ORVAudioToneList::ORVAudioToneListFactory(toneList->MyToneListType);
+    SetToneListMetaData();
+  }
   ConfigureSession();
   currentRound = 0;
   roundScores.assign(static_cast<std::size_t>(std::max(numRounds, 0)), 0);

@@ -8,6 +8,7 @@
 #include "game/jar_bug.hpp"
 #include "game/multiplier.hpp"
 #include "game/net_trigger_catch.hpp"
+#include "game/remove_particles.hpp"
 #include "game/round_x.hpp"
 #include "game/speed_bonus.hpp"
 #include "game/test_tones.hpp"
@@ -176,7 +177,9 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
   flow->roundXpref = PopupTemplate<RoundX>(scene, "RoundX");
   flow->multiplierGO = PopupTemplate<Multiplier>(scene, "Multiplier");
   flow->speedBonusGO = PopupTemplate<SpeedBonus>(scene, "SpeedBonus");
+  // The reward's burst goes by itself: each round of each test spawns one.
   flow->levelSuccessPref = Template(scene, "LevelSuccess");
+  flow->levelSuccessPref->AddComponent<RemoveParticles>();
 
   platform::GameObject* screen = scene.CreateObject("Screen");
   auto part = [&](const char* name) { return scene.CreateObject(name, screen); };

@@ -38,6 +38,9 @@ TEST_F(RoundEndTest, CountUpInStepsOf150ThenTheSuccessPopUp) {
     t.h.RunFrames(1);
     EXPECT_EQ(t.flow().gameState, gamestate::levelSelect);
     EXPECT_EQ(t.flow().currentRound, 1);
+    // Gone again, or a school year of rounds would keep them all.
+    t.h.RunFor(1.5);
+    EXPECT_EQ(t.Count("LevelSuccess"), 0u) << c.score;
   }
 }
 

@@ -35,7 +35,7 @@ TEST(Soak, TestsInOneAppAreAllArchivedAndExportedExactly) {
     child = scene.CreateObject("SimulatedChild")->AddComponent<game_sim::SimulatedChild>(options);
   });
   h.app.LoadScene(0);
-  // The flow keeps one tone list for the next child: each log is taken as its test ends.
+  // The flow lets go of a test's list at the next child: each log is taken as its test ends.
   std::vector<std::string> logs;
   for (int frame = 0; frame < 60 * 60 * 10 * kTests && !child->done(); ++frame) {
     ASSERT_TRUE(h.app.Frame());

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "audiometry/results.hpp"
 #include "common/headless_app.hpp"
@@ -82,19 +84,38 @@ INSTANTIATE_TEST_SUITE_P(Modes, WholeTest,
 
 namespace {
 
-TEST(WholeTests, ChildrenOneAfterAnotherOnOneTablet) {
+TEST(WholeTests, ChildrenOneAfterAnotherOnOneTabletEachKeepTheirOwnTest) {
+  constexpr int kTests = 3;
   testing_support::HeadlessApp h;
   game_sim::ChildOptions options;
   options.profile = *simulation::ProfileByName("normal");
   options.method = simulation::Method::Functional;
-  options.sessions = 2;
+  options.sessions = kTests;
+  std::vector<std::string> logsAtTheEnd;  // as hearing-sim play prints them
+  options.onTestEnd = [&](const game_sim::PlayedTest& test) {
+    logsAtTheEnd.push_back(test.list->SessionLog());
+  };
   const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(h.app, options);
   ASSERT_EQ(outcome.problem, "");
-  ASSERT_EQ(outcome.tests.size(), 2u);
-  EXPECT_TRUE(outcome.tests[0].finished && outcome.tests[1].finished);
-  EXPECT_NE(outcome.tests[0].list, outcome.tests[1].list);
-  EXPECT_FALSE(outcome.tests[0].list->SessionGuid == outcome.tests[1].list->SessionGuid);
-  EXPECT_EQ(results::ArchiveResults::ResultsArchiveCount(h.app.store()), 2);
+  ASSERT_EQ(outcome.tests.size(), static_cast<std::size_t>(kTests));
+  ASSERT_EQ(logsAtTheEnd.size(), static_cast<std::size_t>(kTests));
+  ASSERT_EQ(results::ArchiveResults::ResultsArchiveCount(h.app.store()), kTests);
+  // Each test's list is its own after the next child's test: what the test
+  // archived, with its results, not the next test's nor an emptied one.
+  for (int k = 0; k < kTests; ++k) {
+    const game_sim::PlayedTest& test = outcome.tests[static_cast<std::size_t>(k)];
+    ASSERT_TRUE(test.finished && test.list) << "test " << k;
+    const std::string archived =
+        h.app.store().Load<std::string>(results::ArchiveResults::mkStorePath(
+            results::ArchiveResults::ArchiveFileName, results::ArchiveResults::mkLogKey(k)));
+    EXPECT_TRUE(test.list->SessionLog() == archived) << "test " << k << " holds another log";
+    EXPECT_TRUE(logsAtTheEnd[static_cast<std::size_t>(k)] == archived) << "test " << k;
+    EXPECT_TRUE(test.list->ResultsAvailable()) << "test " << k;
+    if (k > 0) {
+      EXPECT_FALSE(test.list->SessionGuid ==
+                   outcome.tests[static_cast<std::size_t>(k - 1)].list->SessionGuid);
+    }
+  }
 }
 
 TEST(WholeTests, ATestThatCannotFinishSaysWhere) {

@@ -5,6 +5,7 @@
 #include "game/vo_clips.hpp"
 #include "platform/app.hpp"
 #include "platform/headless/headless_audio_device.hpp"
+#include "platform/headless/headless_services.hpp"
 #include "platform/scene.hpp"
 
 namespace game_sim {
@@ -25,6 +26,16 @@ std::vector<float> VoiceLineLengths() {
 }
 
 }  // namespace
+
+void ForgetHeadlessRecords(platform::App& app) {
+  if (auto* device = dynamic_cast<platform::headless::HeadlessAudioDevice*>(app.backend().audio)) {
+    device->ClearRecording();
+  }
+  if (auto* clipboard =
+          dynamic_cast<platform::headless::HeadlessClipboard*>(app.backend().clipboard)) {
+    clipboard->ClearHistory();
+  }
+}
 
 game::MinimalSceneClips SimulationClips() {
   game::MinimalSceneClips clips;
@@ -50,13 +61,10 @@ PlayOutcome PlayWholeTests(platform::App& app, const ChildOptions& options,
   PlayOutcome outcome;
   const double limit = maxMinutesPerTest * 60.0 * options.sessions;
   const double start = app.time().time;
-  // The headless device records what it plays; an hour of play would keep
-  // gigabytes of it, and only the channels' state at each moment matters here.
-  auto* device = dynamic_cast<platform::headless::HeadlessAudioDevice*>(app.backend().audio);
   for (uint64_t frame = 1;
        !child->done() && child->problem().empty() && app.time().time - start < limit; ++frame) {
     if (!app.Frame()) break;
-    if (device && frame % 600 == 0) device->ClearRecording();
+    if (frame % 600 == 0) ForgetHeadlessRecords(app);
   }
   outcome.tests = child->tests();
   if (!child->problem().empty()) {

@@ -142,8 +142,10 @@ void SimulatedChild::Screener(double now) {
     case gamestate::scoring:
       if (testRunning_ && flow_->updatedResults) {
         current_.finished = true;
-        if (options_.keepToneLists) current_.list = game::GameflowState::toneList;
+        current_.list = game::GameflowState::toneList;
         current_.minutes = (now - testStart_) / 60.0;
+        if (options_.onTestEnd) options_.onTestEnd(current_);
+        if (!options_.keepToneLists) current_.list.reset();
         tests_.push_back(current_);
         testRunning_ = false;
         stateSince_ = now;

@@ -20,6 +20,11 @@ namespace game_sim {
 /// shapes the play.
 [[nodiscard]] game::MinimalSceneClips SimulationClips();
 
+/// Drops what the headless backend keeps for tests to look at: the audio it
+/// played (megabytes a minute) and every text copied (two per test). Only the
+/// present matters to the child; long runs call it every few seconds of play.
+void ForgetHeadlessRecords(platform::App& app);
+
 struct PlayOutcome {
   std::vector<PlayedTest> tests;
   /// Empty when every test finished.

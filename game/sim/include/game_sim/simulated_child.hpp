@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ struct ChildOptions {
   double screenerPause = 1.0;
   /// False: a played test keeps no tone list (a long soak measures the game, not this).
   bool keepToneLists = true;
+  /// Called as each test ends, with its tone list whatever keepToneLists says.
+  std::function<void(const PlayedTest&)> onTestEnd;
 };
 
 class SimulatedChild : public platform::Component {

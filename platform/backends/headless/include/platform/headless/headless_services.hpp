@@ -20,6 +20,7 @@ class HeadlessClipboard : public Clipboard {
   [[nodiscard]] std::string GetText() const override;
   /// Every text set, oldest first.
   [[nodiscard]] const std::vector<std::string>& History() const { return history_; }
+  void ClearHistory() { history_.clear(); }
 
  private:
   std::string text_;
