@@ -27,6 +27,7 @@ namespace {
 platform::App* hooked = nullptr;
 constexpr const char* kProbePath = "webtest.txt?tag=probe";
 bool tonePlaying = false;
+uint64_t tonePlays = 0;
 
 game::Gameflow* Flow() {
   const platform::GameObject* object = hooked->scene().Find("GameFlow");
@@ -171,7 +172,7 @@ EM_JS(void, hg_test_install, (), {
     frames: () => Module.hgFrames || 0,
     frameCost: () => {
       const c = Module.hgFrameCost || { total: 0, frames: 0, worst: 0 };
-      return { mean: c.frames ? c.total / c.frames : 0, worst: c.worst, frames: c.frames, long: c.long || [] };
+      return { mean: c.frames ? c.total / c.frames : 0, worst: c.worst, frames: c.frames };
     },
     firstFrameAt: () => Module.hgFirstFrameAt || 0,
   });
@@ -187,11 +188,6 @@ EM_JS(void, hg_test_frame_cost, (double ms), {
   c.total += ms;
   c.frames += 1;
   c.worst = Math.max(c.worst, ms);
-  // Frames long enough to starve the audio queue, with the state they were in.
-  if (ms > 40) {
-    c.long = c.long || [];
-    if (c.long.length < 100) c.long.push({ ms: Math.round(ms), at: Math.round(performance.now()), state: document.body.dataset.gamestate, n: Module.hgCount });
-  }
 });
 // clang-format on
 
@@ -201,7 +197,12 @@ void WatchTestTones(uint64_t mixerFrame) {
   const game::Gameflow* flow = Flow();
   const platform::AudioSourceComponent* channel = flow != nullptr ? flow->toneAudio : nullptr;
   const bool playing = channel != nullptr && channel->IsPlaying();
-  if (playing && !tonePlaying && flow->testTones != nullptr) {
+  // A tone started over the last one counts too (the fast clock of a test
+  // can start the next before the last has ended).
+  const uint64_t plays = channel != nullptr ? channel->PlayCount() : 0;
+  const bool started = playing && (!tonePlaying || plays != tonePlays);
+  tonePlays = plays;
+  if (started && flow->testTones != nullptr) {
     const auto& table = flow->testTones->tTone;
     const auto at = std::find(table.begin(), table.end(), channel->Clip());
     if (at != table.end()) {

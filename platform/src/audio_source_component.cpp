@@ -66,6 +66,7 @@ void AudioSourceComponent::Play() {
   if (AudioSource* source = Source()) {
     Sync();
     source->Play();
+    ++plays_;
   } else {
     Console::LogWarning("An audio source of a template does not play.");
   }

@@ -209,7 +209,8 @@ class Builder {
     const float hy = item.size.y / 2;
     bool placed = true;
     if (item.shape == ShapeKind::Circle) {
-      for (const Vector2& u : UnitCircle(kSegments)) placed = placed && add(u.x * hx, u.y * hy);
+      for (const Vector2& u : UnitCircle(CircleSegments(projection, origin, axisX * hx, axisY * hy)))
+        placed = placed && add(u.x * hx, u.y * hy);
     } else {
       placed = add(-hx, -hy) && add(hx, -hy) && add(hx, hy) && add(-hx, hy);
     }
@@ -221,6 +222,21 @@ class Builder {
     const std::size_t firstIndex = frame_.indices.size();
     for (int i = 1; i + 1 < count; ++i) frame_.indices.insert(frame_.indices.end(), {0, i, i + 1});
     Triangles(BlendMode::Alpha, first, firstIndex);
+  }
+
+  // As many segments as a circle's size on the screen needs: the jar of a
+  // good round holds a hundred small bugs, each of a few circles.
+  static int CircleSegments(const Projection& projection, Vector3 origin, Vector3 halfX,
+                            Vector3 halfY) {
+    Vector2 centre, x, y;
+    float ignored;
+    if (!projection.ProjectView(origin, centre, ignored) ||
+        !projection.ProjectView(origin + halfX, x, ignored) ||
+        !projection.ProjectView(origin + halfY, y, ignored)) {
+      return kSegments;
+    }
+    const auto length = [](Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); };
+    return GlowSegments(std::max(length(x - centre), length(y - centre)));
   }
 
   // A soft round glow: a bright centre and rings of falling alpha, added onto

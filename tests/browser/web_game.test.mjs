@@ -60,7 +60,7 @@ const expectedPeakDbfs = (tone, masterDb) => {
 };
 // The game clock runs this many times as fast (the tutorial's and the
 // round's waits); the sounds keep their real length.
-const kClock = 10;
+const kClock = 5;
 
 const failures = [];
 async function check(name, fn) {
@@ -292,7 +292,6 @@ try {
     const roundStart = Date.now();
     const tones = await playAsAChild(tab, (now, played) => now.gamestate === 'levelSelect' && played.length > 0);
     const underruns = (await tab.evaluate(() => hgTest.audio())).underruns - underrunsBefore;
-    console.log('DEBUG long frames', JSON.stringify((await tab.evaluate(() => hgTest.frameCost())).long));
     await tab.screenshot({ path: join(outDir, 'web_game_round_end.png') });
     // The first tone of each ear, and the first 1000 Hz tone in the left ear,
     // of those that played whole: on the fast game clock the next tone may
@@ -313,7 +312,8 @@ try {
     figure(`a scripted child played the tutorial and round 1 of the quick test: ${tones.length} tones, ` +
       `${measured.length} of them measured (${measured.map((t) => `${t.frequencyHz} Hz ${t.ear}`).join(', ')}) ` +
       `in ${((Date.now() - roundStart) / 1000).toFixed(0)} s with the game clock ${kClock} times as fast; ` +
-      `${underruns} audio underruns (128-frame quanta) during it`);
+      `${underruns} audio underruns (128-frame quanta of silence the worklet played for want of ` +
+      `samples; the capture holds only what the mixer rendered) during it`);
     assert.ok(await tab.evaluate(() => hgTest.saved()));
     await tab.reload({ waitUntil: 'load' });
     await tab.waitForSelector('body[data-ready="true"]', { timeout: 15000 });

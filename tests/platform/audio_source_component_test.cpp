@@ -81,6 +81,17 @@ TEST(AudioSourceComponent, DisablingStopsItAndDestroyingFreesItsVoice) {
   EXPECT_EQ(h.app.mixer().ActiveVoices(), 0u);
 }
 
+TEST(AudioSourceComponent, AStartOverWhatStillPlaysIsCounted) {
+  HeadlessApp h;
+  auto* source = h.scene().CreateObject("Tone")->AddComponent<AudioSourceComponent>();
+  source->SetClip(audio_test::Constant(0.2f, 48000));
+  source->Play();
+  h.Frames(1);
+  source->Play();
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(source->PlayCount(), 2u);
+}
+
 TEST(AudioSourceComponent, AnUnknownGroupIsRefusedAndTheOldOneKept) {
   HeadlessApp h;
   auto* source = h.scene().CreateObject("Ping")->AddComponent<AudioSourceComponent>();

@@ -112,7 +112,9 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
   if (GameObject* catcher = scene.Find("Catcher")) {
     if (auto* checker = catcher->GetComponent<game::BugCollisionChecker>()) {
       if (GameObject* jarBug = checker->jarBug) {
-        jarBug->AddComponent<BugLook>();
+        // A small glow each: the lantern's light is the jar's glow, and a
+        // hundred wide glows on top of each other would cost a phone its frames.
+        jarBug->AddComponent<BugLook>()->glowRange = 0.6f;
         Sparks(jarBug, {1, 0.95f, 0.6f, 1}, 40, 1.5f);
       }
     }

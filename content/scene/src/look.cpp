@@ -170,7 +170,7 @@ void BugLook::Draw(platform::DrawList& list) const {
   const DrawItem placed = Placed(DrawKind::Shape);
   const float beat = 0.35f + 0.65f * std::abs(std::sin(Seconds(*this) * 18.0f));
   const Color wing{0.9f, 0.95f, 1, 0.55f};
-  list.items.push_back(At(placed, Glow({0, 0, 0}, color, 0.9f, 1.6f)));
+  list.items.push_back(At(placed, Glow({0, 0, 0}, color, 0.9f, glowRange)));
   list.items.push_back(
       At(placed, Shape(ShapeKind::Circle, {-0.22f, 0.2f, 0}, {0.38f * beat, 0.3f}, wing, 19)));
   list.items.push_back(

@@ -39,6 +39,8 @@ class JarLook : public platform::Drawable {
 class BugLook : public platform::Drawable {
  public:
   platform::Color color{1, 0.92f, 0.02f, 1};
+  /// How far its glow reaches, in its own units.
+  float glowRange = 1.6f;
   void Awake() override;
   void Draw(platform::DrawList& list) const override;
 };

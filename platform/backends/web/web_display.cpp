@@ -187,9 +187,7 @@ Vector2 WebDisplay::FrameSize() const {
   return {size[0], size[1]};
 }
 
-EM_JS(void, hg_debug_count, (int p, int v), { Module.hgCount = { p, v }; });
 void WebDisplay::Present(const ScreenFrame& frame) {
-  hg_debug_count(static_cast<int>(frame.primitives.size()), static_cast<int>(frame.vertices.size()));
   hg_begin_frame(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b);
   std::string spoken;
   for (const ScreenPrimitive& p : frame.primitives) {

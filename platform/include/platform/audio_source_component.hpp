@@ -14,6 +14,8 @@
 // Threading: main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 
@@ -42,6 +44,9 @@ class AudioSourceComponent : public Component {
   void SetClip(std::shared_ptr<const AudioClip> newClip);
   [[nodiscard]] const std::shared_ptr<const AudioClip>& Clip() const { return clip; }
   void Play();
+  /// How many times Play started it: a watcher sees a restart of a clip
+  /// still playing, which IsPlaying alone does not show.
+  [[nodiscard]] uint64_t PlayCount() const { return plays_; }
   void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1.0f);
   void Stop();
   [[nodiscard]] bool IsPlaying() const;
@@ -72,6 +77,7 @@ class AudioSourceComponent : public Component {
   void Sync();
 
   std::unique_ptr<AudioSource> source_;
+  uint64_t plays_ = 0;
 };
 
 }  // namespace platform
