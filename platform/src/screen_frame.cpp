@@ -209,7 +209,8 @@ class Builder {
     const float hy = item.size.y / 2;
     bool placed = true;
     if (item.shape == ShapeKind::Circle) {
-      for (const Vector2& u : UnitCircle(CircleSegments(projection, origin, axisX * hx, axisY * hy)))
+      for (const Vector2& u :
+           UnitCircle(CircleSegments(projection, origin, axisX * hx, axisY * hy)))
         placed = placed && add(u.x * hx, u.y * hy);
     } else {
       placed = add(-hx, -hy) && add(hx, -hy) && add(hx, hy) && add(-hx, hy);

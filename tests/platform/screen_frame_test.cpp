@@ -58,7 +58,12 @@ TEST(ScreenFrame, AnOrthographicCameraMapsWorldUnitsToPixels) {
       {"zoomed in", {0, 0, -10}, 2.5f, {0, 0, 1, 1}, {200 + 30, 150 - 90}},
       {"right half", {0, 0, -10}, 5, {0.5f, 0, 0.5f, 1}, {300 + 15, 150 - 45}},
       // A 4:3 screen keeps a 16:9 view's width: 400 px / (2 x 5 x 16/9).
-      {"narrower than its aspect", {0, 0, -10}, 5, {0, 0, 1, 1}, {200 + 11.25f, 150 - 33.75f}, 16.0f / 9},
+      {"narrower than its aspect",
+       {0, 0, -10},
+       5,
+       {0, 0, 1, 1},
+       {200 + 11.25f, 150 - 33.75f},
+       16.0f / 9},
       {"wider than its aspect", {0, 0, -10}, 5, {0, 0, 1, 1}, {200 + 15, 150 - 45}, 1.2f},
   };
   for (const Case& c : cases) {
