@@ -36,7 +36,8 @@ if (!existsSync(join(bundle, 'index.html'))) {
 
 // The bundle on 127.0.0.1, as tools/serve-web serves it.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.mp3': 'audio/mpeg' };
 const server = createServer((request, response) => {
   const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
   const file = join(bundle, path.endsWith('/') ? path + 'index.html' : path);
