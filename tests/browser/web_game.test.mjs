@@ -212,18 +212,25 @@ async function playAsAChild(tab, done) {
   }
 }
 
-// The tones the next one did not cut short (the last one is taken as whole).
-const wholeTones = (tones, rate) =>
-  tones.filter((t, i) => i + 1 === tones.length || tones[i + 1].frame - t.frame > 1.2 * rate);
+// Each tone with how long it sounded: until the next started over it (the
+// fast game clock of the test starts the next sooner than play speed
+// would), at most 1 s; and whether the one before it was over by its start.
+// The last one is taken as whole.
+const withSpans = (tones, rate) => tones.map((t, i) => ({ ...t,
+  seconds: i + 1 < tones.length ? Math.min(1, (tones[i + 1].frame - t.frame) / rate) : 1,
+  alone: i === 0 || (t.frame - tones[i - 1].frame) / rate > 1.2 }));
+// Long enough to measure: a steady part of a quarter of a second at least.
+const measurable = (t) => t.seconds >= 0.4;
 
 // The stretch of the capture a tone is measured in: from 0.1 s before its
 // start to 1.1 s after.
 const stretchOf = (tone, rate) => [tone.frame - Math.round(0.1 * rate), tone.frame + Math.round(1.1 * rate)];
 
-// Ends the capture, once it holds the tones' stretches, and checks what the
-// audio device played from each tone's start for a second: its own
-// frequency at its calibrated level in its ear, nothing of it in the other,
-// and nothing of it before the frame the page reported.
+// Ends the capture, once it holds the tones' stretches (withSpans), and
+// checks what the audio device played from each tone's start while it
+// sounded: its own frequency at its calibrated level in its ear, nothing of
+// it in the other, and (when the one before was over) nothing of it before
+// the frame the page reported.
 async function checkTones(tab, tones) {
   const { sampleRate: rate } = await tab.evaluate(() => hgTest.audio());
   const stretches = tones.map((tone) => stretchOf(tone, rate));
@@ -238,8 +245,9 @@ async function checkTones(tab, tones) {
     assert.equal(c.left.length, stretches[i][1] - stretches[i][0], `${what}: the capture does not hold it`);
     const start = tone.frame - c.startFrame;
     const [ear, other] = tone.ear === 'left' ? [c.left, c.right] : [c.right, c.left];
-    // The steady part, between the 35 ms ramps.
-    const steady = (channel) => channel.slice(start + Math.round(0.1 * rate), start + Math.round(0.9 * rate));
+    // The steady part: after the 35 ms ramp, before the end's ramp or the next tone.
+    const end = start + Math.round((tone.seconds < 1 ? tone.seconds - 0.01 : 0.9) * rate);
+    const steady = (channel) => channel.slice(start + Math.round(0.1 * rate), end);
     const m = measure(steady(ear), rate, tone.frequencyHz);
     const expected = expectedPeakDbfs(tone, masterDb);
     assert.ok(Math.abs(m.frequency - tone.frequencyHz) < tone.frequencyHz * 5e-4, `${what}: frequency ${m.frequency}`);
@@ -253,8 +261,10 @@ async function checkTones(tab, tones) {
     assert.ok(across.toneAmplitude < Math.max(m.toneAmplitude * 1e-3, 2e-6),
       `${what}: in the other ear too (${across.toneAmplitude} against ${m.toneAmplitude})`);
     // Before the reported frame: none of it either.
-    const before = measure(ear.slice(0, start), rate, tone.frequencyHz);
-    assert.ok(before.toneAmplitude < m.toneAmplitude * 1e-2, `${what}: sounding before its start frame`);
+    if (tone.alone) {
+      const before = measure(ear.slice(0, start), rate, tone.frequencyHz);
+      assert.ok(before.toneAmplitude < m.toneAmplitude * 1e-2, `${what}: sounding before its start frame`);
+    }
   });
 }
 
@@ -295,12 +305,10 @@ try {
     const underruns = (await tab.evaluate(() => hgTest.audio())).underruns - underrunsBefore;
     await tab.screenshot({ path: join(outDir, 'web_game_round_end.png') });
     // The first tone of each ear, and the first 1000 Hz tone in the left ear,
-    // of those that played whole: on the fast game clock the next tone may
-    // start (and cut the last one short) sooner than it would at play speed.
+    // of those that sounded long enough to measure.
     const { sampleRate } = await tab.evaluate(() => hgTest.audio());
-    const whole = wholeTones(tones, sampleRate);
     const measured = [];
-    for (const tone of whole) {
+    for (const tone of withSpans(tones, sampleRate).filter(measurable)) {
       const first1000Left = tone.frequencyHz === 1000 && tone.ear === 'left' &&
         !measured.some((t) => t.frequencyHz === 1000 && t.ear === 'left');
       if (first1000Left || !measured.some((t) => t.ear === tone.ear)) measured.push(tone);
@@ -340,9 +348,10 @@ try {
       await tab.evaluate(() => hgTest.startCapture());
       const info0 = await tab.evaluate(() => hgTest.audio());
       const played = await playAsAChild(tab, (now, tones) => tones.length > 2);
-      // Of the first two, one the next did not cut short.
-      const tone = wholeTones(played, info0.sampleRate).find((t) => t !== played.at(-1));
-      assert.ok(tone, 'the first tones were all cut short: ' + JSON.stringify(played));
+      // The first that sounded long enough to measure (of the first two; the
+      // third may yet be cut short).
+      const tone = withSpans(played, info0.sampleRate).slice(0, 2).find(measurable);
+      assert.ok(tone, 'the first tones were cut short at once: ' + JSON.stringify(played));
       await checkTones(tab, [tone]);
       const info = await tab.evaluate(() => hgTest.audio());
       assert.equal(info.state, 'running');
