@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "common/headless_app.hpp"
@@ -154,6 +155,46 @@ TEST(BuildGame, TheGameSceneTestToneIsInTheRightEarOnlyAtItsCalibratedLevel) {
   EXPECT_NEAR(right.frequencyHz, 1000, 1);
   EXPECT_NEAR(right.levelDbfs, *content::TestTonePeakDbfs(1000, 60), 0.1);
   EXPECT_LT(tone_analysis::PeakOf(window(platform::headless::Channel::Left, 0.01)), 1e-3f);
+}
+
+// The browser's way: the voices arrive while the title is up and the music
+// is made on the main thread. A touch before the voices are here does
+// nothing, and "Tap to start" shows only once they are.
+TEST(BuildGame, WithVoicesStillArrivingATouchWaitsForThem) {
+  HeadlessApp h({}, content::GameAppConfig());
+  const content::VoiceLines lines = content::LoadVoiceLines(content::VoiceLinesFolder());
+  bool arrived = false;
+  content::GameOptions options;
+  options.voicesArriving = [&]() -> std::optional<content::VoiceLines> {
+    if (!arrived) return std::nullopt;
+    return lines;
+  };
+  options.soundsOnAWorker = false;
+  content::BuildGame(h.app, options);
+  const auto hintShown = [&] {
+    const platform::GameObject* hint = nullptr;
+    for (const platform::GameObject* root : h.scene().roots()) {
+      if (!hint) hint = Below(*root, "TapToStart");
+    }
+    return hint != nullptr && hint->activeInHierarchy();
+  };
+  h.RunFor(0.5);
+  EXPECT_FALSE(hintShown());
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(5.0);
+  EXPECT_EQ(h.app.scene().buildIndex(), 0) << "went on without its voices";
+
+  arrived = true;
+  h.RunFor(0.1);
+  EXPECT_TRUE(hintShown());
+  // The title music was made after the first frame, without a worker.
+  const auto* music = h.scene().Find("Music")->GetComponent<platform::AudioSourceComponent>();
+  EXPECT_TRUE(music->IsPlaying());
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(5.0);
+  ASSERT_EQ(h.app.scene().buildIndex(), 1);
+  const auto* vo = h.scene().Find("VO");
+  ASSERT_NE(vo, nullptr);
 }
 
 }  // namespace
