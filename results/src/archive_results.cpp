@@ -65,7 +65,9 @@ bool SameSessionAsLast(const platform::SaveStore& store, const std::string& entr
   if (!store.Exists(path)) return false;
   try {
     if (store.Load<DateTime>(path) != TL.CreationDateTimeStamp) return false;
-    const auto named = SessionGuidInLog(store.Load<std::string>(Path(entry)));
+    // Kept here: the session's name is a view into it.
+    const std::string log = store.Load<std::string>(Path(entry));
+    const auto named = SessionGuidInLog(log);
     return !named || *named == TL.SessionGuid.ToString();
   } catch (const platform::StoreError&) {
     return false;
