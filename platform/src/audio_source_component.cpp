@@ -30,6 +30,10 @@ AudioSource* AudioSourceComponent::Source() {
 
 void AudioSourceComponent::Apply() {
   source_->SetClip(clip);
+  ApplyLevels();
+}
+
+void AudioSourceComponent::ApplyLevels() {
   source_->SetVolume(volume);
   source_->SetPitch(pitch);
   source_->SetPanStereo(panStereo);
@@ -52,13 +56,7 @@ void AudioSourceComponent::Sync() {
     group = source_->OutputGroup();
   if (source_->Volume() != volume || source_->Pitch() != pitch ||
       source_->PanStereo() != panStereo || source_->Loop() != loop) {
-    source_->SetVolume(volume);
-    source_->SetPitch(pitch);
-    source_->SetPanStereo(panStereo);
-    source_->SetLoop(loop);
-    volume = source_->Volume();
-    pitch = source_->Pitch();
-    panStereo = source_->PanStereo();
+    ApplyLevels();
   }
 }
 

@@ -32,6 +32,14 @@ const platform::GameObject* Below(const platform::GameObject& root, const std::s
   return nullptr;
 }
 
+// A touch on the opening screen, and the fade into the game scene.
+bool TouchIntoTheGameScene(HeadlessApp& h) {
+  h.RunFor(0.5);
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(5.0);
+  return h.app.scene().buildIndex() == 1;
+}
+
 TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
   HeadlessApp h({}, content::GameAppConfig());
   platform::ConsoleCapture console;
@@ -51,10 +59,7 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   HeadlessApp h({}, content::GameAppConfig());
   platform::ConsoleCapture console;
   content::BuildGame(h.app);
-  h.RunFor(0.5);
-  h.input().TapAt(h.app.time().time, {640, 360});
-  h.RunFor(5.0);
-  ASSERT_EQ(h.app.scene().buildIndex(), 1);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
   // The flow hides the net and the lantern until play.
   auto anywhere = [&](const std::string& name) -> const platform::GameObject* {
     for (const platform::GameObject* root : h.scene().roots()) {
@@ -95,10 +100,7 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
 TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {
   HeadlessApp h({}, content::GameAppConfig());
   content::BuildGame(h.app);
-  h.RunFor(0.5);
-  h.input().TapAt(h.app.time().time, {640, 360});
-  h.RunFor(5.0);
-  ASSERT_EQ(h.app.scene().buildIndex(), 1);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
   const platform::GameObject* canvas = h.scene().Find("MenuCanvas");
   ASSERT_NE(canvas, nullptr);
   auto* options = const_cast<platform::GameObject*>(Below(*canvas, "OptionsMenu"));
@@ -123,10 +125,7 @@ TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {
 TEST(BuildGame, TheGameSceneTestToneIsInTheRightEarOnlyAtItsCalibratedLevel) {
   HeadlessApp h({}, content::GameAppConfig());
   content::BuildGame(h.app);
-  h.RunFor(0.5);
-  h.input().TapAt(h.app.time().time, {640, 360});
-  h.RunFor(5.0);
-  ASSERT_EQ(h.app.scene().buildIndex(), 1);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
   for (const char* parameter : {"voVol", "sfxVol", "ambientSfxVol", "musicVol"})
     ASSERT_TRUE(h.app.mixer().SetFloat(parameter, -80.0f));
   ASSERT_TRUE(h.app.mixer().SetFloat(h.app.mixer().Config().masterParameter, 0.0f));
@@ -190,11 +189,8 @@ TEST(BuildGame, WithVoicesStillArrivingATouchWaitsForThem) {
   // The title music was made after the first frame, without a worker.
   const auto* music = h.scene().Find("Music")->GetComponent<platform::AudioSourceComponent>();
   EXPECT_TRUE(music->IsPlaying());
-  h.input().TapAt(h.app.time().time, {640, 360});
-  h.RunFor(5.0);
-  ASSERT_EQ(h.app.scene().buildIndex(), 1);
-  const auto* vo = h.scene().Find("VO");
-  ASSERT_NE(vo, nullptr);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
+  EXPECT_NE(h.scene().Find("VO"), nullptr);
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ class AudioSourceComponent : public Component {
   AudioSource* Source();
   // Copies the fields into the source, and back what it accepted.
   void Apply();
+  // Volume, pitch, pan and loop, and back what the source accepted.
+  void ApplyLevels();
   // The same for the fields that differ from the source's (a clip set again
   // would stop what plays).
   void Sync();
