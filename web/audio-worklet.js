@@ -1,6 +1,7 @@
 // Plays the blocks the page's main thread renders from the game's mixer
 // (interleaved stereo Float32Arrays posted to the port) and reports every
-// `block` frames played, so that the main thread renders as many again.
+// `block` frames played, with the audio clock's time, so that the main
+// thread knows how much is still queued.
 // A block that has not arrived in time is played as silence (an underrun).
 // For tests, {capture: 'start'} records what it plays from then on, by mixer
 // frame, and {capture: 'take'} posts the recording back.
@@ -54,7 +55,7 @@ class HgOutput extends AudioWorkletProcessor {
       ++this.underruns;
     }
     if (this.played >= this.block) {
-      this.port.postMessage({ consumed: this.played, underruns: this.underruns });
+      this.port.postMessage({ consumed: this.played, underruns: this.underruns, at: currentTime });
       this.played = 0;
     }
     return !this.stopped;

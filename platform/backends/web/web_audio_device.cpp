@@ -123,11 +123,27 @@ EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrame
       numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
       processorOptions: { block },
     });
-    const send = (frames) => {
-      for (let left = frames; left > 0; left -= block) {
-        const samples = audio.pull(Math.min(block, left));
+    // The worklet's reports are tasks of the main thread, and a busy page
+    // (frames, a child's touches) runs them hundreds of ms late: waiting
+    // for them would let the queue run dry. So the queue is topped up in
+    // every animation frame as well, from what the audio clock says was
+    // played since the last report. Counting an underrun's silence as
+    // played only queues more; the next report sets it right.
+    let sent = 0, played = 0, reportedAt = 0;
+    const topUp = () => {
+      if (audio.node !== node) return;
+      const sinceReport = Math.max(0, context.currentTime - reportedAt) * context.sampleRate;
+      const queued = sent - Math.min(sent, played + sinceReport);
+      for (let missing = audio.aheadFrames - queued; missing > 0; missing -= block) {
+        const samples = audio.pull(block);
         node.port.postMessage({ samples }, [samples.buffer]);
+        sent += block;
       }
+    };
+    const everyFrame = () => {
+      if (audio.node !== node) return;
+      topUp();
+      requestAnimationFrame(everyFrame);
     };
     // After an underrun the main thread was too slow for the queue: it is
     // kept longer (more latency, no more gaps), up to a limit. The page's
@@ -140,20 +156,21 @@ EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrame
         audio.onCaptured = null;
         return;
       }
-      let extra = 0;
       const warm = context.currentTime - startedAt > 3;
-      if (warm && e.data.underruns > audio.underruns && audio.aheadFrames < maxAhead) {
-        extra = Math.min(4 * block, maxAhead - audio.aheadFrames);
-        audio.aheadFrames += extra;
-      }
+      if (warm && e.data.underruns > audio.underruns && audio.aheadFrames < maxAhead)
+        audio.aheadFrames = Math.min(maxAhead, audio.aheadFrames + 4 * block);
       audio.underruns = e.data.underruns;
-      send(e.data.consumed + extra);
+      played += e.data.consumed;
+      reportedAt = e.data.at;
+      topUp();
     };
     audio.aheadFrames = ahead;
-    send(ahead);
-    node.connect(context.destination);
     audio.node = node;
     audio.path = 'audio-worklet';
+    reportedAt = context.currentTime;
+    topUp();
+    node.connect(context.destination);
+    requestAnimationFrame(everyFrame);
   };
   audio.stopped = false;
   if (context.audioWorklet && window.AudioWorkletNode) {
