@@ -1,6 +1,6 @@
 // AudioDevice: WebAudio pulling our mixer. Where the browser has an
 // AudioWorklet, a processor (web/audio-worklet.js) plays blocks that the
-// main thread renders ahead and posts to it, topping up whatever it played;
+// main thread renders ahead and posts to it, keeping a queue full;
 // otherwise a ScriptProcessor renders on the main thread as it is asked.
 // Either way the render callback runs on the page's main thread, between
 // frames. The context runs at the browser's rate (44,100 Hz in headless
