@@ -64,7 +64,9 @@ const expectedPeakDbfs = (tone, masterDb) => {
 const kClock = 5;
 
 const failures = [];
+// HG_ONLY=text runs only the checks whose names hold it (while developing).
 async function check(name, fn) {
+  if (process.env.HG_ONLY && !name.includes(process.env.HG_ONLY)) return;
   try {
     await fn();
     console.log('ok   ' + name);
@@ -88,6 +90,23 @@ async function open(query = '', options = {}) {
     await tab.evaluateOnNewDocument(() => {
       delete window.AudioWorkletNode;
     });
+  }
+  if (options.lateReportsMs) {
+    // The worklet's reports reach the page this late, as they do on a page
+    // busy with frames and a child's touches.
+    await tab.evaluateOnNewDocument((ms) => {
+      const Native = window.AudioWorkletNode;
+      const setter = Object.getOwnPropertyDescriptor(MessagePort.prototype, 'onmessage').set;
+      window.AudioWorkletNode = class extends Native {
+        constructor(...args) {
+          super(...args);
+          const port = this.port;
+          let handler = null;
+          Object.defineProperty(port, 'onmessage', { configurable: true, get: () => handler,
+            set: (h) => { handler = h; setter.call(port, h && ((e) => setTimeout(() => h(e), ms))); } });
+        }
+      };
+    }, options.lateReportsMs);
   }
   if (options.sampleRate) {
     await tab.evaluateOnNewDocument((rate) => {
@@ -369,6 +388,28 @@ try {
       await tab.close();
     });
   }
+
+  // The queue is kept full from the audio clock, not only when the
+  // worklet's report of what it played comes back.
+  await check('the sound plays on while the worklet\'s reports come back late', async () => {
+    const { tab, errors } = await open('', { lateReportsMs: 600 });
+    await tab.waitForFunction(() => /Tap to start/.test(document.getElementById('screen-text').textContent),
+      { timeout: 15000 });
+    await tab.mouse.click(450, 450);
+    await untilState(tab, 'titleScreen');
+    await sleep(4000);
+    const before = await tab.evaluate(() => hgTest.audio());
+    await sleep(5000);
+    const after = await tab.evaluate(() => hgTest.audio());
+    assert.equal(after.path, 'audio-worklet');
+    // Without the top-up from the audio clock, a third or more of these
+    // 5 s would be silence.
+    const quanta = (5 * after.sampleRate) / 128;
+    assert.ok(after.underruns - before.underruns < quanta * 0.02,
+      `${after.underruns - before.underruns} of ${quanta.toFixed(0)} quanta were silence`);
+    assert.deepEqual(errors, []);
+    await tab.close();
+  });
 
   await check('the canvas holds device pixels and follows a turn of the device', async () => {
     const { tab } = await open('', { width: 900, height: 600, scale: 3 });
