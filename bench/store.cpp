@@ -1,9 +1,9 @@
 // Save-file store costs with a results archive of a school year (one session
 // log of about 350 KB per test; 720 MB is about 2,000 tests):
 //
-//   BM_OpenCountAdd       a store not yet opened: open, read the count, add one
-//                         entry (entry, time stamp, count) -- the first save
-//   BM_AddEntry           one more entry into an open store, at each size
+//   BM_OpenCountAdd       a store not yet opened: open, ResultsArchiveCount,
+//                         ResultsArchiveAdd of one test -- the first save
+//   BM_AddEntry           ResultsArchiveAdd into an open store, at each size
 //   BM_OpenWithoutIndex   the start that finds no index file (lost, or made by
 //                         an older store): the whole file is read once
 //   BM_SmallSave          a setting's or the count's save beside a large archive
@@ -50,6 +50,7 @@
 #include "platform/store.hpp"
 #include "platform/store_index.hpp"
 #include "platform/store_record.hpp"
+#include "results/archive_results.hpp"
 
 namespace {
 
@@ -275,17 +276,22 @@ class Times {
   std::vector<double> ms_;
 };
 
-// What archiving one test does with the store.
+// A finished test as the archive sees it: its log, creation time and session.
+class ArchivedSession : public ORVHearingHelpers::ORVAudioToneList {
+ public:
+  explicit ArchivedSession(const std::string& log) : log_(log) {}
+  std::string SessionLog() override { return log_; }
+
+ private:
+  const std::string& log_;
+};
+
+// Archiving test `n`, as the game does at the end of a test.
 void AddEntry(platform::SaveStore& store, int n, const std::string& log) {
-  (void)store.Exists(ArchivePath("Guid"));
-  const int32_t next =
-      store.Exists(ArchivePath("NextIndex")) ? store.Load<int32_t>(ArchivePath("NextIndex")) : 0;
-  if (store.Exists(ArchivePath("LastTimeStamp"))) {
-    benchmark::DoNotOptimize(store.Load<DateTime>(ArchivePath("LastTimeStamp")));
-  }
-  store.Save(ArchivePath(EntryTag(next)), log);
-  store.Save(ArchivePath("LastTimeStamp"), DateTime::FromTicks(kTicks + n, DateTimeKind::Local));
-  store.Save(ArchivePath("NextIndex"), next + 1);
+  ArchivedSession session(log);
+  session.CreationDateTimeStamp = DateTime::FromTicks(kTicks + n, DateTimeKind::Local);
+  session.SessionGuid = ORVUtilities::Guid::NewGuid();
+  if (!results::ArchiveResults::ResultsArchiveAdd(store, session)) std::abort();
 }
 
 void BM_OpenCountAdd(benchmark::State& state) {
@@ -308,7 +314,7 @@ void BM_OpenCountAdd(benchmark::State& state) {
     std::unique_ptr<platform::SaveStore> store;
     times.Time(state, [&] {
       store = std::make_unique<platform::SaveStore>(archive.folder);
-      benchmark::DoNotOptimize(store->Load<int32_t>(ArchivePath("NextIndex")));
+      benchmark::DoNotOptimize(results::ArchiveResults::ResultsArchiveCount(*store));
       AddEntry(*store, ++n, log);
     });
     rss = std::max(rss, ProcStatusMb("VmRSS:"));
@@ -339,7 +345,7 @@ void BM_AddEntry(benchmark::State& state) {
     // Each entry goes into the archive at its size, in a store already open.
     pristine.Restore();
     platform::SaveStore store(archive.folder);
-    benchmark::DoNotOptimize(store.Load<int32_t>(ArchivePath("NextIndex")));
+    benchmark::DoNotOptimize(results::ArchiveResults::ResultsArchiveCount(store));
     times.Time(state, [&] { AddEntry(store, ++n, log); });
     rss = std::max(rss, ProcStatusMb("VmRSS:"));
   }

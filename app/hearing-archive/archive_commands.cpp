@@ -90,15 +90,15 @@ void CountCommand(const platform::SaveStore& store, std::ostream& out) {
   out << Count(store) << "\n";
 }
 
-void ExportCommand(const platform::SaveStore& store,
-                   const std::optional<std::filesystem::path>& file, std::ostream& out) {
+int ExportCommand(const platform::SaveStore& store,
+                  const std::optional<std::filesystem::path>& file, std::ostream& out) {
   const int count = Count(store);
   try {
     if (!file) {
-      StreamArchiveExport(store, out);
+      const int written = StreamArchiveExport(store, out);
       out.flush();
       if (!out) Fail("standard output", "cannot be written");
-      return;
+      return count - written;
     }
     std::ofstream target(*file, std::ios::binary | std::ios::trunc);
     if (!target) Fail(file->string(), std::strerror(errno));
@@ -112,6 +112,7 @@ void ExportCommand(const platform::SaveStore& store,
     target.close();
     if (!target) Fail(file->string(), std::string("cannot be written: ") + std::strerror(errno));
     out << written << " of " << count << " tests exported to " << file->string() << "\n";
+    return count - written;
   } catch (const platform::StoreError& e) {
     Fail(ArchivePath(store), e.what());
   }

@@ -19,8 +19,10 @@ class CommandError : public std::runtime_error {
 
 void CountCommand(const platform::SaveStore& store, std::ostream& out);
 /// Exactly the game's export text, to `file` or to `out`, entry by entry.
-void ExportCommand(const platform::SaveStore& store,
-                   const std::optional<std::filesystem::path>& file, std::ostream& out);
+/// Returns the number of counted tests that could not be read and were left
+/// out (as the game leaves them out).
+int ExportCommand(const platform::SaveStore& store,
+                  const std::optional<std::filesystem::path>& file, std::ostream& out);
 /// Every counted entry (and any found past the count), damaged ones with
 /// what is wrong. Returns the number of damaged entries.
 int ListCommand(const platform::SaveStore& store, std::ostream& out);

@@ -19,6 +19,7 @@
 
 #include "archive_commands.hpp"
 #include "platform/store.hpp"
+#include "results/archive_results.hpp"
 
 int main(int argc, char** argv) {
   CLI::App app{"The hearing game's archive of finished tests"};
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
   bool confirmed = false;
   CLI::App* count = app.add_subcommand("count", "print how many tests are archived");
   CLI::App* exporting =
-      app.add_subcommand("export", "write the archive's export text (as the game copies it)");
+      app.add_subcommand("export",
+                         "write the archive's export text, as the game copies it (exit status 3 "
+                         "when a damaged test is left out)");
   exporting->add_option("file", exportFile, "write to this file instead of standard output");
   CLI::App* list =
       app.add_subcommand("list", "one line per archived test (exit status 3 when one is damaged)");
@@ -55,7 +58,14 @@ int main(int argc, char** argv) {
     } else if (exporting->parsed()) {
       std::optional<std::filesystem::path> file;
       if (!exportFile.empty()) file = exportFile;
-      hearing_archive::ExportCommand(store, file, std::cout);
+      // Left-out tests are named on standard error, and make the exit status say so.
+      if (const int leftOut = hearing_archive::ExportCommand(store, file, std::cout); leftOut > 0) {
+        std::cerr << "hearing-archive: "
+                  << (store.Folder() / results::ArchiveResults::ArchiveFileName).string() << ": "
+                  << leftOut << (leftOut == 1 ? " test is" : " tests are")
+                  << " damaged and left out of the export\n";
+        return 3;
+      }
     } else if (list->parsed()) {
       // Damaged entries are listed, and make the exit status say so.
       if (hearing_archive::ListCommand(store, std::cout) > 0) return 3;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,6 +235,19 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     std::fputs(kHelp, stdout);
     return 0;
+  }
+  // Two games on one data folder lose each other's saves: a second one is
+  // refused before its window opens. The game's store shares this one's lock.
+  std::optional<platform::SaveStore> dataFolder;
+  try {
+    platform::StoreOptions store = platform::DefaultStoreOptions();
+    store.readOnlyWhenUnwritable = true;  // as the game's own
+    dataFolder.emplace(platform::UserDataFolder("hearing-game"), store);
+  } catch (const platform::StoreFolderInUse& e) {
+    std::fprintf(stderr, "hearing-game: %s\n", e.what());
+    return 1;
+  } catch (const platform::StoreError&) {
+    // No data folder or an unusable one: the game says so as it starts.
   }
   try {
     return options.headless ? RunHeadless(options) : RunInWindow(options, argv[0]);

@@ -310,10 +310,10 @@ class PosixFolder final : public StoreFolder {
     std::string pid = got > 0 ? std::string(text, static_cast<std::size_t>(got)) : std::string();
     while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\r')) pid.pop_back();
     const bool digits = !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos;
-    throw StoreError("save-file store: the folder " + folder_.string() +
-                     " is in use by another program" +
-                     (digits ? " (process " + pid + ")" : std::string()) +
-                     "; only one program at a time may write to it");
+    throw StoreFolderInUse("save-file store: the folder " + folder_.string() +
+                           " is in use by another program" +
+                           (digits ? " (process " + pid + ")" : std::string()) +
+                           "; only one program at a time may write to it");
   }
 
   static void OwnerOnly(int fd, mode_t mode, const fs::path& path) {

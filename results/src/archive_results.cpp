@@ -74,6 +74,18 @@ bool SameSessionAsLast(const platform::SaveStore& store, const std::string& entr
   }
 }
 
+/// The log stored under `entry` names `TL`'s session.
+bool NamesSession(const platform::SaveStore& store, const std::string& entry,
+                  ORVHearingHelpers::ORVAudioToneList& TL) {
+  try {
+    const std::string log = store.Load<std::string>(Path(entry));
+    const auto named = SessionGuidInLog(log);
+    return named && *named == TL.SessionGuid.ToString();
+  } catch (const platform::StoreError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::string ArchiveResults::mkStorePath(const std::string& FN, const std::string& tag) {
@@ -93,12 +105,14 @@ bool ArchiveResults::ResultsArchiveAdd(platform::SaveStore& store,
     if (!store.Exists(guidPath)) store.Save(guidPath, Guid::NewGuid().ToString());
 
     // Past every entry present, so that a damaged or rolled-back NextIndex
-    // never lets this add write over another session's entry.
+    // never lets this add write over another session's entry; an uncounted
+    // entry of this session (left by an add that failed after it) is its own.
     int n = StoredNextIndex(store);
-    while (store.Exists(Path(mkLogKey(n)))) ++n;
+    bool own = false;
+    while (store.Exists(Path(mkLogKey(n))) && !(own = NamesSession(store, mkLogKey(n), TL))) ++n;
     // The session archived last, archived again: it replaces its own entry.
     // LastTimeStamp is saved after the entry, so a match means that entry is there.
-    if (n > 0 && SameSessionAsLast(store, mkLogKey(n - 1), TL)) --n;
+    if (!own && n > 0 && SameSessionAsLast(store, mkLogKey(n - 1), TL)) --n;
 
     store.Save(Path(mkLogKey(n)), TL.SessionLog());
     store.Save(Path(ArchivekeyLastTimeStamp), TL.CreationDateTimeStamp);

@@ -152,11 +152,17 @@ TEST_F(StoreLockTest, AWriterThatFindsNoFolderTakesTheLockWhenItCreatesIt) {
   SaveStore store(data);
   EXPECT_FALSE(store.Exists(kSettings));
   store.Save(SettingsPath("numRounds"), 5);
+  // Its own type, so that a second game can refuse to start on it.
   EXPECT_THAT(InChild([&] {
-                SaveStore second(data);
+                try {
+                  SaveStore second(data);
+                } catch (const platform::StoreFolderInUse& e) {
+                  return std::string("in use: ") + e.what();
+                }
                 return std::string("opened");
               }),
-              HasSubstr("is in use by another program"));
+              HasSubstr("in use: save-file store: the folder " + data.string() +
+                        " is in use by another program"));
 }
 
 TEST_F(StoreLockTest, ReadOnlyStoreReadsWhileTheWriterRunsAndNeverWrites) {

@@ -120,12 +120,20 @@ TEST_F(HearingArchiveCli, ADamagedArchiveListsWhatIsWrongAndTheRest) {
 
   // Streamed entry by entry, yet the game's text: the unreadable entry 0
   // is left out whole, the cut-off log is kept as it stands.
+  // The exit status says that a test is missing from the export.
   const ProgramRun exported = Invoke("export");
-  EXPECT_EQ(exported.status, 0);
+  EXPECT_EQ(exported.status, 3);
+  EXPECT_NE(exported.output.find((Data() / "orvResultsArchive.txt").string() +
+                                 ": 2 tests are damaged and left out of the export"),
+            std::string::npos)
+      << exported.output;
   EXPECT_EQ(exported.output.find("Begin-ORVArchiveEntry-0000"), std::string::npos);
   EXPECT_NE(exported.output.find("Begin-ORVArchiveEntry-0001"), std::string::npos);
   const auto file = home.path() / "export.txt";
-  ASSERT_EQ(Invoke("export '" + file.string() + "'").status, 0);
+  const ProgramRun toFile = Invoke("export '" + file.string() + "'");
+  ASSERT_EQ(toFile.status, 3);
+  EXPECT_EQ(toFile.output.rfind("2 of 4 tests exported to " + file.string() + "\n", 0), 0u)
+      << toFile.output;
   platform::StoreOptions readOnly = platform::DefaultStoreOptions();
   readOnly.access = platform::StoreAccess::ReadOnly;
   const std::string gameText =

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "archive_test_support.hpp"
 #include "common/golden.hpp"
@@ -12,6 +15,7 @@
 #include "platform/game_object.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/localization.hpp"
+#include "platform/store_posix_medium.hpp"
 #include "platform/ui.hpp"
 #include "results/archive_results.hpp"
 
@@ -190,6 +194,114 @@ TEST(ArchiveFailure, AStoreThatCannotWriteFailsTheAddAndTheNextOneWorks) {
   EXPECT_EQ(repaired.Load<int32_t>("orvResultsArchive.txt?tag=NextIndex"), 1);
   EXPECT_EQ(repaired.Load<std::string>("orvResultsArchive.txt?tag=ORVArchiveEntry-0000"),
             good->SessionLog());
+}
+
+/// POSIX files whose appends fail while they hold `failOn`: a save that
+/// fails part-way through an add.
+class FailingMedium final : public platform::StoreMedium {
+ public:
+  std::string failOn;
+
+  std::filesystem::path DataFolder(std::string_view name) override {
+    return platform::PosixStoreMedium().DataFolder(name);
+  }
+  std::unique_ptr<platform::StoreFolder> OpenFolder(const std::filesystem::path& path,
+                                                    platform::StoreAccess access) override {
+    return std::make_unique<Folder>(*this, platform::PosixStoreMedium().OpenFolder(path, access));
+  }
+
+ private:
+  class File final : public platform::StoreFile {
+   public:
+    File(const FailingMedium& medium, std::unique_ptr<platform::StoreFile> file)
+        : medium_(medium), file_(std::move(file)) {}
+    uint64_t Size() override { return file_->Size(); }
+    std::size_t ReadAt(uint64_t offset, char* buffer, std::size_t size) override {
+      return file_->ReadAt(offset, buffer, size);
+    }
+    uint64_t Append(std::string_view bytes) override {
+      if (!medium_.failOn.empty() && bytes.find(medium_.failOn) != std::string_view::npos) {
+        throw platform::StoreError("no space left on the device");
+      }
+      return file_->Append(bytes);
+    }
+    void Sync() override { file_->Sync(); }
+    uint64_t Identity() override { return file_->Identity(); }
+
+   private:
+    const FailingMedium& medium_;
+    std::unique_ptr<platform::StoreFile> file_;
+  };
+
+  class Folder final : public platform::StoreFolder {
+   public:
+    Folder(const FailingMedium& medium, std::unique_ptr<platform::StoreFolder> folder)
+        : medium_(medium), folder_(std::move(folder)) {}
+    std::unique_ptr<platform::StoreFile> Open(const std::string& name) override {
+      return Wrap(folder_->Open(name));
+    }
+    std::unique_ptr<platform::StoreFile> OpenOrCreate(const std::string& name) override {
+      return Wrap(folder_->OpenOrCreate(name));
+    }
+    std::unique_ptr<platform::StoreFile> CreateFresh(const std::string& name) override {
+      return Wrap(folder_->CreateFresh(name));
+    }
+    void Rename(const std::string& from, const std::string& to, bool durable) override {
+      folder_->Rename(from, to, durable);
+    }
+    bool Remove(const std::string& name) override { return folder_->Remove(name); }
+
+   private:
+    std::unique_ptr<platform::StoreFile> Wrap(std::unique_ptr<platform::StoreFile> file) const {
+      if (!file) return nullptr;
+      return std::make_unique<File>(medium_, std::move(file));
+    }
+    const FailingMedium& medium_;
+    std::unique_ptr<platform::StoreFolder> folder_;
+  };
+};
+
+TEST(ArchiveFailure, AnAddThatFailsAfterItsEntryLeavesOneEntryPerSession) {
+  testing_support::TemporaryFolder folder;
+  archive_testing::FixedGuids guids;
+  FailingMedium medium;
+  platform::StoreOptions options = platform::DefaultStoreOptions();
+  options.medium = &medium;
+  platform::SaveStore store(folder.path(), options);
+  const auto entry = [&](int n) {
+    return "orvResultsArchive.txt?tag=" + ArchiveResults::mkLogKey(n);
+  };
+  const auto count = [&] { return ArchiveResults::ResultsArchiveCount(store); };
+  auto a = StartedSession(At(9, 0), "A");
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *a));
+
+  // B's entry is stored, its time stamp is not: not counted.
+  auto b = StartedSession(At(10, 0), "B");
+  medium.failOn = "\"LastTimeStamp\"";
+  platform::ConsoleCapture console;
+  EXPECT_FALSE(ArchiveResults::ResultsArchiveAdd(store, *b));
+  EXPECT_EQ(count(), 1);
+  ASSERT_TRUE(store.Exists(entry(1)));
+  // B archived again at its next round: the same number, no second entry.
+  medium.failOn.clear();
+  b->SessionID = "B, next round";
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *b));
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(store.Load<std::string>(entry(1)), b->SessionLog());
+  EXPECT_FALSE(store.Exists(entry(2)));
+
+  // C's count is not stored; D keeps C's entry and counts it.
+  auto c = StartedSession(At(11, 0), "C");
+  medium.failOn = "\"NextIndex\"";
+  EXPECT_FALSE(ArchiveResults::ResultsArchiveAdd(store, *c));
+  EXPECT_EQ(count(), 2);
+  medium.failOn.clear();
+  auto d = StartedSession(At(12, 0), "D");
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *d));
+  EXPECT_EQ(store.Load<std::string>(entry(0)), a->SessionLog());
+  EXPECT_EQ(store.Load<std::string>(entry(2)), c->SessionLog());
+  EXPECT_EQ(store.Load<std::string>(entry(3)), d->SessionLog());
+  EXPECT_EQ(count(), 4);
 }
 
 TEST_F(Archive, ARolledBackNextIndexNeverOverwritesAnotherSession) {

@@ -23,7 +23,7 @@
 // One writer: a store that writes (StoreAccess::ReadWrite, the default) holds
 // the folder's lock from its first sight of the folder until the last store
 // on that folder in the process goes; a writer in another process is refused
-// with StoreError ("... is in use by another program ..."). A read-only store
+// with StoreFolderInUse ("... is in use by another program ..."). A read-only store
 // takes no lock, so a reading command works while the game runs: it sees each
 // file as it was when first read (a record the writer was writing just then
 // is skipped as torn) and never writes anything. A writer on a folder it may

@@ -36,6 +36,12 @@ class StoreFolderUnwritable : public StoreError {
   using StoreError::StoreError;
 };
 
+/// A writer's folder whose lock another program holds.
+class StoreFolderInUse : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
 /// One open file of the store's folder. It stays readable after it has been
 /// replaced or removed, so a snapshot can still read the file it was taken of.
 class StoreFile {
@@ -80,8 +86,8 @@ class StoreMedium {
   /// The folder of an application's data (a name the caller has checked).
   [[nodiscard]] virtual std::filesystem::path DataFolder(std::string_view appFolderName) = 0;
   /// Opens a folder. A writer takes the folder's lock as soon as the folder
-  /// exists (now, or when it first creates it) and throws StoreError when
-  /// another writer holds it, StoreFolderUnwritable when it cannot create
+  /// exists (now, or when it first creates it) and throws StoreFolderInUse
+  /// when another writer holds it, StoreFolderUnwritable when it cannot create
   /// the lock because the folder may not be written.
   [[nodiscard]] virtual std::unique_ptr<StoreFolder> OpenFolder(const std::filesystem::path& folder,
                                                                 StoreAccess access) = 0;

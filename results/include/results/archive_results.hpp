@@ -55,7 +55,9 @@ class ArchiveResults : public platform::Component {
   /// session GUID) replaces its own entry; an entry of another session is
   /// never written over, even when "NextIndex" is behind the entries present. Returns false, with
   /// the reason on the console, when the entry could not be stored; what was not stored is not
-  /// counted, and the next add takes the same number.
+  /// counted, and the next add takes the same number (the same session's next add also when its
+  /// entry was stored and a later step failed; another session's add keeps that entry and counts
+  /// it).
   [[nodiscard]] static bool ResultsArchiveAdd(platform::SaveStore& store,
                                               ORVHearingHelpers::ORVAudioToneList& TL);
   /// "NextIndex", or 0 without one (or a negative one).
