@@ -26,9 +26,9 @@ struct ListenerProfile {
   [[nodiscard]] double Threshold(ORVHearingHelpers::EarSide ear, int freqHz) const;
 };
 
-/// The named profiles: "normal", "mild", "moderate", "one-sided", "high-frequency",
-/// "noisy", "gives-up" (all with the child-like behaviour), and "ideal" (normal
-/// hearing with the ideal behaviour).
+/// The named profiles: "normal", "mild", "moderate", "severe", "one-sided",
+/// "high-frequency", "low-frequency", "noisy", "gives-up" (all with the
+/// child-like behaviour), and "ideal" (normal hearing with the ideal behaviour).
 [[nodiscard]] std::vector<std::string> ProfileNames();
 [[nodiscard]] std::optional<ListenerProfile> ProfileByName(const std::string& name);
 
