@@ -119,7 +119,9 @@ class SessionPlayer {
     double waitMs = pendingVoiceMs_ + RandomWaitMs();
     pendingVoiceMs_ = 0.0;
     // A touch while the tone is still awaited is early: a voice line plays and
-    // the wait starts again, for the same tone.
+    // the wait starts again, for the same tone. After a missed tone the game
+    // takes touches as late answers until the next tone starts: logged, with
+    // no line and no new wait.
     while (true) {
       const double cuedMs = cuedTapMs - sinceRelease;
       const double strayMs = FirstStrayTouch(waitMs);
@@ -129,11 +131,13 @@ class SessionPlayer {
       Advance(touchMs, sinceRelease);
       list.LogTouch(clock_.Local());
       if (cued) cuedTapMs = kNever;
-      waitMs = Ms(settings_.earlyTouchLineSeconds) + RandomWaitMs();
+      waitMs =
+          missedLastTone_ ? waitMs - touchMs : Ms(settings_.earlyTouchLineSeconds) + RandomWaitMs();
     }
     Advance(waitMs, sinceRelease);
     list.LogTonePlay(tone, clock_.Local());
     ++outcome_.tonesPlayed;
+    missedLastTone_ = false;
 
     // The first touch of the response period is the response, whatever caused it.
     const double periodMs = Ms(settings_.responsePeriodSeconds);
@@ -149,6 +153,7 @@ class SessionPlayer {
       if (praisedCatches_++ < praised) clock_.Advance(Ms(settings_.praiseLineSeconds));
     } else {
       clock_.Advance(periodMs);
+      missedLastTone_ = true;
       // Too slow: the first three misses of the first round are told so, and
       // the next tone waits for that line.
       if (round == 0 && tooSlowLines_ < 3) {
@@ -183,6 +188,8 @@ class SessionPlayer {
   SessionOutcome outcome_;
   int praisedCatches_ = 0;
   int tooSlowLines_ = 0;
+  /// Kept over the end of a round, as the game keeps it.
+  bool missedLastTone_ = false;
   /// A voice line that the next tone has to wait for.
   double pendingVoiceMs_ = 0.0;
 };

@@ -155,6 +155,24 @@ TEST(GameTiming, MissesOfTheFirstRoundAreToldSoThreeTimes) {
               1e-3);
 }
 
+TEST(GameTiming, TouchBeforeTheToneAfterAMissIsALateAnswerThatRestartsNothing) {
+  // A child who hears nothing and taps 0.5 s after each release: only the
+  // session's first tone follows no miss, so only its wait starts again. The
+  // taps make each round's check pass.
+  SessionOutcome outcome;
+  const double seconds = SessionSeconds(WithCuedTapAt(Clockwork(200), 500.0), &outcome);
+  ASSERT_EQ(outcome.tonesPlayed, 144);
+  ASSERT_EQ(outcome.roundsFailed, 0);
+  const MethodSettings s = FixedTiming();
+  EXPECT_NEAR(seconds,
+              144 * (1.0 + 2.5) + (0.5 + s.earlyTouchLineSeconds) + 3 * s.tooSlowLineSeconds +
+                  4 * (s.roundSuccessLineSeconds + s.nextRoundTapSeconds) +
+                  s.lastRoundSuccessLineSeconds,
+              1e-3);
+  ASSERT_TRUE(outcome.results);
+  for (int t : outcome.results->ThresholdsLeft) EXPECT_EQ(t, 55) << "no answer to a tone";
+}
+
 TEST(GameTiming, TapCuedByTheReleaseCountsAsHeardWhenItFallsAfterTheToneStarts) {
   // 1.5 s after the release is 0.5 s after the tone: inside the response window.
   SessionOutcome outcome;
