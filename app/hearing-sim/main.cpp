@@ -177,8 +177,9 @@ int main(int argc, char** argv) {
       options.seed = seed;
       options.age = age;
       SessionOutcome outcome = RunSession(settings, listener, options);
-      std::cout << "method " << method << ", listener " << listener.Profile().name << ", seed "
-                << seed << ": " << outcome.tonesPlayed << " tones in " << outcome.roundsPlayed
+      std::cout << "method " << method << ", listener " << listener.Profile().name
+                << (behaviour.empty() ? "" : " (" + behaviour + " answers)") << ", seed " << seed
+                << ": " << outcome.tonesPlayed << " tones in " << outcome.roundsPlayed
                 << " rounds (" << outcome.roundsFailed << " failed and played again), "
                 << std::round(outcome.minutes * 10) / 10 << " min\n";
       PrintReports(*outcome.list);

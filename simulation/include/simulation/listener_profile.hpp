@@ -39,7 +39,7 @@ struct ListenerProfile {
 [[nodiscard]] ListenerProfile IndividualChild(const ListenerProfile& profile, double spreadDb,
                                               ORVUtilities::Random& random);
 
-/// A profile of normal responses with thresholds given as "L500=10,R500=35,...";
+/// A profile of child-like answers with thresholds given as "L500=10,R500=35,...";
 /// an ear's frequencies left out take the nearest given one. Throws
 /// std::invalid_argument naming the bad item.
 [[nodiscard]] ListenerProfile ProfileFromThresholds(const std::string& text);
