@@ -107,6 +107,10 @@ int main(int argc, char** argv) {
   run->add_option("--seed", seed, "seed of the listener and the tone plan")->capture_default_str();
   run->add_option("--age", age, "the child's age in years (0: not entered)")->capture_default_str();
   run->add_option("--log", logFile, "write the session log text to this file");
+  std::string behaviour;
+  run->add_option("--listener", behaviour,
+                  "how the child answers, instead of the profile's own: " + Join(BehaviourNames()))
+      ->check(CLI::IsMember(BehaviourNames()));
 
   CLI::App* study =
       app.add_subcommand("study", "many sessions per age group: accuracy, test time, screening");
@@ -131,7 +135,6 @@ int main(int argc, char** argv) {
       ->delimiter(',')
       ->check(CLI::Range(0, 120))
       ->capture_default_str();
-  std::string behaviour;
   study
       ->add_option(
           "--listener", behaviour,
@@ -165,15 +168,18 @@ int main(int argc, char** argv) {
     if (play->parsed()) return hearing_sim::RunPlayCommand(playOptions);
     if (run->parsed()) {
       const MethodSettings settings = DefaultSettings(MethodOrThrow(method));
-      Listener listener(ListenerOrThrow(profile, thresholds), seed);
+      ListenerProfile child = ListenerOrThrow(profile, thresholds);
+      if (!behaviour.empty()) child.behaviour = *BehaviourByName(behaviour);
+      Listener listener(child, seed);
       std::ofstream log;
       if (!logFile.empty()) log = OpenLog(logFile);
       SessionOptions options;
       options.seed = seed;
       options.age = age;
       SessionOutcome outcome = RunSession(settings, listener, options);
-      std::cout << "method " << method << ", listener " << listener.Profile().name << ", seed "
-                << seed << ": " << outcome.tonesPlayed << " tones in " << outcome.roundsPlayed
+      std::cout << "method " << method << ", listener " << listener.Profile().name
+                << (behaviour.empty() ? "" : " (" + behaviour + " answers)") << ", seed " << seed
+                << ": " << outcome.tonesPlayed << " tones in " << outcome.roundsPlayed
                 << " rounds (" << outcome.roundsFailed << " failed and played again), "
                 << std::round(outcome.minutes * 10) / 10 << " min\n";
       PrintReports(*outcome.list);

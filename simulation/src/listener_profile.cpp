@@ -37,6 +37,11 @@ std::vector<ListenerProfile> AllProfiles() {
   const std::map<int, double> sloping = {{500, 5},   {1000, 5},  {2000, 15}, {3000, 30},
                                          {4000, 45}, {6000, 55}, {8000, 60}};
   all.push_back(Named("high-frequency", sloping, sloping));
+  // A conductive loss greatest at the low frequencies, the shape fluid behind
+  // the eardrum often gives a young child (typical values).
+  const std::map<int, double> rising = {{500, 35},  {1000, 30}, {2000, 15}, {3000, 10},
+                                        {4000, 10}, {6000, 10}, {8000, 10}};
+  all.push_back(Named("low-frequency", rising, rising));
   ListenerProfile noisy = Named("noisy", Flat(10), Flat(10));
   noisy.behaviour.falseAlarmsPerMinute = 6.0;
   noisy.behaviour.response.slopePercentPerDb = 4.0;

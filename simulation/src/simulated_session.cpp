@@ -80,6 +80,8 @@ class SessionPlayer {
     list.InitSession();
     for (int round = 0; round < list.NumRounds; ++round) {
       for (int attempt = 0; attempt < options_.maxAttemptsPerRound; ++attempt) {
+        // Every round after the first starts with a tap on its lantern.
+        if (outcome_.roundsPlayed > 0) clock_.Advance(Ms(settings_.nextRoundTapSeconds));
         ++outcome_.roundsPlayed;
         if (PlayRound(list, round)) break;
         ++outcome_.roundsFailed;
@@ -102,7 +104,11 @@ class SessionPlayer {
     while (auto tone = list.GetNextToneForRound(nullptr)) PlayTone(list, tone, round);
     std::string msg;
     const bool valid = list.ValidateRound(round, msg);
-    if (valid) clock_.Advance(VoiceLineMs());  // the round's success line
+    if (valid) {
+      const bool last = round + 1 == list.NumRounds;
+      clock_.Advance(
+          Ms(last ? settings_.lastRoundSuccessLineSeconds : settings_.roundSuccessLineSeconds));
+    }
     return valid;
   }
 
@@ -113,7 +119,9 @@ class SessionPlayer {
     double waitMs = pendingVoiceMs_ + RandomWaitMs();
     pendingVoiceMs_ = 0.0;
     // A touch while the tone is still awaited is early: a voice line plays and
-    // the wait starts again, for the same tone.
+    // the wait starts again, for the same tone. After a missed tone the game
+    // takes touches as late answers until the next tone starts: logged, with
+    // no line and no new wait.
     while (true) {
       const double cuedMs = cuedTapMs - sinceRelease;
       const double strayMs = FirstStrayTouch(waitMs);
@@ -123,40 +131,43 @@ class SessionPlayer {
       Advance(touchMs, sinceRelease);
       list.LogTouch(clock_.Local());
       if (cued) cuedTapMs = kNever;
-      waitMs = VoiceLineMs() + RandomWaitMs();
+      waitMs =
+          missedLastTone_ ? waitMs - touchMs : Ms(settings_.earlyTouchLineSeconds) + RandomWaitMs();
     }
     Advance(waitMs, sinceRelease);
     list.LogTonePlay(tone, clock_.Local());
     ++outcome_.tonesPlayed;
+    missedLastTone_ = false;
 
     // The first touch of the response period is the response, whatever caused it.
-    const double periodMs = 1000.0 * settings_.responsePeriodSeconds;
+    const double periodMs = Ms(settings_.responsePeriodSeconds);
     const auto reaction = listener_.RespondToTone(tone->Ear, tone->FreqHz, tone->LevelDB);
     const double touchMs =
         std::min({reaction.value_or(kNever), FirstStrayTouch(periodMs), cuedTapMs - sinceRelease});
     if (touchMs < periodMs) {
       clock_.Advance(touchMs);
       list.LogTouch(clock_.Local());
-      clock_.Advance(1000.0 * settings_.catchSeconds);
+      clock_.Advance(Ms(settings_.catchSeconds));
       // The first catches of a round are praised aloud; the next release waits.
       const int praised = round < 2 ? 5 : 3;
-      if (praisedCatches_++ < praised) clock_.Advance(VoiceLineMs());
+      if (praisedCatches_++ < praised) clock_.Advance(Ms(settings_.praiseLineSeconds));
     } else {
       clock_.Advance(periodMs);
+      missedLastTone_ = true;
       // Too slow: the first three misses of the first round are told so, and
       // the next tone waits for that line.
       if (round == 0 && tooSlowLines_ < 3) {
         ++tooSlowLines_;
-        pendingVoiceMs_ = VoiceLineMs();
+        pendingVoiceMs_ = Ms(settings_.tooSlowLineSeconds);
       }
     }
   }
 
   double RandomWaitMs() {
-    return 1000.0 * (settings_.waitMinSeconds +
-                     (settings_.waitMaxSeconds - settings_.waitMinSeconds) * timing_.NextDouble());
+    return Ms(settings_.waitMinSeconds +
+              (settings_.waitMaxSeconds - settings_.waitMinSeconds) * timing_.NextDouble());
   }
-  double VoiceLineMs() const { return 1000.0 * settings_.voiceLineSeconds; }
+  static double Ms(double seconds) { return 1000.0 * seconds; }
   double FirstStrayTouch(double withinMs) {
     const std::vector<double> touches = listener_.StrayTouches(withinMs);
     return touches.empty() ? kNever : touches.front();
@@ -177,6 +188,8 @@ class SessionPlayer {
   SessionOutcome outcome_;
   int praisedCatches_ = 0;
   int tooSlowLines_ = 0;
+  /// Kept over the end of a round, as the game keeps it.
+  bool missedLastTone_ = false;
   /// A voice line that the next tone has to wait for.
   double pendingVoiceMs_ = 0.0;
 };

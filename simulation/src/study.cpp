@@ -139,10 +139,10 @@ bool HearsNormally(const ListenerProfile& profile) {
   return true;
 }
 
-// Which of the method's rules lets a clinical loss pass, judged on the true
-// thresholds; nothing when the rule refers it.
-int* RuleThatPasses(PassedLosses& passed, const ORVResults& truth, const ListenerProfile& profile,
-                    const ClinicalCriterion& criterion) {
+// Which part of the method's rule lets a clinical loss pass, judged on the
+// true thresholds; nothing when the rule refers it.
+int LossesByRule::*RuleThatPasses(const ORVResults& truth, const ListenerProfile& profile,
+                                  const ClinicalCriterion& criterion) {
   if (!Passes(truth.HLCategoryOverall)) return nullptr;
   std::vector<int> tested;
   for (int f : criterion.Frequencies()) {
@@ -151,11 +151,13 @@ int* RuleThatPasses(PassedLosses& passed, const ORVResults& truth, const Listene
       tested.push_back(f);
     }
   }
-  if (tested.empty() || !criterion.IsLoss(profile, tested)) return &passed.untestedFrequencies;
-  if (std::max(truth.PTA4_Left, truth.PTA4_Right) <= ORVUtilities::ORVConst::passDB) {
-    return &passed.averageHidesLoss;
+  if (tested.empty() || !criterion.IsLoss(profile, tested)) {
+    return &LossesByRule::untestedFrequencies;
   }
-  return &passed.ageAdjustedPassLevel;
+  if (std::max(truth.PTA4_Left, truth.PTA4_Right) <= ORVUtilities::ORVConst::passDB) {
+    return &LossesByRule::averageHidesLoss;
+  }
+  return &LossesByRule::ageAdjustedPassLevel;
 }
 
 }  // namespace
@@ -204,10 +206,12 @@ StudyReport RunStudy(const StudyOptions& options) {
     const bool clinicalLoss = options.criterion.IsLoss(profile);
     report.clinical.Add(!clinicalLoss, screenedPass);
     if (clinicalLoss) {
-      if (int* rule = RuleThatPasses(report.passedLosses, truth, profile, options.criterion)) {
-        ++*rule;
+      PassedLosses& passed = report.passedLosses;
+      if (const auto rule = RuleThatPasses(truth, profile, options.criterion)) {
+        ++(passed.onTrueThresholds.*rule);
+        if (screenedPass) ++(passed.byTheTest.*rule);
       } else if (screenedPass) {
-        ++report.passedLosses.measurement;
+        ++passed.measurement;
       }
     }
     if (HearsNormally(profile)) {
@@ -280,9 +284,13 @@ std::string StudyReport::ToTable() const {
   const PassedLosses& p = passedLosses;
   out << "  clinical losses passed by the test: " << (clinical.trueRefer - clinical.correctRefer)
       << " of " << clinical.trueRefer << "\n";
-  out << "  passed by the method's rule even on true thresholds: frequencies not tested "
-      << p.untestedFrequencies << ", average hides the loss " << p.averageHidesLoss
-      << ", age-adjusted pass level " << p.ageAdjustedPassLevel << "\n";
+  auto byRule = [&out](const std::string& label, const LossesByRule& r) {
+    out << "  " << label << ": frequencies not tested " << r.untestedFrequencies
+        << ", average hides the loss " << r.averageHidesLoss << ", age-adjusted pass level "
+        << r.ageAdjustedPassLevel << "\n";
+  };
+  byRule("passed by the method's rule even on true thresholds", p.onTrueThresholds);
+  byRule("of these, passed by the test too", p.byTheTest);
   out << "  referred by the rule on true thresholds, passed by the test: " << p.measurement << "\n";
   out << "  normal-hearing children labelled severe: " << Share(normalHearingSevere, normalHearing)
       << " (" << normalHearingSevere << "/" << normalHearing << ")\n";
@@ -305,6 +313,11 @@ std::string StudyReport::ToJson() const {
            ",\"correctPass\":" + std::to_string(c.correctPass) +
            ",\"correctRefer\":" + std::to_string(c.correctRefer) + "}";
   };
+  auto byRule = [](const LossesByRule& r) {
+    return "{\"untestedFrequencies\":" + std::to_string(r.untestedFrequencies) +
+           ",\"averageHidesLoss\":" + std::to_string(r.averageHidesLoss) +
+           ",\"ageAdjustedPassLevel\":" + std::to_string(r.ageAdjustedPassLevel) + "}";
+  };
   const PassedLosses& p = passedLosses;
   std::ostringstream out;
   out << "{\"method\":\"" << method << "\",\"population\":\"" << population << "\",\"age\":" << age
@@ -315,10 +328,9 @@ std::string StudyReport::ToJson() const {
       << ",\"meanMinutes\":" << number(meanMinutes)
       << ",\"shareWithResults\":" << number(shareWithResults)
       << ",\"ownRule\":" << screening(ownRule) << ",\"clinical\":" << screening(clinical)
-      << ",\"passedLosses\":{\"untestedFrequencies\":" << p.untestedFrequencies
-      << ",\"averageHidesLoss\":" << p.averageHidesLoss
-      << ",\"ageAdjustedPassLevel\":" << p.ageAdjustedPassLevel
-      << ",\"measurement\":" << p.measurement << "},\"normalHearing\":" << normalHearing
+      << ",\"passedLosses\":{\"onTrueThresholds\":" << byRule(p.onTrueThresholds)
+      << ",\"byTheTest\":" << byRule(p.byTheTest) << ",\"measurement\":" << p.measurement
+      << "},\"normalHearing\":" << normalHearing
       << ",\"normalHearingSevere\":" << normalHearingSevere << "}\n";
   return out.str();
 }

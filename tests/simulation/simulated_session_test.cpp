@@ -126,22 +126,51 @@ TEST(GameTiming, CaughtBugsArePraisedInTheFirstCatchesOfEachRound) {
   ASSERT_EQ(outcome.tonesPlayed, 144);
   ASSERT_EQ(outcome.roundsFailed, 0);
   // Per tone: wait, reaction, net swipe. Praise: 5 catches in each of rounds 1
-  // and 2, 3 in each later round; then one success line per round.
-  EXPECT_NEAR(seconds, 144 * (1.0 + 0.3 + 0.5) + (5 + 5 + 3 + 3 + 3) * 1.5 + 5 * 1.5, 1e-3);
+  // and 2, 3 in each later round; then one success line per round, the last
+  // round's its own, and a tap on each next round's lantern.
+  const MethodSettings s = FixedTiming();
+  EXPECT_NEAR(seconds,
+              144 * (1.0 + 0.3 + 0.5) + (5 + 5 + 3 + 3 + 3) * s.praiseLineSeconds +
+                  4 * (s.roundSuccessLineSeconds + s.nextRoundTapSeconds) +
+                  s.lastRoundSuccessLineSeconds,
+              1e-3);
 }
 
 TEST(GameTiming, TouchBeforeTheToneRestartsTheWaitAfterAVoiceLine) {
   const double quiet = SessionSeconds(Clockwork(0));
   // A tap 0.5 s after each release, before its tone: the line plays and a new
-  // wait begins, so each tone starts 0.5 + 1.5 s later.
-  EXPECT_NEAR(SessionSeconds(WithCuedTapAt(Clockwork(0), 500.0)) - quiet, 144 * 2.0, 1e-3);
+  // wait begins, so each tone starts 0.5 s and a line later.
+  EXPECT_NEAR(SessionSeconds(WithCuedTapAt(Clockwork(0), 500.0)) - quiet,
+              144 * (0.5 + FixedTiming().earlyTouchLineSeconds), 1e-3);
 }
 
 TEST(GameTiming, MissesOfTheFirstRoundAreToldSoThreeTimes) {
   SessionOutcome outcome;
   const double seconds = SessionSeconds(Clockwork(200), &outcome);
   ASSERT_EQ(outcome.roundsFailed, outcome.roundsPlayed) << "a child who hears nothing";
-  EXPECT_NEAR(seconds, outcome.tonesPlayed * (1.0 + 2.5) + 3 * 1.5, 1e-3);
+  const MethodSettings s = FixedTiming();
+  EXPECT_NEAR(seconds,
+              outcome.tonesPlayed * (1.0 + 2.5) + 3 * s.tooSlowLineSeconds +
+                  (outcome.roundsPlayed - 1) * s.nextRoundTapSeconds,
+              1e-3);
+}
+
+TEST(GameTiming, TouchBeforeTheToneAfterAMissIsALateAnswerThatRestartsNothing) {
+  // A child who hears nothing and taps 0.5 s after each release: only the
+  // session's first tone follows no miss, so only its wait starts again. The
+  // taps make each round's check pass.
+  SessionOutcome outcome;
+  const double seconds = SessionSeconds(WithCuedTapAt(Clockwork(200), 500.0), &outcome);
+  ASSERT_EQ(outcome.tonesPlayed, 144);
+  ASSERT_EQ(outcome.roundsFailed, 0);
+  const MethodSettings s = FixedTiming();
+  EXPECT_NEAR(seconds,
+              144 * (1.0 + 2.5) + (0.5 + s.earlyTouchLineSeconds) + 3 * s.tooSlowLineSeconds +
+                  4 * (s.roundSuccessLineSeconds + s.nextRoundTapSeconds) +
+                  s.lastRoundSuccessLineSeconds,
+              1e-3);
+  ASSERT_TRUE(outcome.results);
+  for (int t : outcome.results->ThresholdsLeft) EXPECT_EQ(t, 55) << "no answer to a tone";
 }
 
 TEST(GameTiming, TapCuedByTheReleaseCountsAsHeardWhenItFallsAfterTheToneStarts) {

@@ -41,23 +41,28 @@ TEST(ClinicalCriterion, JudgesEitherEarAtItsFrequencies) {
 }
 
 // Losses that the method's own rule lets pass even on the true thresholds,
-// each put down to the part of the rule responsible.
+// each put down to the part of the rule responsible, and whether the test
+// passed them too.
 TEST(Study, CountsTheLossesEachRulePasses) {
+  constexpr int kUnchecked = -1;
   const struct {
     const char* what;
     Method method;
     int age;
     const char* thresholds;
-    int PassedLosses::*rule;  // nullptr: the rule refers the loss
+    int LossesByRule::*rule;  // nullptr: the rule refers the loss
+    int passedByTheTest;
   } cases[] = {
+      // The test reports the normal ears at 15 dB, which lifts the average
+      // above the pass level: the measurement refers what the rule passes.
       {"a high-frequency loss under a normal average", Method::Classic, 8,
        "L500=5,L1000=5,L2000=15,L4000=45,R500=5,R1000=5,R2000=15,R4000=45",
-       &PassedLosses::averageHidesLoss},
+       &LossesByRule::averageHidesLoss, 0},
       {"a mild loss within the pass level of age 4", Method::Quick, 4, "L500=28,R500=28",
-       &PassedLosses::ageAdjustedPassLevel},
+       &LossesByRule::ageAdjustedPassLevel, kUnchecked},
       {"a low-frequency loss the functional mode does not test", Method::Functional, 8,
-       "L500=50,L1000=50,L2000=5,R500=5", &PassedLosses::untestedFrequencies},
-      {"a moderate loss", Method::Classic, 8, "L500=45,R500=45", nullptr},
+       "L500=50,L1000=50,L2000=5,R500=5", &LossesByRule::untestedFrequencies, 4},
+      {"a moderate loss", Method::Classic, 8, "L500=45,R500=45", nullptr, 0},
   };
   for (const auto& c : cases) {
     StudyOptions options;
@@ -68,13 +73,24 @@ TEST(Study, CountsTheLossesEachRulePasses) {
     options.thresholdSpreadDb = 0.0;
     const StudyReport report = RunStudy(options);
     EXPECT_EQ(report.clinical.trueRefer, 4) << c.what;
-    PassedLosses expected;
+    const PassedLosses& passed = report.passedLosses;
+    LossesByRule expected;
     if (c.rule) expected.*(c.rule) = 4;
-    EXPECT_EQ(report.passedLosses.untestedFrequencies, expected.untestedFrequencies) << c.what;
-    EXPECT_EQ(report.passedLosses.averageHidesLoss, expected.averageHidesLoss) << c.what;
-    EXPECT_EQ(report.passedLosses.ageAdjustedPassLevel, expected.ageAdjustedPassLevel) << c.what;
-    if (!c.rule) {
-      EXPECT_EQ(report.clinical.Sensitivity(), 1.0) << c.what;
+    EXPECT_EQ(passed.onTrueThresholds.untestedFrequencies, expected.untestedFrequencies) << c.what;
+    EXPECT_EQ(passed.onTrueThresholds.averageHidesLoss, expected.averageHidesLoss) << c.what;
+    EXPECT_EQ(passed.onTrueThresholds.ageAdjustedPassLevel, expected.ageAdjustedPassLevel)
+        << c.what;
+    if (c.passedByTheTest != kUnchecked) {
+      const int byTheTest = passed.byTheTest.untestedFrequencies +
+                            passed.byTheTest.averageHidesLoss +
+                            passed.byTheTest.ageAdjustedPassLevel;
+      EXPECT_EQ(byTheTest, c.passedByTheTest) << c.what;
+      if (c.rule) {
+        EXPECT_EQ(passed.byTheTest.*(c.rule), c.passedByTheTest) << c.what;
+      }
+      EXPECT_EQ(report.clinical.trueRefer - report.clinical.correctRefer,
+                byTheTest + passed.measurement)
+          << c.what;
     }
   }
 }

@@ -26,9 +26,9 @@ struct ListenerProfile {
   [[nodiscard]] double Threshold(ORVHearingHelpers::EarSide ear, int freqHz) const;
 };
 
-/// The named profiles: "normal", "mild", "moderate", "one-sided", "high-frequency",
-/// "noisy", "gives-up" (all with the child-like behaviour), and "ideal" (normal
-/// hearing with the ideal behaviour).
+/// The named profiles: "normal", "mild", "moderate", "severe", "one-sided",
+/// "high-frequency", "low-frequency", "noisy", "gives-up" (all with the
+/// child-like behaviour), and "ideal" (normal hearing with the ideal behaviour).
 [[nodiscard]] std::vector<std::string> ProfileNames();
 [[nodiscard]] std::optional<ListenerProfile> ProfileByName(const std::string& name);
 
@@ -39,7 +39,7 @@ struct ListenerProfile {
 [[nodiscard]] ListenerProfile IndividualChild(const ListenerProfile& profile, double spreadDb,
                                               ORVUtilities::Random& random);
 
-/// A profile of normal responses with thresholds given as "L500=10,R500=35,...";
+/// A profile of child-like answers with thresholds given as "L500=10,R500=35,...";
 /// an ear's frequencies left out take the nearest given one. Throws
 /// std::invalid_argument naming the bad item.
 [[nodiscard]] ListenerProfile ProfileFromThresholds(const std::string& text);

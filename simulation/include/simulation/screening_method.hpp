@@ -30,10 +30,18 @@ struct MethodSettings {
   double responsePeriodSeconds = 2.5;
   /// After a caught bug the net's swipe plays before the next tone is fetched.
   double catchSeconds = 0.5;
-  /// Length of one of the game's voice lines (praise, early touch, too slow,
-  /// round success). The recordings are scene content; short phrases of three
-  /// to five words run about 1.5 s.
-  double voiceLineSeconds = 1.5;
+  /// The voice lines the next tone waits for, as long as the game's English
+  /// recordings run on average: an early touch's line (five lines, 1.2 to
+  /// 2.5 s), the too-slow line, a catch's praise (eight lines, 0.9 to 1.3 s),
+  /// a round's success line (six lines, 1.8 to 3.0 s; the last round's 5.1 s).
+  double earlyTouchLineSeconds = 2.1;
+  double tooSlowLineSeconds = 3.7;
+  double praiseLineSeconds = 1.04;
+  double roundSuccessLineSeconds = 2.3;
+  double lastRoundSuccessLineSeconds = 5.1;
+  /// From the end of a round's line to the child's tap on the next round's
+  /// lantern (a typical value; the game waits for the tap).
+  double nextRoundTapSeconds = 1.0;
   /// The narrated tutorial before the first round: its timeline runs 47 s to
   /// the child's first catch, then 8.3 s to the second and 11 s to the test,
   /// about 2 s of catching taken for the child.

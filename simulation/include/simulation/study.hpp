@@ -72,10 +72,9 @@ struct ScreeningCounts {
   [[nodiscard]] double Specificity() const;
 };
 
-/// Clinical losses that the method's own category rule passes even on the true
-/// thresholds, by the part of the rule responsible; `measurement` counts the
-/// losses that rule refers on true thresholds but the test passed.
-struct PassedLosses {
+/// Clinical losses by the part of the method's own category rule that passes
+/// them on the true thresholds.
+struct LossesByRule {
   /// Every threshold above the criterion lies at a frequency not tested
   /// (functional mode: 500 and 1000 Hz; classic and quick from age 1 to 12:
   /// 6000 and 8000 Hz).
@@ -86,6 +85,16 @@ struct PassedLosses {
   /// The worse average lies above the plain pass level, within the one for
   /// the child's age (`normal_age_adjusted`).
   int ageAdjustedPassLevel = 0;
+};
+
+/// The clinical losses that the method's rules let pass.
+struct PassedLosses {
+  /// Passed by the rule even on the true thresholds.
+  LossesByRule onTrueThresholds;
+  /// Of those, the ones the test passed too (a measurement error may refer
+  /// what the rule would pass).
+  LossesByRule byTheTest;
+  /// Referred by the rule on the true thresholds, passed by the test.
   int measurement = 0;
 };
 
