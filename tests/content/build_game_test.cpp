@@ -17,6 +17,7 @@
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
+#include "settings/menus.hpp"
 #include "tone_analysis/tone_analysis.hpp"
 
 namespace {
@@ -117,6 +118,49 @@ TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {
   EXPECT_EQ(h.app.localization().CurrentLanguage(), "English");
   EXPECT_EQ(voices->clipsToUse, voices->voClip);
   ASSERT_EQ(voices->voClip.size(), static_cast<std::size_t>(content::kVoiceLineCount));
+}
+
+// The listening check as the adult meets it in the built scene: presses at
+// the buttons' places, the chosen ear highlighted and the tone in that ear.
+TEST(BuildGame, TheCalibrationScreenShowsTheChosenEarAndPlaysTheToneInIt) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
+  auto* menus = h.scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
+  ASSERT_NE(menus, nullptr);
+  menus->showCalibrationMenu();
+  h.RunFrames(2);
+  const auto button = [&](const std::string& name) {
+    const platform::GameObject* o = Below(*menus->calibrationMenuGO, name);
+    return o ? o->GetComponent<platform::Button>() : nullptr;
+  };
+  const auto press = [&](platform::Button* b) {
+    const platform::Rect r = b->ScreenRect();
+    h.input().TapAtFrame(h.app.time().frameCount + 1, {r.x + r.width / 2, r.y + r.height / 2});
+    h.RunFrames(3);  // the press, and the tone selected again one frame later
+  };
+  platform::Button* left = button("LeftEar");
+  platform::Button* right = button("RightEar");
+  platform::Button* tone = button("Tone1000");
+  ASSERT_TRUE(left && right && tone);
+  const auto highlighted = [](const platform::Button* b) {
+    return b->normalColor == platform::Color{128 / 255.0f, 218 / 255.0f, 1.0f, 1.0f};
+  };
+  auto* source = h.scene().Find("TestTones")->GetComponent<platform::AudioSourceComponent>();
+
+  EXPECT_TRUE(highlighted(left));  // the left ear at first
+  EXPECT_FALSE(highlighted(right));
+  press(right);
+  EXPECT_TRUE(highlighted(right));
+  EXPECT_FALSE(highlighted(left));
+  EXPECT_FALSE(source->IsPlaying());
+  press(tone);
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(source->PanStereo(), 1.0f);
+  press(left);
+  EXPECT_TRUE(highlighted(left));
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(source->PanStereo(), -1.0f);
 }
 
 // In the game scene, with every group turned down: a test tone played on the

@@ -469,12 +469,17 @@ void Calibration(Scene& scene, settings::Menus* menus, const SceneClips& clips,
   auto* calibration = panel->AddComponent<settings::Calibration>();
   ui::Label(scene, panel, "Explanation", {0.05f, 0.14f, 0.95f, 0.3f}, "CalibrationHelp", 20,
             ui::kSoftInk, TextAlign::Center);
+  // The ear buttons act when they become selected, like the tone buttons, and
+  // their selectors show which ear is chosen.
   Button* left =
       ui::MakeButton(scene, panel, "LeftEar", {0.1f, 0.32f, 0.45f, 0.44f}, "LeftEar", 24);
-  OnClick(left, calibration, &settings::Calibration::setLeftEar);
   Button* right =
       ui::MakeButton(scene, panel, "RightEar", {0.55f, 0.32f, 0.9f, 0.44f}, "RightEar", 24);
-  OnClick(right, calibration, &settings::Calibration::setRightEar);
+  for (Button* ear : {left, right}) {
+    auto* selector = ear->gameObject().AddComponent<settings::CalibrationSelector>();
+    selector->calibScr = calibration;
+    selector->button = ear;
+  }
   calibration->leftEarGO = &left->gameObject();
   calibration->rightEarGO = &right->gameObject();
   const int kFrequencies[] = {500, 1000, 2000, 4000, 8000};
