@@ -15,6 +15,7 @@
 #include "platform/ui.hpp"
 #include "settings/audio_audition.hpp"
 #include "settings/calibration.hpp"
+#include "settings/headphone_calibration_data.hpp"
 #include "settings/headphone_selector.hpp"
 #include "settings/menus.hpp"
 #include "settings/mixer_control.hpp"
@@ -281,6 +282,9 @@ TEST_F(MenusTest, MenuButtonsOpenTheirPanelsAndEscapeClosesThem) {
   AddButton("modes", menus->optionsMenuGO, menus, &M::showModeSelect);
   AddButton("back", menus->audioSettingsMenuGO, menus, &M::showHamburger);
   AddButton("modeOptions", menus->modeMenuGO, menus, &M::showOptionsMenu);
+  GameObject* archiveEntry = Control("archive", menus->optionsMenuGO);
+  archiveEntry->SetActive(false);
+  menus->optionsMenuGO->AddComponent<settings::OptionsMenu>()->ArchiveMenuItem = archiveEntry;
   Frames(1);
   const auto open = [&] {
     std::vector<std::string> names;
@@ -298,6 +302,7 @@ TEST_F(MenusTest, MenuButtonsOpenTheirPanelsAndEscapeClosesThem) {
   EXPECT_EQ(open(), (Names{"Hamburger", "RoundSelect"}));
   PressControl("menu");
   EXPECT_EQ(open(), (Names{"Options"}));
+  EXPECT_TRUE(archiveEntry->activeSelf());  // the options menu offers the archive
   PressControl("audio", platform::PointerSource::Mouse);
   EXPECT_EQ(open(), (Names{"AudioSettings"}));
   PressControl("back");
@@ -335,6 +340,7 @@ TEST_F(MenusTest, MenuButtonsOpenTheirPanelsAndEscapeClosesThem) {
 class HeadphonesTest : public MenusTest {
  protected:
   std::map<settings::headphonetype, GameObject*> buttons;
+  settings::ChangeHeadphoneText* nameText = nullptr;
 
   void Build(const std::string& model) {
     h.deviceInfo().SetModel(model);
@@ -343,6 +349,9 @@ class HeadphonesTest : public MenusTest {
     menus->headphonesButtonsGO->SetParent(menus->headphonesMenuGO, false);
     menus->noCalibHeadphonesGO = Panel("NotCalibrated");
     menus->setDeviceFullVolume = Panel("FullVolume");
+    GameObject* name = h.scene().CreateObject("CurrentHeadphones", menus->headphonesMenuGO);
+    name->AddComponent<platform::Text>();
+    nameText = name->AddComponent<settings::ChangeHeadphoneText>();
     using H = settings::headphonetype;
     for (H type : {H::Ausdom, H::KOSS_UR20, H::Sennheiser_HD_202_II, H::Vcom_DE160M_US,
                    H::Apple_Lightning_Earpod, H::Other}) {
@@ -393,8 +402,14 @@ TEST_F(HeadphonesTest, AChoiceSetsTheCalibrationAndTheMasterLevelAndIsStored) {
   for (const auto& c : cases) {
     SCOPED_TRACE(settings::to_string(c.headphones));
     buttons.clear();
+    flow->headphoneType = settings::headphonetype::Ausdom;
     Build(c.model);
+    // The name of the headphones in use, from when the screen opens.
+    EXPECT_EQ(nameText->headphoneText->text,
+              settings::HeadphoneCalibrationData::GetHeadsetName(settings::headphonetype::Ausdom));
     PressControl(settings::to_string(c.headphones));
+    EXPECT_EQ(nameText->headphoneText->text,
+              settings::HeadphoneCalibrationData::GetHeadsetName(c.headphones));
     EXPECT_EQ(flow->headphoneType, c.headphones);
     EXPECT_EQ(flow->calibrationSetting, c.calibration);
     EXPECT_NEAR(flow->masterLevel, c.masterDb, 1e-4);
