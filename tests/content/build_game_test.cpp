@@ -10,6 +10,7 @@
 #include "common/headless_app.hpp"
 #include "content/calibrated_tones.hpp"
 #include "content/voice_lines.hpp"
+#include "game/gameflow.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/audio_source_component.hpp"
@@ -39,6 +40,33 @@ bool TouchIntoTheGameScene(HeadlessApp& h) {
   h.input().TapAt(h.app.time().time, {640, 360});
   h.RunFor(5.0);
   return h.app.scene().buildIndex() == 1;
+}
+
+// On to the round selection, where the options menu opens the settings
+// screens: a touch on the title (the first run asks for the headphones over
+// the mode selection), the headphones kept, the classic test chosen.
+settings::Menus* IntoTheRoundSelection(HeadlessApp& h) {
+  if (!TouchIntoTheGameScene(h)) return nullptr;
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(1.0);
+  auto* menus = h.scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
+  menus->closeOpenPanel();
+  auto* flow = h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+  flow->setClassicMode();
+  h.RunFor(0.5);
+  return flow->gameState == game::gamestate::levelSelect ? menus : nullptr;
+}
+
+// A tap at the middle of the control `name` below `root`; false when there
+// is no such control.
+bool PressAt(HeadlessApp& h, const platform::GameObject& root, const std::string& name) {
+  const platform::GameObject* o = Below(root, name);
+  const auto* control = o ? o->GetComponent<platform::Selectable>() : nullptr;
+  if (!control) return false;
+  const platform::Rect r = control->ScreenRect();
+  h.input().TapAt(h.app.time().time, {r.x + r.width / 2, r.y + r.height / 2});
+  h.RunFrames(3);  // the press, and what a screen does one frame later
+  return true;
 }
 
 TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
@@ -125,19 +153,18 @@ TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {
 TEST(BuildGame, TheCalibrationScreenShowsTheChosenEarAndPlaysTheToneInIt) {
   HeadlessApp h({}, content::GameAppConfig());
   content::BuildGame(h.app);
-  ASSERT_TRUE(TouchIntoTheGameScene(h));
-  auto* menus = h.scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
+  settings::Menus* menus = IntoTheRoundSelection(h);
   ASSERT_NE(menus, nullptr);
-  menus->showCalibrationMenu();
-  h.RunFrames(2);
+  const platform::GameObject& canvas = menus->gameObject();
+  ASSERT_TRUE(PressAt(h, canvas, "MenuButton"));
+  ASSERT_TRUE(PressAt(h, canvas, "CalibrationButton"));
+  ASSERT_TRUE(menus->calibrationMenuGO->activeSelf());
   const auto button = [&](const std::string& name) {
     const platform::GameObject* o = Below(*menus->calibrationMenuGO, name);
     return o ? o->GetComponent<platform::Button>() : nullptr;
   };
   const auto press = [&](platform::Button* b) {
-    const platform::Rect r = b->ScreenRect();
-    h.input().TapAtFrame(h.app.time().frameCount + 1, {r.x + r.width / 2, r.y + r.height / 2});
-    h.RunFrames(3);  // the press, and the tone selected again one frame later
+    ASSERT_TRUE(PressAt(h, *menus->calibrationMenuGO, b->gameObject().name));
   };
   platform::Button* left = button("LeftEar");
   platform::Button* right = button("RightEar");
@@ -161,6 +188,60 @@ TEST(BuildGame, TheCalibrationScreenShowsTheChosenEarAndPlaysTheToneInIt) {
   EXPECT_TRUE(highlighted(left));
   EXPECT_TRUE(source->IsPlaying());
   EXPECT_EQ(source->PanStereo(), -1.0f);
+}
+
+// The audio settings screen in the built scene: its test-tone button plays
+// the tones and stops them, and a group's slider plays that group's sample.
+TEST(BuildGame, TheAudioSettingsScreenPlaysTheTestTonesAndTheGroupSamples) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  settings::Menus* menus = IntoTheRoundSelection(h);
+  ASSERT_NE(menus, nullptr);
+  const platform::GameObject& canvas = menus->gameObject();
+  ASSERT_TRUE(PressAt(h, canvas, "MenuButton"));
+  ASSERT_TRUE(PressAt(h, canvas, "AudioSettingsButton"));
+  ASSERT_TRUE(menus->audioSettingsMenuGO->activeSelf());
+  platform::GameObject* screen = menus->audioSettingsMenuGO;
+  const auto source = [&](const std::string& name) {
+    const platform::GameObject* o = Below(*screen, name);
+    return o ? o->GetComponent<platform::AudioSourceComponent>() : nullptr;
+  };
+  auto* play = Below(*screen, "PlayTestTones")->GetComponent<platform::Button>();
+  auto* label = play->gameObject().FindChild("Text")->GetComponent<platform::Text>();
+  auto* tones = source("TestTonesSample");
+  ASSERT_TRUE(play && label && tones);
+  EXPECT_EQ(tones->OutputGroup(), "");  // the master bus only, as in the test
+
+  ASSERT_TRUE(PressAt(h, *screen, "PlayTestTones"));
+  EXPECT_TRUE(tones->IsPlaying());
+  EXPECT_EQ(label->text, "Stop");
+  ASSERT_TRUE(PressAt(h, *screen, "PlayTestTones"));
+  EXPECT_FALSE(tones->IsPlaying());
+  EXPECT_EQ(label->text, "Play Test Tones");
+
+  const struct {
+    const char* slider;
+    const char* sample;
+    const char* group;
+  } groups[] = {{"VoVolSlider", "VoiceSample", "VO"},
+                {"SfxVolSlider", "EffectsSample", "SFX"},
+                {"MusicVolSlider", "MusicSample", "Music"}};
+  for (const auto& g : groups) {
+    SCOPED_TRACE(g.slider);
+    auto* slider = Below(*screen, g.slider)->GetComponent<platform::Slider>();
+    auto* sample = source(g.sample);
+    ASSERT_TRUE(slider && sample);
+    EXPECT_EQ(sample->OutputGroup(), g.group);
+    EXPECT_FALSE(sample->IsPlaying());
+    const platform::Rect r = slider->ScreenRect();
+    h.input().TapAt(h.app.time().time, {r.x + r.width * 0.7f, r.y + r.height / 2});
+    h.RunFrames(2);
+    EXPECT_TRUE(sample->IsPlaying());
+  }
+  ASSERT_TRUE(PressAt(h, *screen, "BackButton"));  // closing the screen silences them
+  EXPECT_FALSE(screen->activeSelf());
+  for (const char* name : {"VoiceSample", "EffectsSample", "MusicSample"})
+    EXPECT_FALSE(source(name)->IsPlaying()) << name;
 }
 
 // In the game scene, with every group turned down: a test tone played on the

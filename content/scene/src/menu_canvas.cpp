@@ -320,6 +320,21 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   for (std::size_t i = 0; i < audition->tTones.size() && i * 7 + 3 < clips.testTones.size(); ++i)
     audition->tTones[i] = clips.testTones[i * 7 + 3];
   mixer->audioAud = audition;
+  // What the screen plays: the test tones on the master bus alone (as in the
+  // test), and a sample of each group its slider sets.
+  const auto sample = [&](const char* name, const char* group,
+                          std::shared_ptr<const platform::AudioClip> clip) {
+    GameObject* object = scene.CreateObject(name, panel);
+    auto* source = object->AddComponent<platform::AudioSourceComponent>();
+    source->group = group;
+    source->clip = std::move(clip);
+    return object;
+  };
+  audition->tTonesAudGO = sample("TestTonesSample", "", audition->tTones[0]);
+  audition->voAudGO = sample("VoiceSample", "VO",
+                             clips.voices.english.empty() ? nullptr : clips.voices.english.front());
+  audition->sfxAudGO = sample("EffectsSample", "SFX", clips.sounds().capturePing);
+  audition->musicAudGO = sample("MusicSample", "Music", clips.sounds().gameMusic);
 
   Slider* master = SliderRow(scene, panel, "MasterVolSlider", Row(0, 0.15f, 0.12f), "MasterLevel",
                              0, 100, false, nullptr);
