@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/headless_app.hpp"
 #include "content/calibrated_tones.hpp"
@@ -242,6 +243,53 @@ TEST(BuildGame, TheAudioSettingsScreenPlaysTheTestTonesAndTheGroupSamples) {
   EXPECT_FALSE(screen->activeSelf());
   for (const char* name : {"VoiceSample", "EffectsSample", "MusicSample"})
     EXPECT_FALSE(source(name)->IsPlaying()) << name;
+}
+
+// On a phone held sideways (800 x 480 pixels) every control of the settings
+// screens is at least 48 pixels tall, on the screen, and apart from the
+// others, so that a finger lands on one.
+TEST(BuildGame, SettingsControlsAreFingerHighAndApartOnAPhone) {
+  platform::headless::HeadlessConfig phone;
+  phone.frameSize = {800, 480};
+  HeadlessApp h(phone, content::GameAppConfig());
+  content::BuildGame(h.app);
+  settings::Menus* menus = IntoTheRoundSelection(h);
+  ASSERT_NE(menus, nullptr);
+  using M = settings::Menus;
+  for (void (M::*open)() :
+       {&M::showOptionsMenu, &M::showAudioSettingsMenu, &M::showAdvancedSettingsMenu,
+        &M::showCalibrationMenu, &M::showHeadphonesMenu, &M::showAboutMenu}) {
+    // As a press opens it: from the options menu, over the round selection.
+    menus->showHamburger();
+    menus->showOptionsMenu();
+    if (open != &M::showOptionsMenu) (menus->*open)();
+    h.RunFrames(2);
+    std::vector<const platform::Selectable*> controls;
+    std::vector<const platform::GameObject*> pending{&menus->gameObject()};
+    while (!pending.empty()) {
+      const platform::GameObject* o = pending.back();
+      pending.pop_back();
+      if (!o->activeInHierarchy()) continue;
+      for (const auto* c : o->GetComponents<platform::Selectable>()) {
+        if (c->isActiveAndEnabled() && c->interactable) controls.push_back(c);
+      }
+      for (const platform::GameObject* child : o->children()) pending.push_back(child);
+    }
+    ASSERT_FALSE(controls.empty());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const platform::Rect a = controls[i]->ScreenRect();
+      const std::string name = controls[i]->gameObject().name;
+      EXPECT_GE(a.height, 47.5f) << name;
+      EXPECT_GE(a.y, 0.0f) << name;
+      EXPECT_LE(a.y + a.height, 480.0f) << name;
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const platform::Rect b = controls[j]->ScreenRect();
+        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                           b.y + b.height <= a.y;
+        EXPECT_TRUE(apart) << name << " overlaps " << controls[j]->gameObject().name;
+      }
+    }
+  }
 }
 
 // In the game scene, with every group turned down: a test tone played on the

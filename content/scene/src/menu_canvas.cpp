@@ -336,7 +336,7 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   audition->sfxAudGO = sample("EffectsSample", "SFX", clips.sounds().capturePing);
   audition->musicAudGO = sample("MusicSample", "Music", clips.sounds().gameMusic);
 
-  Slider* master = SliderRow(scene, panel, "MasterVolSlider", Row(0, 0.15f, 0.12f), "MasterLevel",
+  Slider* master = SliderRow(scene, panel, "MasterVolSlider", Row(0, 0.15f, 0.115f), "MasterLevel",
                              0, 100, false, nullptr);
   menus->masterVolSlider = master;
   mixer->masterVolSlider = master;
@@ -364,12 +364,14 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
       {"MusicVolSlider", "MusicLevel", &settings::Menus::musicVolSlider,
        &settings::MixerControl::setMusicVol}};
   for (int i = 0; i < 4; ++i) {
-    Slider* s = SliderRow(scene, panel, groups[i].name, Row(i + 1, 0.15f, 0.12f), groups[i].term,
+    Slider* s = SliderRow(scene, panel, groups[i].name, Row(i + 1, 0.15f, 0.115f), groups[i].term,
                           -80, 0, false, nullptr);
     menus->*groups[i].field = s;
     s->onValueChanged.Bind(mixer, groups[i].op);
   }
-  const float y = 0.76f;
+  // Clear of the sliders above and the buttons below also where each control
+  // grows to a finger's height (a phone held sideways).
+  const float y = 0.74f;
   Button* down =
       ui::MakeButton(scene, panel, "MasterDown", {0.05f, y, 0.15f, y + 0.09f}, "Minus", 28);
   OnClick(down, mixer, &settings::MixerControl::MasterVolDown);
@@ -377,6 +379,7 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   OnClick(up, mixer, &settings::MixerControl::MasterVolUp);
   GameObject* inputObject = ui::Node(scene, panel, "MasterVolInput", {0.29f, y, 0.45f, y + 0.09f});
   ui::Fill(inputObject, {0.95f, 0.95f, 1, 1});
+  inputObject->AddComponent<ui::MinimumHeight>();
   auto* input = inputObject->AddComponent<platform::InputField>();
   input->fontSize = 22;
   input->characterLimit = 5;
