@@ -70,6 +70,11 @@ bool PressAt(HeadlessApp& h, const platform::GameObject& root, const std::string
   return true;
 }
 
+// The menu button, then the options menu's `entry`.
+bool OpenFromTheOptions(HeadlessApp& h, const settings::Menus& menus, const std::string& entry) {
+  return PressAt(h, menus.gameObject(), "MenuButton") && PressAt(h, menus.gameObject(), entry);
+}
+
 TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
   HeadlessApp h({}, content::GameAppConfig());
   platform::ConsoleCapture console;
@@ -156,9 +161,7 @@ TEST(BuildGame, TheCalibrationScreenShowsTheChosenEarAndPlaysTheToneInIt) {
   content::BuildGame(h.app);
   settings::Menus* menus = IntoTheRoundSelection(h);
   ASSERT_NE(menus, nullptr);
-  const platform::GameObject& canvas = menus->gameObject();
-  ASSERT_TRUE(PressAt(h, canvas, "MenuButton"));
-  ASSERT_TRUE(PressAt(h, canvas, "CalibrationButton"));
+  ASSERT_TRUE(OpenFromTheOptions(h, *menus, "CalibrationButton"));
   ASSERT_TRUE(menus->calibrationMenuGO->activeSelf());
   const auto button = [&](const std::string& name) {
     const platform::GameObject* o = Below(*menus->calibrationMenuGO, name);
@@ -198,9 +201,7 @@ TEST(BuildGame, TheAudioSettingsScreenPlaysTheTestTonesAndTheGroupSamples) {
   content::BuildGame(h.app);
   settings::Menus* menus = IntoTheRoundSelection(h);
   ASSERT_NE(menus, nullptr);
-  const platform::GameObject& canvas = menus->gameObject();
-  ASSERT_TRUE(PressAt(h, canvas, "MenuButton"));
-  ASSERT_TRUE(PressAt(h, canvas, "AudioSettingsButton"));
+  ASSERT_TRUE(OpenFromTheOptions(h, *menus, "AudioSettingsButton"));
   ASSERT_TRUE(menus->audioSettingsMenuGO->activeSelf());
   platform::GameObject* screen = menus->audioSettingsMenuGO;
   const auto source = [&](const std::string& name) {
