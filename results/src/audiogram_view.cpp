@@ -145,10 +145,12 @@ void AudiogramView::DrawUi(platform::DrawList& list, const Rect& rect) const {
     paint.Text(verdict.text, {p.x, p.y - text * 1.2f, plot.width, text * 1.4f}, text * 1.1f,
                platform::TextAlign::Left, colour(verdict.ear));
   }
-  paint.Text("Frequency (Hz)",
-             {plot.x, at.At(layout.frequencyTitleAt).y - text * 0.8f, plot.width, text * 1.4f},
-             text, platform::TextAlign::Center, kInk);
-  paint.Text("dB HL", {rect.x, plot.y - text * 1.6f, plot.x - rect.x - 8, text * 1.4f}, text,
+  const float titleTop = at.At(layout.frequencyTitleAt).y - text * 0.8f;
+  paint.Text("Frequency (Hz)", {plot.x, titleTop, plot.width, text * 1.4f}, text,
+             platform::TextAlign::Center, kInk);
+  // On the titles' row: on the labels' row it ran into the "500" that is
+  // centred on the plot's left edge.
+  paint.Text("dB HL", {rect.x, titleTop, plot.x - rect.x - 8, text * 1.4f}, text,
              platform::TextAlign::Right, kInk);
 }
 

@@ -6,10 +6,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/headless_app.hpp"
 #include "content/calibrated_tones.hpp"
 #include "content/voice_lines.hpp"
+#include "game/gameflow.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/audio_source_component.hpp"
@@ -17,6 +19,7 @@
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
+#include "settings/menus.hpp"
 #include "tone_analysis/tone_analysis.hpp"
 
 namespace {
@@ -38,6 +41,38 @@ bool TouchIntoTheGameScene(HeadlessApp& h) {
   h.input().TapAt(h.app.time().time, {640, 360});
   h.RunFor(5.0);
   return h.app.scene().buildIndex() == 1;
+}
+
+// On to the round selection, where the options menu opens the settings
+// screens: a touch on the title (the first run asks for the headphones over
+// the mode selection), the headphones kept, the classic test chosen.
+settings::Menus* IntoTheRoundSelection(HeadlessApp& h) {
+  if (!TouchIntoTheGameScene(h)) return nullptr;
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(1.0);
+  auto* menus = h.scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
+  menus->closeOpenPanel();
+  auto* flow = h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+  flow->setClassicMode();
+  h.RunFor(0.5);
+  return flow->gameState == game::gamestate::levelSelect ? menus : nullptr;
+}
+
+// A tap at the middle of the control `name` below `root`; false when there
+// is no such control.
+bool PressAt(HeadlessApp& h, const platform::GameObject& root, const std::string& name) {
+  const platform::GameObject* o = Below(root, name);
+  const auto* control = o ? o->GetComponent<platform::Selectable>() : nullptr;
+  if (!control) return false;
+  const platform::Rect r = control->ScreenRect();
+  h.input().TapAt(h.app.time().time, {r.x + r.width / 2, r.y + r.height / 2});
+  h.RunFrames(3);  // the press, and what a screen does one frame later
+  return true;
+}
+
+// The menu button, then the options menu's `entry`.
+bool OpenFromTheOptions(HeadlessApp& h, const settings::Menus& menus, const std::string& entry) {
+  return PressAt(h, menus.gameObject(), "MenuButton") && PressAt(h, menus.gameObject(), entry);
 }
 
 TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
@@ -117,6 +152,145 @@ TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {
   EXPECT_EQ(h.app.localization().CurrentLanguage(), "English");
   EXPECT_EQ(voices->clipsToUse, voices->voClip);
   ASSERT_EQ(voices->voClip.size(), static_cast<std::size_t>(content::kVoiceLineCount));
+}
+
+// The listening check as the adult meets it in the built scene: presses at
+// the buttons' places, the chosen ear highlighted and the tone in that ear.
+TEST(BuildGame, TheCalibrationScreenShowsTheChosenEarAndPlaysTheToneInIt) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  settings::Menus* menus = IntoTheRoundSelection(h);
+  ASSERT_NE(menus, nullptr);
+  ASSERT_TRUE(OpenFromTheOptions(h, *menus, "CalibrationButton"));
+  ASSERT_TRUE(menus->calibrationMenuGO->activeSelf());
+  const auto button = [&](const std::string& name) {
+    const platform::GameObject* o = Below(*menus->calibrationMenuGO, name);
+    return o ? o->GetComponent<platform::Button>() : nullptr;
+  };
+  const auto press = [&](platform::Button* b) {
+    ASSERT_TRUE(PressAt(h, *menus->calibrationMenuGO, b->gameObject().name));
+  };
+  platform::Button* left = button("LeftEar");
+  platform::Button* right = button("RightEar");
+  platform::Button* tone = button("Tone1000");
+  ASSERT_TRUE(left && right && tone);
+  const auto highlighted = [](const platform::Button* b) {
+    return b->normalColor == platform::Color{128 / 255.0f, 218 / 255.0f, 1.0f, 1.0f};
+  };
+  auto* source = h.scene().Find("TestTones")->GetComponent<platform::AudioSourceComponent>();
+
+  EXPECT_TRUE(highlighted(left));  // the left ear at first
+  EXPECT_FALSE(highlighted(right));
+  press(right);
+  EXPECT_TRUE(highlighted(right));
+  EXPECT_FALSE(highlighted(left));
+  EXPECT_FALSE(source->IsPlaying());
+  press(tone);
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(source->PanStereo(), 1.0f);
+  press(left);
+  EXPECT_TRUE(highlighted(left));
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(source->PanStereo(), -1.0f);
+}
+
+// The audio settings screen in the built scene: its test-tone button plays
+// the tones and stops them, and a group's slider plays that group's sample.
+TEST(BuildGame, TheAudioSettingsScreenPlaysTheTestTonesAndTheGroupSamples) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  settings::Menus* menus = IntoTheRoundSelection(h);
+  ASSERT_NE(menus, nullptr);
+  ASSERT_TRUE(OpenFromTheOptions(h, *menus, "AudioSettingsButton"));
+  ASSERT_TRUE(menus->audioSettingsMenuGO->activeSelf());
+  platform::GameObject* screen = menus->audioSettingsMenuGO;
+  const auto source = [&](const std::string& name) {
+    const platform::GameObject* o = Below(*screen, name);
+    return o ? o->GetComponent<platform::AudioSourceComponent>() : nullptr;
+  };
+  auto* play = Below(*screen, "PlayTestTones")->GetComponent<platform::Button>();
+  auto* label = play->gameObject().FindChild("Text")->GetComponent<platform::Text>();
+  auto* tones = source("TestTonesSample");
+  ASSERT_TRUE(play && label && tones);
+  EXPECT_EQ(tones->OutputGroup(), "");  // the master bus only, as in the test
+
+  ASSERT_TRUE(PressAt(h, *screen, "PlayTestTones"));
+  EXPECT_TRUE(tones->IsPlaying());
+  EXPECT_EQ(label->text, "Stop");
+  ASSERT_TRUE(PressAt(h, *screen, "PlayTestTones"));
+  EXPECT_FALSE(tones->IsPlaying());
+  EXPECT_EQ(label->text, "Play Test Tones");
+
+  const struct {
+    const char* slider;
+    const char* sample;
+    const char* group;
+  } groups[] = {{"VoVolSlider", "VoiceSample", "VO"},
+                {"SfxVolSlider", "EffectsSample", "SFX"},
+                {"MusicVolSlider", "MusicSample", "Music"}};
+  for (const auto& g : groups) {
+    SCOPED_TRACE(g.slider);
+    auto* slider = Below(*screen, g.slider)->GetComponent<platform::Slider>();
+    auto* sample = source(g.sample);
+    ASSERT_TRUE(slider && sample);
+    EXPECT_EQ(sample->OutputGroup(), g.group);
+    EXPECT_FALSE(sample->IsPlaying());
+    const platform::Rect r = slider->ScreenRect();
+    h.input().TapAt(h.app.time().time, {r.x + r.width * 0.7f, r.y + r.height / 2});
+    h.RunFrames(2);
+    EXPECT_TRUE(sample->IsPlaying());
+  }
+  ASSERT_TRUE(PressAt(h, *screen, "BackButton"));  // closing the screen silences them
+  EXPECT_FALSE(screen->activeSelf());
+  for (const char* name : {"VoiceSample", "EffectsSample", "MusicSample"})
+    EXPECT_FALSE(source(name)->IsPlaying()) << name;
+}
+
+// On a phone held sideways (800 x 480 pixels) every control of the settings
+// screens is at least 48 pixels tall, on the screen, and apart from the
+// others, so that a finger lands on one.
+TEST(BuildGame, SettingsControlsAreFingerHighAndApartOnAPhone) {
+  platform::headless::HeadlessConfig phone;
+  phone.frameSize = {800, 480};
+  HeadlessApp h(phone, content::GameAppConfig());
+  content::BuildGame(h.app);
+  settings::Menus* menus = IntoTheRoundSelection(h);
+  ASSERT_NE(menus, nullptr);
+  using M = settings::Menus;
+  for (void (M::*open)() :
+       {&M::showOptionsMenu, &M::showAudioSettingsMenu, &M::showAdvancedSettingsMenu,
+        &M::showCalibrationMenu, &M::showHeadphonesMenu, &M::showAboutMenu}) {
+    // As a press opens it: from the options menu, over the round selection.
+    menus->showHamburger();
+    menus->showOptionsMenu();
+    if (open != &M::showOptionsMenu) (menus->*open)();
+    h.RunFrames(2);
+    std::vector<const platform::Selectable*> controls;
+    std::vector<const platform::GameObject*> pending{&menus->gameObject()};
+    while (!pending.empty()) {
+      const platform::GameObject* o = pending.back();
+      pending.pop_back();
+      if (!o->activeInHierarchy()) continue;
+      for (const auto* c : o->GetComponents<platform::Selectable>()) {
+        if (c->isActiveAndEnabled() && c->interactable) controls.push_back(c);
+      }
+      for (const platform::GameObject* child : o->children()) pending.push_back(child);
+    }
+    ASSERT_FALSE(controls.empty());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const platform::Rect a = controls[i]->ScreenRect();
+      const std::string name = controls[i]->gameObject().name;
+      EXPECT_GE(a.height, 47.5f) << name;
+      EXPECT_GE(a.y, 0.0f) << name;
+      EXPECT_LE(a.y + a.height, 480.0f) << name;
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const platform::Rect b = controls[j]->ScreenRect();
+        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                           b.y + b.height <= a.y;
+        EXPECT_TRUE(apart) << name << " overlaps " << controls[j]->gameObject().name;
+      }
+    }
+  }
 }
 
 // In the game scene, with every group turned down: a test tone played on the

@@ -23,6 +23,13 @@ struct Drawn {
   int redTriangles = 0;
   int blueTriangles = 0;
   std::vector<std::string> texts;
+  std::vector<platform::Rect> textRects;
+
+  [[nodiscard]] platform::Rect RectOf(const std::string& text) const {
+    const auto at = std::find(texts.begin(), texts.end(), text);
+    return at == texts.end() ? platform::Rect{}
+                             : textRects[static_cast<std::size_t>(at - texts.begin())];
+  }
 };
 
 Drawn Draw(const std::shared_ptr<ORVHearingHelpers::ORVResults>& results) {
@@ -34,7 +41,10 @@ Drawn Draw(const std::shared_ptr<ORVHearingHelpers::ORVResults>& results) {
   Drawn drawn;
   const platform::ScreenFrame& frame = h.lastFrame();
   for (const ScreenPrimitive& p : frame.primitives) {
-    if (p.kind == ScreenPrimitive::Kind::Text) drawn.texts.push_back(p.text);
+    if (p.kind == ScreenPrimitive::Kind::Text) {
+      drawn.texts.push_back(p.text);
+      drawn.textRects.push_back(p.rect);
+    }
     if (p.kind != ScreenPrimitive::Kind::Triangles || p.vertexCount == 0) continue;
     const platform::Color c = frame.vertices[p.firstVertex].color;
     if (Near(c, {0.776f, 0.157f, 0.157f, 1})) ++drawn.redTriangles;
@@ -56,6 +66,13 @@ TEST(AudiogramView, DrawsBothEarsWithTheirMarksLinesAndLabels) {
   EXPECT_EQ(drawn.redTriangles, 4 + 2 + 2);
   EXPECT_NE(std::find(drawn.texts.begin(), drawn.texts.end(), "1000"), drawn.texts.end());
   EXPECT_NE(std::find(drawn.texts.begin(), drawn.texts.end(), "Frequency (Hz)"), drawn.texts.end());
+  // The level axis' title stays off the row of the frequency labels, whose
+  // "500" reaches left of the plot.
+  const platform::Rect unit = drawn.RectOf("dB HL");
+  const platform::Rect first = drawn.RectOf("500");
+  ASSERT_GT(unit.height, 0);
+  ASSERT_GT(first.height, 0);
+  EXPECT_LT(unit.y + unit.height / 2, first.y) << "the two texts share a row";
 }
 
 TEST(AudiogramView, DrawsNothingWithoutResults) {

@@ -155,6 +155,35 @@ TEST_F(ResultsScreensTest, TheSimplifiedScreenOpensWithPlainWordsAndCopiesTheSes
   EXPECT_FALSE(screen->DetailedReportButton->interactable);
 }
 
+TEST_F(ResultsScreensTest, TheDetailedReportButtonOpensTheReportOfTheResultsShown) {
+  list->results = Results(Category::mild, Category::mild, Category::normal, "Other");
+  auto* o = Hidden("Simplified");
+  auto* screen = o->AddComponent<ShowResultsSimplified>();
+  auto* button = h.scene().CreateObject("DetailedReportButton", o);
+  const platform::Rect place{100, 400, 300, 60};
+  button->AddComponent<platform::RectLayout>()->SetFixed(place);
+  button->AddComponent<platform::Image>();
+  screen->DetailedReportButton = button->AddComponent<platform::Button>();
+  uint64_t frame = h.app.time().frameCount + 1;
+  const auto press = [&] {
+    h.input().TapAtFrame(frame, {place.x + place.width / 2, place.y + place.height / 2});
+    h.RunFrames(1);
+    ++frame;
+  };
+  screen->DetailedReportButton->onClick.Bind(screen, &ShowResultsSimplified::OnClickDetailedReport);
+  o->SetActive(true);
+  press();
+  ASSERT_EQ(h.browser().Opened().size(), 1u);
+  EXPECT_EQ(h.browser().Opened().back(), settings::Menus::MkURL(*list->results));
+
+  // Without results the button takes no press.
+  o->SetActive(false);
+  list->results = nullptr;
+  o->SetActive(true);
+  press();
+  EXPECT_EQ(h.browser().Opened().size(), 1u);
+}
+
 TEST_F(ResultsScreensTest, TheHistoryScreenShowsTheSummaryAndAFailedArchive) {
   list->results = Results(Category::normal, Category::normal, Category::normal);
   flow->resultsHistory = "summary of the last test";
@@ -199,14 +228,34 @@ TEST_F(ResultsScreensTest, MenusOpenTheChosenScreenAndCloseToTheRoundSelection) 
   auto* menus = h.scene().CreateObject("MenuCanvas")->AddComponent<settings::Menus>();
   menus->audioResultsMenuGO = Hidden("original");
   menus->audioResultsMenu_CNGO = Hidden("simplified");
-  menus->roundSelectGO = h.scene().CreateObject("rounds");
-  flow->resultStarsGO = h.scene().CreateObject("stars");
-  flow->curResultsScreen = game::ResultScreenOptions::simplified;
-  menus->showHearingResultsHistoryMenu();
-  EXPECT_TRUE(menus->audioResultsMenu_CNGO->activeSelf());
-  EXPECT_FALSE(menus->audioResultsMenuGO->activeSelf());
-  EXPECT_FALSE(flow->resultStarsGO->activeSelf());
-  EXPECT_FALSE(menus->roundSelectGO->activeSelf());
+  const struct {
+    game::ResultScreenOptions choice;
+    bool original;
+    bool simplified;
+  } cases[] = {
+      {game::ResultScreenOptions::original, true, false},
+      {game::ResultScreenOptions::simplified, false, true},
+      // Not a screen: nothing opens or closes.
+      {static_cast<game::ResultScreenOptions>(7), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.choice));
+    menus->audioResultsMenuGO->SetActive(false);
+    menus->audioResultsMenu_CNGO->SetActive(false);
+    menus->roundSelectGO = h.scene().CreateObject("rounds");
+    menus->optionsMenuGO = h.scene().CreateObject("options");
+    menus->resultsGO = h.scene().CreateObject("score");
+    flow->resultStarsGO = h.scene().CreateObject("stars");
+    flow->curResultsScreen = c.choice;
+    menus->showHearingResultsHistoryMenu();
+    EXPECT_EQ(menus->audioResultsMenuGO->activeSelf(), c.original);
+    EXPECT_EQ(menus->audioResultsMenu_CNGO->activeSelf(), c.simplified);
+    const bool opened = c.original || c.simplified;
+    for (auto* covered :
+         {menus->roundSelectGO, menus->optionsMenuGO, menus->resultsGO, flow->resultStarsGO}) {
+      EXPECT_EQ(covered->activeSelf(), !opened) << covered->name;
+    }
+  }
 
   flow->gameState = game::gamestate::scoring;
   menus->exitAudioResultsMenu();

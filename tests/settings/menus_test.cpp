@@ -15,6 +15,7 @@
 #include "platform/ui.hpp"
 #include "settings/audio_audition.hpp"
 #include "settings/calibration.hpp"
+#include "settings/headphone_calibration_data.hpp"
 #include "settings/headphone_selector.hpp"
 #include "settings/menus.hpp"
 #include "settings/mixer_control.hpp"
@@ -80,18 +81,41 @@ class MenusTest : public ::testing::Test {
     if (action) s->onValueChanged.Bind(menus, action);
     return s;
   }
+  // A button bound to an operation, pressed at its place.
+  template <class T>
+  platform::Button* AddButton(const std::string& name, GameObject* parent, T* target,
+                              void (T::*op)()) {
+    auto* b = Control(name, parent)->AddComponent<platform::Button>();
+    b->onClick.Bind(target, op);
+    return b;
+  }
   // A press at the place of `value` on a slider.
-  void PressSlider(const std::string& name, const platform::Slider& s, float value) {
+  void PressSlider(const std::string& name, const platform::Slider& s, float value,
+                   platform::PointerSource by = platform::PointerSource::Touch) {
     const Rect r = places.at(name);
-    Press({r.x + (value - s.minValue) / (s.maxValue - s.minValue) * r.width, r.y + r.height / 2});
+    const Vector2 at{r.x + (value - s.minValue) / (s.maxValue - s.minValue) * r.width,
+                     r.y + r.height / 2};
+    if (at.x < r.x + r.width) return Press(at, by);
+    // The maximum lies on the control's right edge, outside it: drag the
+    // thumb there and beyond, as a finger does.
+    h.input().PressAtFrame(frame, {at.x - 2, at.y}, by);
+    h.input().AtFrame(frame + 1, platform::InputEvent::PointerMove({at.x + 20, at.y}, by));
+    h.input().ReleaseAtFrame(frame + 2, {at.x + 20, at.y}, by);
+    Frames(3);
   }
-  void PressControl(const std::string& name) {
+  void PressControl(const std::string& name,
+                    platform::PointerSource by = platform::PointerSource::Touch) {
     const Rect r = places.at(name);
-    Press({r.x + r.width / 2, r.y + r.height / 2});
+    Press({r.x + r.width / 2, r.y + r.height / 2}, by);
   }
-  void Press(Vector2 at) {
-    h.input().TapAtFrame(frame, at);
+  void Press(Vector2 at, platform::PointerSource by = platform::PointerSource::Touch) {
+    h.input().TapAtFrame(frame, at, by);
     Frames(1);
+  }
+  void PressEscape() {
+    h.input().KeyAtFrame(frame, "escape");
+    h.input().KeyUpAtFrame(frame + 1, "escape");
+    Frames(2);
   }
   void Frames(uint64_t n) {
     h.RunFrames(n);
@@ -146,8 +170,13 @@ TEST_F(AdvancedSettingsTest, DurationRoundsToATenthWithTiesToEven) {
     float stored;
     const char* text;
   } cases[] = {{1.25f, 1.2f, "1.2"}, {1.26f, 1.3f, "1.3"}, {1.35f, 1.4f, "1.4"}, {2.0f, 2.0f, "2"}};
+  bool byMouse = false;
   for (const auto& c : cases) {
-    duration->SetValue(c.slider);
+    // By touch and by mouse in turn.
+    byMouse = !byMouse;
+    PressSlider("duration", *duration, c.slider,
+                byMouse ? platform::PointerSource::Mouse : platform::PointerSource::Touch);
+    ASSERT_FLOAT_EQ(duration->value(), c.slider);
     EXPECT_EQ(flow->toneDuration, c.stored) << c.slider;
     EXPECT_EQ(menus->toneDurationText->text, c.text);
   }
@@ -172,12 +201,14 @@ TEST_F(AdvancedSettingsTest, TheIntervalLimitsNeverCross) {
 }
 
 TEST_F(AdvancedSettingsTest, RoundsTakeTheIntegerPart) {
-  rounds->SetValue(4.9f);
+  PressSlider("rounds", *rounds, 4.9f);
+  ASSERT_NEAR(rounds->value(), 4.9f, 1e-4);
   EXPECT_EQ(flow->numRounds, 4);
   EXPECT_EQ(menus->numRoundsText->text, "4");
 }
 
 TEST_F(AdvancedSettingsTest, ConfirmRefusesSettingsWithWhichNoRoundCanPass) {
+  AddButton("confirm", screen, menus, &settings::Menus::updateAdvSettings);
   const auto levels = [](std::initializer_list<int> on) {
     std::vector<bool> v(5, false);
     for (int i : on) v[static_cast<std::size_t>(i)] = true;
@@ -207,7 +238,7 @@ TEST_F(AdvancedSettingsTest, ConfirmRefusesSettingsWithWhichNoRoundCanPass) {
     flow->volLevelsToUse = c.levels;
     flow->calls.clear();
     flow->roundScores = {7};
-    menus->updateAdvSettings();
+    PressControl("confirm");
     EXPECT_EQ(menus->advancedSettingsMessageText->text, c.message);
     const bool accepted = std::string(c.message).empty();
     EXPECT_EQ(flow->Calls("goLevelSelect"), accepted ? 1 : 0);
@@ -233,37 +264,74 @@ TEST_F(AdvancedSettingsTest, TogglesCopyIntoTheFlowAndNothingIsSavedBeforeConfir
 
 // --- panels ----------------------------------------------------------------------
 
-TEST_F(MenusTest, PanelOperationsShowAndHideTheirPanels) {
-  for (auto** panel : {&menus->hamburgerGO, &menus->optionsMenuGO, &menus->audioSettingsMenuGO,
-                       &menus->roundSelectGO, &menus->modeMenuGO, &menus->aboutMenuGO}) {
-    *panel = Panel("panel" + std::to_string(places.size() + nextRow));
-    nextRow += 1;
-  }
-  menus->showHamburger();
-  EXPECT_TRUE(menus->hamburgerGO->activeSelf());
-  EXPECT_TRUE(menus->roundSelectGO->activeSelf());
-  menus->showOptionsMenu();
-  EXPECT_TRUE(menus->optionsMenuGO->activeSelf());
-  EXPECT_FALSE(menus->roundSelectGO->activeSelf());
-  EXPECT_FALSE(menus->hamburgerGO->activeSelf());
-  menus->showAudioSettingsMenu();
-  EXPECT_TRUE(menus->audioSettingsMenuGO->activeSelf());
-  EXPECT_FALSE(menus->optionsMenuGO->activeSelf());
+TEST_F(MenusTest, MenuButtonsOpenTheirPanelsAndEscapeClosesThem) {
+  using M = settings::Menus;
+  menus->hamburgerGO = Panel("Hamburger");
+  menus->roundSelectGO = Panel("RoundSelect");
+  menus->optionsMenuGO = Panel("Options");
+  menus->modeMenuGO = Panel("ModeMenu");
+  menus->audioSettingsMenuGO = Panel("AudioSettings");
+  menus->advancedSettingsMenuGO = Panel("AdvancedSettings");
+  menus->aboutMenuGO = Panel("About");
+  menus->calibrationMenuGO = Panel("Calibration");
+  AddButton("menu", menus->hamburgerGO, menus, &M::showOptionsMenu);
+  AddButton("audio", menus->optionsMenuGO, menus, &M::showAudioSettingsMenu);
+  AddButton("advanced", menus->optionsMenuGO, menus, &M::showAdvancedSettingsMenu);
+  AddButton("calibration", menus->optionsMenuGO, menus, &M::showCalibrationMenu);
+  AddButton("about", menus->optionsMenuGO, menus, &M::showAboutMenu);
+  AddButton("modes", menus->optionsMenuGO, menus, &M::showModeSelect);
+  AddButton("back", menus->audioSettingsMenuGO, menus, &M::showHamburger);
+  AddButton("modeOptions", menus->modeMenuGO, menus, &M::showOptionsMenu);
+  GameObject* archiveEntry = Control("archive", menus->optionsMenuGO);
+  archiveEntry->SetActive(false);
+  menus->optionsMenuGO->AddComponent<settings::OptionsMenu>()->ArchiveMenuItem = archiveEntry;
+  Frames(1);
+  const auto open = [&] {
+    std::vector<std::string> names;
+    for (GameObject* panel : canvas->children()) {
+      if (panel->activeSelf()) names.push_back(panel->name);
+    }
+    return names;
+  };
+  using Names = std::vector<std::string>;
 
-  // Escape is the back button: from a panel to the round selection ...
-  h.input().KeyAtFrame(frame, "escape");
-  h.input().KeyUpAtFrame(frame + 1, "escape");
-  Frames(2);
-  EXPECT_FALSE(menus->audioSettingsMenuGO->activeSelf());
-  EXPECT_TRUE(menus->roundSelectGO->activeSelf());
+  menus->showHamburger();  // as the flow does on entering the round selection
+  EXPECT_EQ(open(), (Names{"Hamburger", "RoundSelect"}));
+  // A hidden panel's button takes no press.
+  PressControl("audio");
+  EXPECT_EQ(open(), (Names{"Hamburger", "RoundSelect"}));
+  PressControl("menu");
+  EXPECT_EQ(open(), (Names{"Options"}));
+  EXPECT_TRUE(archiveEntry->activeSelf());  // the options menu offers the archive
+  PressControl("audio", platform::PointerSource::Mouse);
+  EXPECT_EQ(open(), (Names{"AudioSettings"}));
+  PressControl("back");
+  EXPECT_EQ(open(), (Names{"Hamburger", "RoundSelect"}));
+
+  // Escape is the back button: from each panel to the round selection ...
+  for (const char* button : {"audio", "advanced", "calibration", "about"}) {
+    SCOPED_TRACE(button);
+    PressControl("menu");
+    PressControl(button);
+    EXPECT_EQ(open().size(), 1u);
+    EXPECT_NE(open(), (Names{"Options"}));
+    PressEscape();
+    EXPECT_EQ(open(), (Names{"Hamburger", "RoundSelect"}));
+  }
+  PressControl("menu");
+  PressEscape();
+  EXPECT_EQ(open(), (Names{"Hamburger", "RoundSelect"}));
+
   // ... and while a mode is chosen, to the mode selection.
+  PressControl("menu");
+  PressControl("modes");
+  EXPECT_EQ(open(), (Names{"ModeMenu"}));
   flow->gameState = game::gamestate::modeSelect;
-  menus->showAboutMenu();
-  h.input().KeyAtFrame(frame, "escape");
-  h.input().KeyUpAtFrame(frame + 1, "escape");
-  Frames(2);
-  EXPECT_FALSE(menus->aboutMenuGO->activeSelf());
-  EXPECT_TRUE(menus->modeMenuGO->activeSelf());
+  PressControl("modeOptions");
+  PressControl("about");
+  EXPECT_EQ(open(), (Names{"ModeMenu", "About"}));
+  PressEscape();
+  EXPECT_EQ(open(), (Names{"ModeMenu"}));
   EXPECT_FALSE(menus->closeOpenPanel());  // nothing open any more
 }
 
@@ -272,6 +340,7 @@ TEST_F(MenusTest, PanelOperationsShowAndHideTheirPanels) {
 class HeadphonesTest : public MenusTest {
  protected:
   std::map<settings::headphonetype, GameObject*> buttons;
+  settings::ChangeHeadphoneText* nameText = nullptr;
 
   void Build(const std::string& model) {
     h.deviceInfo().SetModel(model);
@@ -280,6 +349,9 @@ class HeadphonesTest : public MenusTest {
     menus->headphonesButtonsGO->SetParent(menus->headphonesMenuGO, false);
     menus->noCalibHeadphonesGO = Panel("NotCalibrated");
     menus->setDeviceFullVolume = Panel("FullVolume");
+    GameObject* name = h.scene().CreateObject("CurrentHeadphones", menus->headphonesMenuGO);
+    name->AddComponent<platform::Text>();
+    nameText = name->AddComponent<settings::ChangeHeadphoneText>();
     using H = settings::headphonetype;
     for (H type : {H::Ausdom, H::KOSS_UR20, H::Sennheiser_HD_202_II, H::Vcom_DE160M_US,
                    H::Apple_Lightning_Earpod, H::Other}) {
@@ -330,8 +402,14 @@ TEST_F(HeadphonesTest, AChoiceSetsTheCalibrationAndTheMasterLevelAndIsStored) {
   for (const auto& c : cases) {
     SCOPED_TRACE(settings::to_string(c.headphones));
     buttons.clear();
+    flow->headphoneType = settings::headphonetype::Ausdom;
     Build(c.model);
+    // The name of the headphones in use, from when the screen opens.
+    EXPECT_EQ(nameText->headphoneText->text,
+              settings::HeadphoneCalibrationData::GetHeadsetName(settings::headphonetype::Ausdom));
     PressControl(settings::to_string(c.headphones));
+    EXPECT_EQ(nameText->headphoneText->text,
+              settings::HeadphoneCalibrationData::GetHeadsetName(c.headphones));
     EXPECT_EQ(flow->headphoneType, c.headphones);
     EXPECT_EQ(flow->calibrationSetting, c.calibration);
     EXPECT_NEAR(flow->masterLevel, c.masterDb, 1e-4);
@@ -415,10 +493,11 @@ class AudioLevelsTest : public MenusTest {
   platform::Slider* master = nullptr;
   platform::InputField* input = nullptr;
   platform::AudioSourceComponent* musicSample = nullptr;
+  GameObject* screen = nullptr;
 
   void SetUp() override {
     MenusTest::SetUp();
-    GameObject* screen = Panel("AudioSettings", true);
+    screen = Panel("AudioSettings", true);
     control = screen->AddComponent<settings::MixerControl>();
     control->audioSettingsGO = screen;
     GameObject* samples = h.scene().CreateObject("Samples", screen);
@@ -448,6 +527,10 @@ class AudioLevelsTest : public MenusTest {
     music_slider->minValue = -40;
     music_slider->maxValue = 0;
     music_slider->onValueChanged.Bind(control, &settings::MixerControl::setMusicVol);
+    AddButton("up", screen, control, &settings::MixerControl::MasterVolUp);
+    AddButton("down", screen, control, &settings::MixerControl::MasterVolDown);
+    AddButton("reset", screen, control, &settings::MixerControl::ResetMasterVol);
+    AddButton("playTones", screen, audition, &settings::audioAudition::playTestTones);
     Frames(2);
   }
   void Type(const std::string& text) {
@@ -458,8 +541,12 @@ class AudioLevelsTest : public MenusTest {
 };
 
 TEST_F(AudioLevelsTest, MasterSettingMapsToDecibelsAndIsSavedAtEachChange) {
+  PressSlider("master", *master, 50);
+  EXPECT_FLOAT_EQ(MixerDb("masterVol"), -40.0f);
   PressSlider("master", *master, 100);
+  EXPECT_FLOAT_EQ(master->value(), 100.0f);
   EXPECT_FLOAT_EQ(MixerDb("masterVol"), 0.0f);
+  EXPECT_FLOAT_EQ(Stored("masterLevel"), 0.0f);
   Type("56");
   EXPECT_FLOAT_EQ(master->value(), 56.0f);
   EXPECT_NEAR(MixerDb("masterVol"), -35.2f, 1e-4);
@@ -481,35 +568,88 @@ TEST_F(AudioLevelsTest, TextThatIsNoSettingChangesNothingButThePlaceholder) {
 }
 
 TEST_F(AudioLevelsTest, UpAndDownStopAtTheEndsAndResetGoesToTheCalibratedValue) {
-  master->SetValue(100);
-  control->MasterVolUp();
+  PressSlider("master", *master, 100);
+  PressControl("up");
   EXPECT_FLOAT_EQ(master->value(), 100.0f);
   EXPECT_FLOAT_EQ(MixerDb("masterVol"), 0.0f);
-  master->SetValue(0);
-  control->MasterVolDown();
+  PressSlider("master", *master, 0);
+  PressControl("down", platform::PointerSource::Mouse);
   EXPECT_FLOAT_EQ(master->value(), 0.0f);
   EXPECT_FLOAT_EQ(MixerDb("masterVol"), -80.0f);
-  control->MasterVolUp();
+  PressControl("up");
   EXPECT_FLOAT_EQ(master->value(), 1.0f);
   EXPECT_NEAR(MixerDb("masterVol"), -79.2f, 1e-4);
+  EXPECT_NEAR(Stored("masterLevel"), -79.2f, 1e-4);
+  EXPECT_EQ(control->masterVolPlaceHolderText->text, "1");
 
-  flow->headphoneType = settings::headphonetype::Other;
-  control->ResetMasterVol();
-  EXPECT_FLOAT_EQ(master->value(), 100.0f);
-  EXPECT_FLOAT_EQ(MixerDb("masterVol"), 0.0f);
-  EXPECT_EQ(control->masterVolPlaceHolderText->text, "100");
+  const struct {
+    const char* model;
+    settings::headphonetype headphones;
+    float setting;
+    float db;
+  } resets[] = {
+      {"KFFOWI", settings::headphonetype::Other, 100, 0.0f},
+      {"KFFOWI", settings::headphonetype::KOSS_UR20, 77, -18.4f},  // Fire 7 (2015)
+  };
+  for (const auto& r : resets) {
+    SCOPED_TRACE(settings::to_string(r.headphones));
+    h.deviceInfo().SetModel(r.model);
+    flow->headphoneType = r.headphones;
+    PressSlider("master", *master, 30);
+    PressControl("reset");
+    EXPECT_FLOAT_EQ(master->value(), r.setting);
+    EXPECT_NEAR(MixerDb("masterVol"), r.db, 1e-4);
+    EXPECT_NEAR(Stored("masterLevel"), r.db, 1e-4);
+    EXPECT_EQ(control->masterVolPlaceHolderText->text, settings::DecimalText(r.setting));
+  }
 }
 
 TEST_F(AudioLevelsTest, TheTestToneButtonStartsAndStopsTheLoop) {
-  audition->playTestTones();
+  PressControl("playTones");
   EXPECT_TRUE(audition->tTonesPlaying);
+  EXPECT_TRUE(audition->tTonesAud->IsPlaying());
   EXPECT_EQ(audition->tToneButtonText->text, "Stop");
   Frames(20);  // each clip lasts 0.1 s: the loop moves on to the next clips
   EXPECT_GT(audition->tTonesIndex, 0);
-  audition->playTestTones();
+  EXPECT_TRUE(audition->tTonesAud->IsPlaying());
+  PressControl("playTones", platform::PointerSource::Mouse);
   EXPECT_FALSE(audition->tTonesPlaying);
   EXPECT_EQ(audition->tToneButtonText->text, "Play Test Tones");
   EXPECT_FALSE(audition->tTonesAud->IsPlaying());
+  Frames(20);
+  EXPECT_FALSE(audition->tTonesAud->IsPlaying());  // the loop does not start it again
+}
+
+TEST_F(AudioLevelsTest, TheNoiseMeterSwitchIsStoredAndShownEachTimeTheScreenOpens) {
+  screen->SetActive(false);
+  auto* toggle = Control("noiseMeter", screen)->AddComponent<platform::Toggle>();
+  GameObject* image = h.scene().CreateObject("noiseMeterOn", screen);
+  audition->toggleEnableAmbientNoiseMeter = toggle;
+  audition->imageEnableAmbientNoiseMeter = image;
+  toggle->SetIsOnWithoutNotify(false);
+  const std::string tag = "orvSettings.txt?tag=AmbientNoiseToggleSetting";
+  ASSERT_FALSE(h.app.store().Exists(tag));
+
+  screen->SetActive(true);  // never stored: on
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_TRUE(image->activeSelf());
+  EXPECT_TRUE(h.app.store().Load<bool>(tag));
+  PressControl("noiseMeter");
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_FALSE(image->activeSelf());
+  EXPECT_FALSE(h.app.store().Load<bool>(tag));
+
+  // Opened again: the stored value, and one action per press however often it opened.
+  screen->SetActive(false);
+  toggle->SetIsOnWithoutNotify(true);
+  screen->SetActive(true);
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_FALSE(image->activeSelf());
+  EXPECT_EQ(toggle->onValueChanged.size(), 1u);
+  PressControl("noiseMeter", platform::PointerSource::Mouse);
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_TRUE(image->activeSelf());
+  EXPECT_TRUE(h.app.store().Load<bool>(tag));
 }
 
 TEST_F(AudioLevelsTest, DraggingTheMusicSliderPlaysItsSample) {

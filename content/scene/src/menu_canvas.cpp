@@ -320,8 +320,23 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   for (std::size_t i = 0; i < audition->tTones.size() && i * 7 + 3 < clips.testTones.size(); ++i)
     audition->tTones[i] = clips.testTones[i * 7 + 3];
   mixer->audioAud = audition;
+  // What the screen plays: the test tones on the master bus alone (as in the
+  // test), and a sample of each group its slider sets.
+  const auto sample = [&](const char* name, const char* group,
+                          std::shared_ptr<const platform::AudioClip> clip) {
+    GameObject* object = scene.CreateObject(name, panel);
+    auto* source = object->AddComponent<platform::AudioSourceComponent>();
+    source->group = group;
+    source->clip = std::move(clip);
+    return object;
+  };
+  audition->tTonesAudGO = sample("TestTonesSample", "", audition->tTones[0]);
+  audition->voAudGO = sample("VoiceSample", "VO",
+                             clips.voices.english.empty() ? nullptr : clips.voices.english.front());
+  audition->sfxAudGO = sample("EffectsSample", "SFX", clips.sounds().capturePing);
+  audition->musicAudGO = sample("MusicSample", "Music", clips.sounds().gameMusic);
 
-  Slider* master = SliderRow(scene, panel, "MasterVolSlider", Row(0, 0.15f, 0.12f), "MasterLevel",
+  Slider* master = SliderRow(scene, panel, "MasterVolSlider", Row(0, 0.15f, 0.115f), "MasterLevel",
                              0, 100, false, nullptr);
   menus->masterVolSlider = master;
   mixer->masterVolSlider = master;
@@ -349,12 +364,14 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
       {"MusicVolSlider", "MusicLevel", &settings::Menus::musicVolSlider,
        &settings::MixerControl::setMusicVol}};
   for (int i = 0; i < 4; ++i) {
-    Slider* s = SliderRow(scene, panel, groups[i].name, Row(i + 1, 0.15f, 0.12f), groups[i].term,
+    Slider* s = SliderRow(scene, panel, groups[i].name, Row(i + 1, 0.15f, 0.115f), groups[i].term,
                           -80, 0, false, nullptr);
     menus->*groups[i].field = s;
     s->onValueChanged.Bind(mixer, groups[i].op);
   }
-  const float y = 0.76f;
+  // Clear of the sliders above and the buttons below also where each control
+  // grows to a finger's height (a phone held sideways).
+  const float y = 0.74f;
   Button* down =
       ui::MakeButton(scene, panel, "MasterDown", {0.05f, y, 0.15f, y + 0.09f}, "Minus", 28);
   OnClick(down, mixer, &settings::MixerControl::MasterVolDown);
@@ -362,6 +379,7 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   OnClick(up, mixer, &settings::MixerControl::MasterVolUp);
   GameObject* inputObject = ui::Node(scene, panel, "MasterVolInput", {0.29f, y, 0.45f, y + 0.09f});
   ui::Fill(inputObject, {0.95f, 0.95f, 1, 1});
+  inputObject->AddComponent<ui::MinimumHeight>();
   auto* input = inputObject->AddComponent<platform::InputField>();
   input->fontSize = 22;
   input->characterLimit = 5;
@@ -469,12 +487,17 @@ void Calibration(Scene& scene, settings::Menus* menus, const SceneClips& clips,
   auto* calibration = panel->AddComponent<settings::Calibration>();
   ui::Label(scene, panel, "Explanation", {0.05f, 0.14f, 0.95f, 0.3f}, "CalibrationHelp", 20,
             ui::kSoftInk, TextAlign::Center);
+  // The ear buttons act when they become selected, like the tone buttons, and
+  // their selectors show which ear is chosen.
   Button* left =
       ui::MakeButton(scene, panel, "LeftEar", {0.1f, 0.32f, 0.45f, 0.44f}, "LeftEar", 24);
-  OnClick(left, calibration, &settings::Calibration::setLeftEar);
   Button* right =
       ui::MakeButton(scene, panel, "RightEar", {0.55f, 0.32f, 0.9f, 0.44f}, "RightEar", 24);
-  OnClick(right, calibration, &settings::Calibration::setRightEar);
+  for (Button* ear : {left, right}) {
+    auto* selector = ear->gameObject().AddComponent<settings::CalibrationSelector>();
+    selector->calibScr = calibration;
+    selector->button = ear;
+  }
   calibration->leftEarGO = &left->gameObject();
   calibration->rightEarGO = &right->gameObject();
   const int kFrequencies[] = {500, 1000, 2000, 4000, 8000};
