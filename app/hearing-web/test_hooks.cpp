@@ -21,6 +21,8 @@
 #include "platform/store.hpp"
 #include "platform/ui.hpp"
 #include "results/archive_results.hpp"
+#include "results/results_screens.hpp"
+#include "settings/menus.hpp"
 
 namespace {
 
@@ -101,6 +103,13 @@ EMSCRIPTEN_KEEPALIVE int hg_test_set_mixer(const char* name, float db) {
   return hooked->mixer().SetFloat(name, db) ? 1 : 0;
 }
 
+// Opens the detailed report of the results shown, as the results screen's
+// button does; 0 when there are none or the browser refused the address.
+EMSCRIPTEN_KEEPALIVE int hg_test_open_detailed_report() {
+  const auto shown = results::CurrentResults();
+  return shown && settings::Menus::OpenDetailedReport(hooked->browser(), *shown) ? 1 : 0;
+}
+
 // The buttons a finger can press now, as a JSON array.
 EMSCRIPTEN_KEEPALIVE char* hg_test_controls() {
   static std::string json;
@@ -150,6 +159,7 @@ EM_JS(void, hg_test_install, (), {
         name: c.name, text: c.text, x: box.left + c.x * scale, y: box.top + c.y * scale,
         w: c.w * scale, h: c.h * scale }));
     },
+    openDetailedReport: () => _hg_test_open_detailed_report() === 1,
     // What the audio node plays from now on, by mixer frame (see web_audio_device.cpp).
     startCapture: () => audio().startCapture(),
     // Ends the capture and gives the stretches [from, to) of it asked for
