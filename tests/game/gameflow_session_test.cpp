@@ -1,5 +1,7 @@
 // Session set-up: the modes' lists, the settings tables, the tester's
 // metadata and settings the tone list cannot run.
+#include <regex>
+
 #include "gameflow_scene_fixture.hpp"
 
 namespace {
@@ -82,13 +84,23 @@ TEST_F(SessionTest, AgeTakesWholeNumbersFrom0To120Only) {
   }
 }
 
+// The log's JSON records the metadata when the session starts; an age typed
+// later reaches the list and the summary in front of the JSON.
 TEST_F(SessionTest, AgeReachesTheSessionLog) {
-  flow().setClassicMode();
+  const std::regex age7InJson(R"("Age": \{\s*"Type": "Int",\s*"Value": 7\s*\})");
+  const std::string age7InSummary = "Age: 7\n";
   flow().setTlAge("7");
+  flow().setClassicMode();
   flow().updateResults();
+  EXPECT_TRUE(std::regex_search(flow().sessionLog, age7InJson));
+  EXPECT_NE(flow().sessionLog.find(age7InSummary), std::string::npos);
+
+  GameScene typedLater;
+  typedLater.flow().setClassicMode();
+  typedLater.flow().setTlAge("7");
+  typedLater.flow().updateResults();
   EXPECT_EQ(game::GameflowState::toneList->Age, 7);
-  EXPECT_NE(flow().sessionLog.find("\"Age\""), std::string::npos);
-  EXPECT_NE(flow().sessionLog.find("7"), std::string::npos);
+  EXPECT_NE(typedLater.flow().sessionLog.find(age7InSummary), std::string::npos);
 }
 
 TEST_F(SessionTest, SettingsTheListCannotRunKeepTheRoundSelection) {

@@ -165,6 +165,15 @@ TEST_F(ToneLoopTest, OnlyTouchesInPlayReachTheToneList) {
   ASSERT_TRUE(RunUntilToneStarts());
   Touch();  // a response
   EXPECT_EQ(LogEntries(LogItemName::LogTouch), 2u);
+
+  flow().roundFinished();
+  ASSERT_EQ(flow().gameState, gamestate::scoreCount);
+  flow().validatedRound = true;
+  flow().score = 3000;  // a count-up of 20 frames
+  flow().roundScores[0] = 3000;
+  Touch();  // during the count-up
+  EXPECT_EQ(flow().gameState, gamestate::scoreCount);
+  EXPECT_EQ(LogEntries(LogItemName::LogTouch), 2u);
 }
 
 }  // namespace

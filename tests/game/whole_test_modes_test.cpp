@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,9 @@ TEST_P(WholeTest, ResultsMatchTheChildsTrueThresholdsAndAreStored) {
             test.list->SummarizeSessionScoreString(false));
   EXPECT_EQ(results::ArchiveResults::ResultsArchiveCount(store), 1);
   EXPECT_EQ(h.clipboard().GetText(), test.list->SummarizeSessionScoreString(false));
-  EXPECT_NE(test.list->SessionLog().find("\"Age\""), std::string::npos);
+  // The screener typed the age before choosing the mode: the log records it.
+  EXPECT_TRUE(std::regex_search(test.list->SessionLog(),
+                                std::regex(R"("Age": \{\s*"Type": "Int",\s*"Value": 7\s*\})")));
   EXPECT_EQ(test.list->Age, 7);
 }
 
