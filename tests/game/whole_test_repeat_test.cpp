@@ -45,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RepeatCase{"classic_round2", Method::Classic, 1, 5, 1},
                       RepeatCase{"quick_round2", Method::Quick, 1, 4, 1},
                       RepeatCase{"functional_round2", Method::Functional, 1, 3, 1},
-                      RepeatCase{"classic_round1_tutorial_again", Method::Classic, 0, 5, 2}),
+                      RepeatCase{"classic_round1_tutorial_again", Method::Classic, 0, 5, 2},
+                      RepeatCase{"quick_round1_tutorial_again", Method::Quick, 0, 4, 2},
+                      RepeatCase{"functional_round1_tutorial_again", Method::Functional, 0, 3, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -118,10 +118,6 @@ class Gameflow : public GameflowState {
   /// The tone being presented.
   std::shared_ptr<ORVHearingHelpers::ORVAudioTone> tone;
 
-  /// Why the last session could not be set up (empty when it could); the round
-  /// selection shows it instead of starting a round the tone list cannot run.
-  std::string sessionProblem;
-
   // --- engine hooks ----------------------------------------------------------
   void Start() override;
   void Update() override;
