@@ -21,6 +21,13 @@ constexpr std::array<int, 5> kLevelsDb{20, 30, 40, 50, 60};
 constexpr std::size_t kMaxMetadataLength = 64;
 constexpr int kMaxAge = 120;
 
+/// Unique in the process: a second game in it (the tests make many) begins
+/// tests of its own.
+int NextTestNumber() {
+  static int begun = 0;
+  return ++begun;
+}
+
 /// Text from an input field as the session log may carry it: no control
 /// characters, at most 64 characters (code points; a character is never cut).
 std::string CleanMetadata(const std::string& text) {
@@ -166,6 +173,7 @@ void Gameflow::resetAndLevelSelect() {
   vo01 = showJar = showNet = vo02 = firstCatch = secondBug = thirdBug = thirdCatch = false;
   tooSlow = clicked = scoreCounted = false;
   successVOfinished = true;
+  testNumber_ = NextTestNumber();
   // A new list of the same kind for the next test: whoever holds the finished
   // one keeps its data.
   if (toneList) {

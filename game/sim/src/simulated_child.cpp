@@ -175,7 +175,8 @@ void SimulatedChild::Child(double now) {
       break;
     }
     case gamestate::game:
-      if (flow_->currentRound == options_.awayDuringFirstTryOfRound && triesOfAwayRound_ == 1) {
+      if (flow_->currentRound == options_.awayDuringFirstTryOfRound && triesOfAwayRound_ >= 1 &&
+          triesOfAwayRound_ <= options_.awayTries) {
         touches_.clear();
         tonePlaying_ = flow_->toneAudio && flow_->toneAudio->IsPlaying();
         break;

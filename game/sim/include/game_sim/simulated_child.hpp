@@ -57,6 +57,8 @@ struct ChildOptions {
   /// A round (0-based) during whose first try the child is away: no touch at
   /// all, so the round fails its check and is offered again. -1: none.
   int awayDuringFirstTryOfRound = -1;
+  /// How many tries of that round, from its first, the child is away for.
+  int awayTries = 1;
   /// Seconds the screener takes before each of its actions.
   double screenerPause = 1.0;
   /// False: a played test keeps no tone list (a long soak measures the game, not this).
