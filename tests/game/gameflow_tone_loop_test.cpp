@@ -164,6 +164,21 @@ TEST_F(ToneLoopTest, PraiseFivePerRoundInTheFirstTwoRoundsThenThree) {
   }
 }
 
+TEST_F(ToneLoopTest, PraiseIsCountedAgainInEachRound) {
+  StartRound(0, 0);
+  for (int i = 0; i < 6; ++i) {
+    h.RunFor(1.0);
+    flow().gameBugCaught();
+  }
+  EXPECT_EQ(flow().voDur, 0) << "the sixth catch of round 1 is silent";
+  flow().currentRound = 1;
+  flow().goNextRound();
+  EXPECT_EQ(flow().encouragementCounter, 0);
+  h.RunFor(1.0);
+  flow().gameBugCaught();
+  EXPECT_GT(flow().voDur, 0) << "round 2's first catch is praised";
+}
+
 TEST_F(ToneLoopTest, TwoCatchesWithinHalfASecondMakeOneReaction) {
   StartRound(0, 0);
   h.RunFor(1.0);
