@@ -21,13 +21,6 @@ constexpr std::array<int, 5> kLevelsDb{20, 30, 40, 50, 60};
 constexpr std::size_t kMaxMetadataLength = 64;
 constexpr int kMaxAge = 120;
 
-/// Unique in the process: a second game in it (the tests make many) begins
-/// tests of its own.
-int NextTestNumber() {
-  static int begun = 0;
-  return ++begun;
-}
-
 /// Text from an input field as the session log may carry it: no control
 /// characters, at most 64 characters (code points; a character is never cut).
 std::string CleanMetadata(const std::string& text) {
@@ -53,6 +46,13 @@ std::string CleanMetadata(const std::string& text) {
 }
 
 }  // namespace
+
+int Gameflow::NextTestNumber() {
+  // Unique in the process: a second game in it (the tests make many) begins
+  // tests of its own.
+  static int begun = 0;
+  return ++begun;
+}
 
 void Gameflow::setClassicMode() {
   gameMode = gamemode::classicMode;

@@ -203,7 +203,8 @@ class Gameflow : public GameflowState {
   bool gameBugListening_ = false;
   /// The test begun by the last resetAndLevelSelect: a round played again
   /// belongs to it, even on a new tone list.
-  int testNumber_ = 0;
+  int testNumber_ = NextTestNumber();
+  static int NextTestNumber();
   // The state last published outside the game (the browser page shows it).
   std::optional<gamestate> publishedState_;
   bool secondBugListening_ = false;
