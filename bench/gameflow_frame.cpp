@@ -40,6 +40,7 @@ void BM_GameflowFrame(benchmark::State& state) {
   game::Gameflow& flow = *built.flow;
   flow.setClassicMode();
   flow.successfulCaptureTime = 1000;  // the tone waits for its catch
+  flow.numFliesPerTone = 0;           // the five flying are topped up here
   StartRound(flow);
   auto* swipes = flow.net->GetComponent<platform::Animation>();
 
@@ -54,6 +55,7 @@ void BM_GameflowFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+  state.counters["bugs"] = static_cast<double>(app->scene().FindGameObjectsWithTag("Bug").size());
   app.reset();
   std::filesystem::remove_all(config.fileRoot);
   platform::Console::SetSink({});

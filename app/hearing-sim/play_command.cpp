@@ -62,8 +62,11 @@ int RunPlayCommand(const PlayCommandOptions& o) {
               << " tones in " << test.roundsStarted << " rounds (" << test.roundsFailed
               << " failed and played again), " << std::round(test.minutes * 10) / 10
               << " min of game time\n";
-    std::cout << test.list->SummarizeSessionScoreString(false) << "\n";
-    if (o.report) std::cout << test.list->SummarizeSessionScoreString(true) << "\n";
+    // Headed as hearing-sim run heads them.
+    std::cout << "== Summary\n" << test.list->SummarizeSessionScoreString(false) << "\n";
+    if (o.report) {
+      std::cout << "== Full report\n" << test.list->SummarizeSessionScoreString(true) << "\n";
+    }
     std::cout.flush();
   };
 

@@ -124,7 +124,7 @@ void Gameflow::ScoreCountStep() {
   } else {
     std::string message;
     if (toneList && (toneList->ValidateRound(currentRound, message) ||
-                     KeepFailedRound(toneList, currentRound))) {
+                     KeepFailedRound(toneList, currentRound, testNumber_))) {
       validatedRound = true;
       updateResults();
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "audiometry/audio_tone.hpp"
@@ -56,12 +57,15 @@ struct FailureMemory {
   std::weak_ptr<ORVAudioToneList> list;
   /// The list is used again for the next child: its session starts anew.
   ORVUtilities::DateTime session;
+  std::optional<int> test;
   int round = -1;
   int failures = 0;
   /// The one try a test gives a child who has touched no tone yet.
   bool untouchedRetryGiven = false;
 
-  [[nodiscard]] bool Of(const std::shared_ptr<ORVAudioToneList>& other) const {
+  [[nodiscard]] bool Of(const std::shared_ptr<ORVAudioToneList>& other,
+                        const std::optional<int>& otherTest) const {
+    if (otherTest) return test == otherTest;
     return !list.expired() && !list.owner_before(other) && !other.owner_before(list) &&
            session == other->CreationDateTimeStamp;
   }
@@ -99,10 +103,11 @@ std::string KeptRoundNote(int round, const std::string& why) {
          ") and is kept with what it logged; the test goes on.";
 }
 
-bool KeepFailedRound(const std::shared_ptr<ORVAudioToneList>& list, int round) {
+bool KeepFailedRound(const std::shared_ptr<ORVAudioToneList>& list, int round,
+                     std::optional<int> test) {
   static FailureMemory memory;
   if (!list) return false;
-  if (!memory.Of(list)) memory = {list, list->CreationDateTimeStamp, round, 0, false};
+  if (!memory.Of(list, test)) memory = {list, list->CreationDateTimeStamp, test, round, 0, false};
   if (memory.round != round) {
     memory.round = round;
     memory.failures = 0;

@@ -47,6 +47,13 @@ std::string CleanMetadata(const std::string& text) {
 
 }  // namespace
 
+int Gameflow::NextTestNumber() {
+  // Unique in the process: a second game in it (the tests make many) begins
+  // tests of its own.
+  static int begun = 0;
+  return ++begun;
+}
+
 void Gameflow::setClassicMode() {
   gameMode = gamemode::classicMode;
   bridge::LoadModeSettings(*this);
@@ -166,6 +173,7 @@ void Gameflow::resetAndLevelSelect() {
   vo01 = showJar = showNet = vo02 = firstCatch = secondBug = thirdBug = thirdCatch = false;
   tooSlow = clicked = scoreCounted = false;
   successVOfinished = true;
+  testNumber_ = NextTestNumber();
   // A new list of the same kind for the next test: whoever holds the finished
   // one keeps its data.
   if (toneList) {

@@ -1,6 +1,10 @@
 // Session set-up: the modes' lists, the settings tables, the tester's
 // metadata and settings the tone list cannot run.
+#include <regex>
+
+#include "game/session_problem_text.hpp"
 #include "gameflow_scene_fixture.hpp"
+#include "platform/ui.hpp"
 
 namespace {
 
@@ -82,13 +86,23 @@ TEST_F(SessionTest, AgeTakesWholeNumbersFrom0To120Only) {
   }
 }
 
+// The log's JSON records the metadata when the session starts; an age typed
+// later reaches the list and the summary in front of the JSON.
 TEST_F(SessionTest, AgeReachesTheSessionLog) {
-  flow().setClassicMode();
+  const std::regex age7InJson(R"("Age": \{\s*"Type": "Int",\s*"Value": 7\s*\})");
+  const std::string age7InSummary = "Age: 7\n";
   flow().setTlAge("7");
+  flow().setClassicMode();
   flow().updateResults();
+  EXPECT_TRUE(std::regex_search(flow().sessionLog, age7InJson));
+  EXPECT_NE(flow().sessionLog.find(age7InSummary), std::string::npos);
+
+  GameScene typedLater;
+  typedLater.flow().setClassicMode();
+  typedLater.flow().setTlAge("7");
+  typedLater.flow().updateResults();
   EXPECT_EQ(game::GameflowState::toneList->Age, 7);
-  EXPECT_NE(flow().sessionLog.find("\"Age\""), std::string::npos);
-  EXPECT_NE(flow().sessionLog.find("7"), std::string::npos);
+  EXPECT_NE(typedLater.flow().sessionLog.find(age7InSummary), std::string::npos);
 }
 
 TEST_F(SessionTest, SettingsTheListCannotRunKeepTheRoundSelection) {
@@ -97,28 +111,37 @@ TEST_F(SessionTest, SettingsTheListCannotRunKeepTheRoundSelection) {
     void (game::Gameflow::*setMode)();
     std::vector<bool> tones;
     std::vector<bool> levels;
+    const char* reason;
   };
   const Case cases[] = {
       {"no frequency, classic",
        &game::Gameflow::setClassicMode,
        std::vector<bool>(7, false),
-       {true, true, true, true, false}},
+       {true, true, true, true, false},
+       "no frequency"},
       {"no frequency, quick",
        &game::Gameflow::setQuickMode,
        std::vector<bool>(7, false),
-       {true, true, true, true, false}},
+       {true, true, true, true, false},
+       "no frequency"},
       {"one level, quick",
        &game::Gameflow::setQuickMode,
        std::vector<bool>(7, true),
-       {false, false, true, false, false}},
+       {false, false, true, false, false},
+       "two levels"},
       {"one level, functional",
        &game::Gameflow::setFunctionalMode,
        std::vector<bool>(7, true),
-       {true, false, false, false, false}},
+       {true, false, false, false, false},
+       "two levels"},
   };
   for (const Case& c : cases) {
     GameScene t;
+    platform::GameObject* line = t.scene().CreateObject("SessionProblem");
+    auto* shown = line->AddComponent<platform::Text>();
+    line->AddComponent<game::SessionProblemText>();
     (t.flow().*c.setMode)();
+    const std::vector<bool> tones = t.flow().tonesToUse, levels = t.flow().volLevelsToUse;
     t.flow().tonesToUse = c.tones;
     t.flow().volLevelsToUse = c.levels;
     t.flow().resetAndLevelSelect();
@@ -128,6 +151,17 @@ TEST_F(SessionTest, SettingsTheListCannotRunKeepTheRoundSelection) {
     t.flow().resetGame();  // the end of a tutorial
     EXPECT_EQ(t.flow().gameState, gamestate::levelSelect) << c.what;
     EXPECT_NO_THROW(t.h.RunFor(2)) << c.what;
+    EXPECT_EQ(shown->text, t.flow().sessionProblem) << "the round selection says why";
+    EXPECT_NE(shown->text.find(c.reason), std::string::npos) << shown->text;
+
+    // Settings it can run: the line goes and round 1 starts.
+    t.flow().tonesToUse = tones;
+    t.flow().volLevelsToUse = levels;
+    t.flow().resetAndLevelSelect();
+    t.h.RunFrames(1);
+    EXPECT_EQ(shown->text, "") << c.what;
+    t.flow().launchWave(0);
+    EXPECT_EQ(t.flow().gameState, gamestate::intro) << c.what;
   }
 }
 

@@ -55,3 +55,21 @@ TEST_F(TitleTest, FirstRunAsksForHeadphonesOnceAndStoresTheCalibration) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names the logs, the browser page and the console show; a number for a
+// value without a name.
+TEST(GameEnumerations, AreWrittenByTheirNames) {
+  EXPECT_EQ(game::to_string(gamestate::intro), "intro");
+  EXPECT_EQ(game::to_string(gamestate::scoreCount), "scoreCount");
+  EXPECT_EQ(game::to_string(gamestate::modeSelect), "modeSelect");
+  EXPECT_EQ(game::to_string(static_cast<gamestate>(9)), "9");
+  EXPECT_EQ(game::to_string(game::gamemode::classicMode), "classicMode");
+  EXPECT_EQ(game::to_string(game::gamemode::speechMode), "speechMode");
+  EXPECT_EQ(game::to_string(static_cast<game::gamemode>(-1)), "-1");
+  EXPECT_EQ(game::to_string(game::ResultScreenOptions::simplified), "simplified");
+  EXPECT_EQ(game::to_string(game::ResultScreenOptions::original), "original");
+}
+
+}  // namespace

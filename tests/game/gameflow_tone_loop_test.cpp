@@ -4,7 +4,9 @@
 
 #include "game/multiplier.hpp"
 #include "game/round_x.hpp"
+#include "game/test_tones.hpp"
 #include "gameflow_scene_fixture.hpp"
+#include "platform/console.hpp"
 #include "platform/renderers.hpp"
 
 namespace {
@@ -14,6 +16,33 @@ using gameflow_testing::GameSceneTest;
 using ORVHearingHelpers::LogItemName;
 
 class ToneLoopTest : public GameSceneTest {};
+
+// The tone's own clip, in its ear, started and logged in the same frame with
+// that frame's wall-clock time.
+TEST_F(ToneLoopTest, EachToneSoundsItsClipInItsEar) {
+  StartRound(0, 0);
+  flow().successfulCaptureTime = 0.3f;  // each tone missed, the next one fetched
+  std::set<ORVHearingHelpers::EarSide> ears;
+  for (int tones = 0; tones < 12; ++tones) {
+    platform::ConsoleCapture console;
+    ASSERT_TRUE(RunUntilToneStarts());
+    const auto& tone = *flow().tone;
+    SCOPED_TRACE(tone.ToString());
+    ears.insert(tone.Ear);
+    EXPECT_EQ(flow().toneAudio->Clip(), flow().testTones->Clip(tone.FreqHz, tone.LevelDB));
+    EXPECT_TRUE(flow().toneAudio->IsPlaying());
+    EXPECT_EQ(flow().toneAudio->PanStereo(),
+              tone.Ear == ORVHearingHelpers::EarSide::Left ? -1.0f : 1.0f);
+    EXPECT_TRUE(tone.TimeOfPresentation == h.app.time().wallClock);
+    const std::string line = "Play tone: freq = " + std::to_string(tone.FreqHz) +
+                             "Hz, Level = " + std::to_string(tone.LevelDB) + " dB, to " +
+                             ORVHearingHelpers::to_string(tone.Ear);
+    const auto lines = console.Texts(platform::LogLevel::Info);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    ASSERT_TRUE(RunUntil([&] { return !flow().playTone; }, 10));
+  }
+  EXPECT_EQ(ears.size(), 2u) << "both ears within twelve tones";
+}
 
 TEST_F(ToneLoopTest, SpeedBonusOnlyForAFirstTouchUnderHalfASecond) {
   struct Case {
@@ -135,6 +164,21 @@ TEST_F(ToneLoopTest, PraiseFivePerRoundInTheFirstTwoRoundsThenThree) {
   }
 }
 
+TEST_F(ToneLoopTest, PraiseIsCountedAgainInEachRound) {
+  StartRound(0, 0);
+  for (int i = 0; i < 6; ++i) {
+    h.RunFor(1.0);
+    flow().gameBugCaught();
+  }
+  EXPECT_EQ(flow().voDur, 0) << "the sixth catch of round 1 is silent";
+  flow().currentRound = 1;
+  flow().goNextRound();
+  EXPECT_EQ(flow().encouragementCounter, 0);
+  h.RunFor(1.0);
+  flow().gameBugCaught();
+  EXPECT_GT(flow().voDur, 0) << "round 2's first catch is praised";
+}
+
 TEST_F(ToneLoopTest, TwoCatchesWithinHalfASecondMakeOneReaction) {
   StartRound(0, 0);
   h.RunFor(1.0);
@@ -164,6 +208,15 @@ TEST_F(ToneLoopTest, OnlyTouchesInPlayReachTheToneList) {
   Touch();  // during the wait
   ASSERT_TRUE(RunUntilToneStarts());
   Touch();  // a response
+  EXPECT_EQ(LogEntries(LogItemName::LogTouch), 2u);
+
+  flow().roundFinished();
+  ASSERT_EQ(flow().gameState, gamestate::scoreCount);
+  flow().validatedRound = true;
+  flow().score = 3000;  // a count-up of 20 frames
+  flow().roundScores[0] = 3000;
+  Touch();  // during the count-up
+  EXPECT_EQ(flow().gameState, gamestate::scoreCount);
   EXPECT_EQ(LogEntries(LogItemName::LogTouch), 2u);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,11 @@ TEST_P(WholeTest, ResultsMatchTheChildsTrueThresholdsAndAreStored) {
             test.list->SummarizeSessionScoreString(false));
   EXPECT_EQ(results::ArchiveResults::ResultsArchiveCount(store), 1);
   EXPECT_EQ(h.clipboard().GetText(), test.list->SummarizeSessionScoreString(false));
-  EXPECT_NE(test.list->SessionLog().find("\"Age\""), std::string::npos);
+  // The screener typed the age before choosing the mode: the log records it.
+  EXPECT_TRUE(std::regex_search(test.list->SessionLog(),
+                                std::regex(R"("Age": \{\s*"Type": "Int",\s*"Value": 7\s*\})")));
   EXPECT_EQ(test.list->Age, 7);
+  EXPECT_EQ(test.list->SessionID, "sim-7") << "the screener names the session";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WholeTest,
@@ -111,6 +115,7 @@ TEST(WholeTests, ChildrenOneAfterAnotherOnOneTabletEachKeepTheirOwnTest) {
     EXPECT_TRUE(test.list->SessionLog() == archived) << "test " << k << " holds another log";
     EXPECT_TRUE(logsAtTheEnd[static_cast<std::size_t>(k)] == archived) << "test " << k;
     EXPECT_TRUE(test.list->ResultsAvailable()) << "test " << k;
+    EXPECT_EQ(test.list->SessionID, "sim-" + std::to_string(options.seed + k)) << "test " << k;
     if (k > 0) {
       EXPECT_FALSE(test.list->SessionGuid ==
                    outcome.tests[static_cast<std::size_t>(k - 1)].list->SessionGuid);

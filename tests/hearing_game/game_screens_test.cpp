@@ -165,6 +165,15 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Flow().setClassicMode();
   Run(0.3);
   Expect("round_select");
+  // Settings the tone list cannot run: the round selection says why.
+  const std::vector<bool> tones = Flow().tonesToUse;
+  Flow().tonesToUse.assign(tones.size(), false);
+  Flow().resetAndLevelSelect();
+  Run(0.3);
+  Expect("round_select_problem");
+  Flow().tonesToUse = tones;
+  Flow().resetAndLevelSelect();
+  Run(0.3);
 
   Menus().showOptionsMenu();
   Run(0.3);

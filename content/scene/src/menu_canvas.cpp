@@ -5,6 +5,7 @@
 #include "game/gameflow.hpp"
 #include "game/launch_round.hpp"
 #include "game/place_round_buttons.hpp"
+#include "game/session_problem_text.hpp"
 #include "game/version_number.hpp"
 #include "game/vo_clips.hpp"
 #include "look.hpp"
@@ -157,6 +158,10 @@ void RoundSelect(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   menus->roundSelectGO = panel;
   ui::Label(scene, panel, "Title", {0, 0, 1, 0.25f}, "RoundSelectTitle", 36, ui::kButton,
             TextAlign::Center);
+  ui::Label(scene, panel, "SessionProblem", {0, 0.25f, 1, 0.35f}, "", 20, {1, 0.7f, 0.5f, 1},
+            TextAlign::Center)
+      ->gameObject()
+      .AddComponent<game::SessionProblemText>();
   GameObject* row = ui::Node(scene, panel, "Rounds", {0.02f, 0.35f, 0.98f, 0.95f});
   row->AddComponent<ui::RowLayout>()->gap = 0.02f;
   auto* place = row->AddComponent<game::PlaceRoundButtons>();

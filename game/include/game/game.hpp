@@ -26,6 +26,7 @@
 #include "game/rotator.hpp"
 #include "game/round_x.hpp"
 #include "game/scene_loader.hpp"
+#include "game/session_problem_text.hpp"
 #include "game/settings_window.hpp"
 #include "game/special_audio.hpp"
 #include "game/special_bonus.hpp"

@@ -118,10 +118,6 @@ class Gameflow : public GameflowState {
   /// The tone being presented.
   std::shared_ptr<ORVHearingHelpers::ORVAudioTone> tone;
 
-  /// Why the last session could not be set up (empty when it could); the round
-  /// selection shows it instead of starting a round the tone list cannot run.
-  std::string sessionProblem;
-
   // --- engine hooks ----------------------------------------------------------
   void Start() override;
   void Update() override;
@@ -205,6 +201,10 @@ class Gameflow : public GameflowState {
   /// handlers that listen now.
   void OnBugCaught();
   bool gameBugListening_ = false;
+  /// The test begun by the last resetAndLevelSelect: a round played again
+  /// belongs to it, even on a new tone list.
+  int testNumber_ = NextTestNumber();
+  static int NextTestNumber();
   // The state last published outside the game (the browser page shows it).
   std::optional<gamestate> publishedState_;
   bool secondBugListening_ = false;

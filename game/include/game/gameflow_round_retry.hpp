@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audiometry/tone_list.hpp"
@@ -21,7 +22,11 @@ inline constexpr int kMaxTriesOfARound = 3;
 /// The text of the session log's note and the debug line for a kept round.
 [[nodiscard]] std::string KeptRoundNote(int round, const std::string& why);
 
-/// Called after `round` failed its check; true when it is kept.
-bool KeepFailedRound(const std::shared_ptr<ORVHearingHelpers::ORVAudioToneList>& list, int round);
+/// Called after `round` failed its check; true when it is kept. `test` names
+/// the test the list serves: round 1 played again comes with a new list (its
+/// tutorial's end makes one) in the same test. Without it, a new list is a
+/// new test.
+bool KeepFailedRound(const std::shared_ptr<ORVHearingHelpers::ORVAudioToneList>& list, int round,
+                     std::optional<int> test = std::nullopt);
 
 }  // namespace game

@@ -35,6 +35,13 @@ void SimulatedChild::NewChild() {
   ++childIndex_;
 }
 
+void SimulatedChild::EnterTesterData() {
+  // As the direct simulation names its sessions: by the child's seed.
+  flow_->setTlSessionID("sim-" +
+                        std::to_string(options_.seed + static_cast<uint64_t>(childIndex_) - 1));
+  if (options_.age > 0) flow_->setTlAge(std::to_string(options_.age));
+}
+
 void SimulatedChild::Start() {
   if (platform::GameObject* object = scene().Find("GameFlow")) {
     flow_ = object->GetComponent<game::Gameflow>();
@@ -99,7 +106,7 @@ void SimulatedChild::Screener(double now) {
       }
       if (!modeChosen_ && paused) {
         modeChosen_ = true;
-        if (options_.age > 0) flow_->setTlAge(std::to_string(options_.age));
+        EnterTesterData();
         testRunning_ = true;
         testStart_ = now;
         current_ = {};
@@ -120,7 +127,7 @@ void SimulatedChild::Screener(double now) {
       if (!testRunning_ && static_cast<int>(tests_.size()) < options_.sessions && paused) {
         // The next child, on the same tablet: the results are closed.
         NewChild();
-        if (options_.age > 0) flow_->setTlAge(std::to_string(options_.age));
+        EnterTesterData();
         current_ = {};
         testRunning_ = true;
         testStart_ = now;
@@ -175,7 +182,8 @@ void SimulatedChild::Child(double now) {
       break;
     }
     case gamestate::game:
-      if (flow_->currentRound == options_.awayDuringFirstTryOfRound && triesOfAwayRound_ == 1) {
+      if (flow_->currentRound == options_.awayDuringFirstTryOfRound && triesOfAwayRound_ >= 1 &&
+          triesOfAwayRound_ <= options_.awayTries) {
         touches_.clear();
         tonePlaying_ = flow_->toneAudio && flow_->toneAudio->IsPlaying();
         break;

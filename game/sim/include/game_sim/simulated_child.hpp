@@ -6,8 +6,8 @@
 // reaction time, and stray touches and taps cued by a release of bugs come at
 // the model's rates. Touches go through the app's input queue like a
 // finger's. The child also catches the tutorial's bugs. The screener leaves the title, picks the
-// mode and the headphones, enters the age, presses the round buttons and closes the results for the
-// next child.
+// mode and the headphones, enters the session ID ("sim-" and the child's seed) and the age,
+// presses the round buttons and closes the results for the next child.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,8 @@ struct ChildOptions {
   /// A round (0-based) during whose first try the child is away: no touch at
   /// all, so the round fails its check and is offered again. -1: none.
   int awayDuringFirstTryOfRound = -1;
+  /// How many tries of that round, from its first, the child is away for.
+  int awayTries = 1;
   /// Seconds the screener takes before each of its actions.
   double screenerPause = 1.0;
   /// False: a played test keeps no tone list (a long soak measures the game, not this).
@@ -91,6 +93,8 @@ class SimulatedChild : public platform::Component {
   void Touch();
   void ScheduleTouch(double at);
   void NewChild();
+  /// The session ID and age the screener types for the current child.
+  void EnterTesterData();
 
   ChildOptions options_;
   std::optional<simulation::Listener> listener_;

@@ -95,6 +95,9 @@ class GameflowState : public platform::Component {
   /// Why the last test could not be archived; empty when it was (or none ran).
   /// The results and archive screens say so.
   std::string archiveProblem;
+  /// Why the session cannot be played (empty when it can); the round
+  /// selection says so and starts no round.
+  std::string sessionProblem;
 
   // --- debug switches (set in the scene) -------------------------------------
   bool DebugToConsole = false;
