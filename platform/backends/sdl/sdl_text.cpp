@@ -110,9 +110,14 @@ TTF_Font* TextRenderer::Font(Face face, int pixels) {
   return font;
 }
 
-void TextRenderer::Draw(const std::string& text, float pixels, SDL_FRect box, TextAlign align,
+void TextRenderer::Draw(const std::string& given, float pixels, SDL_FRect box, TextAlign align,
                         Color color) {
-  if (text.empty() || !(pixels >= 1.0f)) return;
+  if (given.empty() || !(pixels >= 1.0f)) return;
+  // SDL_ttf breaks a line at CR and again at LF: a CR LF is one break.
+  std::string text = given;
+  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
   const Face face = HasCjk(text) ? Face::Cjk : Face::Latin;
   const int size = std::min(512, static_cast<int>(std::lround(pixels)));
   const int wrap = box.w >= 1 ? static_cast<int>(box.w) : 0;

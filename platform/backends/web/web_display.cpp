@@ -133,10 +133,17 @@ EM_JS(void, hg_text, (const char* text, float size, int align, float x, float y,
   c.fillStyle = p.rgba(r, g, b, a);
   c.textBaseline = 'middle';
   c.textAlign = align === 1 ? 'center' : align === 2 ? 'right' : 'left';
+  // Each line of the text (LF or CR LF) is wrapped on its own.
   const lines = [];
-  if (w > 0 && c.measureText(words).width > w) {
-    const parts = words.includes(' ') ? words.split(' ') : Array.from(words);
-    const glue = words.includes(' ') ? ' ' : '';
+  const cr = String.fromCharCode(13);
+  for (const raw of words.split(String.fromCharCode(10))) {
+    const paragraph = raw.endsWith(cr) ? raw.slice(0, -1) : raw;
+    if (!(w > 0 && c.measureText(paragraph).width > w)) {
+      lines.push(paragraph);
+      continue;
+    }
+    const parts = paragraph.includes(' ') ? paragraph.split(' ') : Array.from(paragraph);
+    const glue = paragraph.includes(' ') ? ' ' : '';
     let line = '';
     for (const part of parts) {
       const longer = line ? line + glue + part : part;
@@ -148,8 +155,6 @@ EM_JS(void, hg_text, (const char* text, float size, int align, float x, float y,
       }
     }
     if (line) lines.push(line);
-  } else {
-    lines.push(words);
   }
   const left = align === 1 ? x + w / 2 : align === 2 ? x + w : x;
   const lineHeight = size * 1.2;
