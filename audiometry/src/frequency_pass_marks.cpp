@@ -22,9 +22,12 @@ std::vector<FrequencyPassMark> FrequencyPassMarks(const ORVResults& results) {
       std::min({n, results.ThresholdsLeft.size(), results.ThresholdsRight.size(),
                 results.HLCategoryLeftThresholds.size(), results.HLCategoryRightThresholds.size()});
   for (size_t i = 0; i < count; ++i) {
-    marks.push_back({results.ThresholdsFreq[i],
-                     Passes(results.ThresholdsLeft[i], results.HLCategoryLeftThresholds[i]),
-                     Passes(results.ThresholdsRight[i], results.HLCategoryRightThresholds[i])});
+    const auto left = results.HLCategoryLeftThresholds[i];
+    const auto right = results.HLCategoryRightThresholds[i];
+    marks.push_back({results.ThresholdsFreq[i], Passes(results.ThresholdsLeft[i], left),
+                     Passes(results.ThresholdsRight[i], right),
+                     left == ORVResults::ORVHearingLossCategory::normal_age_adjusted,
+                     right == ORVResults::ORVHearingLossCategory::normal_age_adjusted});
   }
   return marks;
 }

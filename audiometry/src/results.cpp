@@ -139,18 +139,20 @@ int ORVResults::ComputePureToneAverage(EarSide es, PTAType ptaType) const {
   return static_cast<int>(sum / count);
 }
 
-ORVResults::ORVHearingLossCategory ORVResults::ComputeHLCategory(int threshold) const {
-  const int passLevel = ORVConst::passDB;
+int ORVResults::AgeAdjustedPassLevel() const {
   // Once the overall result is a loss, ears and thresholds are judged
   // against the plain pass level.
   const bool overallNormal = HLCategoryOverall == ORVHearingLossCategory::not_set ||
                              HLCategoryOverall == ORVHearingLossCategory::normal ||
                              HLCategoryOverall == ORVHearingLossCategory::normal_age_adjusted;
-  const int ageAdjustedPassLevel =
-      overallNormal
-          ? detail::AgeAdjustedPassLevel(
-                Age, {ORVConst::passDB, ORVConst::passDB_4andUnder, ORVConst::passDB_6andUnder})
-          : ORVConst::passDB;
+  if (!overallNormal) return ORVConst::passDB;
+  return detail::AgeAdjustedPassLevel(
+      Age, {ORVConst::passDB, ORVConst::passDB_4andUnder, ORVConst::passDB_6andUnder});
+}
+
+ORVResults::ORVHearingLossCategory ORVResults::ComputeHLCategory(int threshold) const {
+  const int passLevel = ORVConst::passDB;
+  const int ageAdjustedPassLevel = AgeAdjustedPassLevel();
   if (threshold <= passLevel) return ORVHearingLossCategory::normal;
   if (threshold <= ageAdjustedPassLevel) return ORVHearingLossCategory::normal_age_adjusted;
   if (threshold <= ORVConst::hl_category_mild) return ORVHearingLossCategory::mild;

@@ -39,7 +39,7 @@
       frequency: "Hz",
       rightEar: 'Right ear',
       leftEar: 'Left ear',
-      thresholdNote: 'A lower number means quieter sounds were heard. "<20": heard at the quietest level; ">50": not heard at the loudest level tested; "–": not tested.',
+      thresholdNote: 'A lower number means quieter sounds were heard. "<20": heard at the quietest level; ">50": not heard at the loudest level tested; "no threshold": tested, but no threshold could be found; "–": not tested.',
       averagesTitle: 'Averages and categories',
       average: 'Average',
       category: 'Category',
@@ -78,9 +78,18 @@
         unreadable: 'Part of this result is missing, so no outcome can be given.',
       },
       passMarksTitle: 'Pass per frequency',
-      passMarksNote: 'Whether the threshold at each frequency is within the pass level for the age, the level the categories use: an average can pass while one frequency does not. "–": no threshold.',
+      passMarksNote: 'Whether the threshold at each frequency is at or below the pass level, the level the categories use: an average can pass while one frequency does not. "pass*": within the allowance for the age only; "no threshold": tested, but no threshold could be found; "–": not tested.',
       markPass: 'pass',
+      markAgePass: 'pass*',
       markFail: 'fail',
+      markNoThreshold: 'no threshold',
+      passLevel: (db, age) => 'Pass level: ' + db + ' dB HL, for ' + age + '.',
+      passLevelLoss: (db, age, allowance) => 'Pass level: ' + db + ' dB HL; the allowance for ' + age +
+        ' (' + allowance + ' dB HL) holds only while the overall result passes.',
+      ageWords: (n) => n === null ? 'an age not given' : n === 0 ? 'an age not entered' : 'age ' + n,
+      hiddenLoss: (ear, list) => ear + ' passed on its average, though not at ' + list + '.',
+      leftOut: (ear, list, none) => ear + ': no threshold at ' + list +
+        (none ? ', so it has no average.' : ', left out of its average.'),
       coverage: (list) => 'The averages are taken over ' + list + '.',
       noCoverage: 'No average could be taken: none of 500, 1000, 2000 and 4000 Hz was tested.',
       listJoin: (items) => items.length < 2 ? items.join('')
@@ -120,7 +129,7 @@
       frequency: "频率 Hz",
       rightEar: '右耳',
       leftEar: '左耳',
-      thresholdNote: '数值越小，表示听到的声音越轻。"<20"：在最轻的音量就听到；">50"：在测试的最大音量仍未听到；"–"：未测试。',
+      thresholdNote: '数值越小，表示听到的声音越轻。"<20"：在最轻的音量就听到；">50"：在测试的最大音量仍未听到；"无听阈"：已测试但未能得出听阈；"–"：未测试。',
       averagesTitle: '平均听阈与类别',
       average: '平均值',
       category: '类别',
@@ -159,9 +168,17 @@
         unreadable: '这份结果有部分内容缺失，无法给出结论。',
       },
       passMarksTitle: '各频率是否通过',
-      passMarksNote: '每个频率的听阈是否在该年龄的通过线以内（与类别使用同一通过线）：平均值通过时，个别频率仍可能未通过。"–"：没有听阈。',
+      passMarksNote: '每个频率的听阈是否在通过线以内（与类别使用同一通过线）：平均值通过时，个别频率仍可能未通过。"通过*"：仅在按年龄放宽的范围内通过；"无听阈"：已测试但未能得出听阈；"–"：未测试。',
       markPass: '通过',
+      markAgePass: '通过*',
       markFail: '未通过',
+      markNoThreshold: '无听阈',
+      passLevel: (db, age) => '通过线：' + db + ' dB HL（' + age + '）。',
+      passLevelLoss: (db, age, allowance) => '通过线：' + db + ' dB HL；' + age + '的放宽通过线（' + allowance +
+        ' dB HL）仅在总体结果通过时适用。',
+      ageWords: (n) => n === null ? '未提供年龄' : n === 0 ? '未填写年龄' : n + ' 岁',
+      hiddenLoss: (ear, list) => ear + '的平均值通过，但在 ' + list + ' 未通过。',
+      leftOut: (ear, list, none) => ear + '在 ' + list + ' 没有听阈' + (none ? '，因此没有平均值。' : '，不计入平均值。'),
       coverage: (list) => '平均值取自 ' + list + '。',
       noCoverage: '无法计算平均值：500、1000、2000 和 4000 Hz 均未测试。',
       listJoin: (items) => items.length < 2 ? items.join('')
@@ -339,6 +356,7 @@
       left: categoryOf(r.pta.left, allowance),
       right: categoryOf(r.pta.right, allowance),
       allowance,
+      agesLevel: agePassLevel(age),
     };
   }
 
@@ -350,7 +368,10 @@
   // normal or normal_age_adjusted, that is when it is at most the pass level
   // of 20 dB HL, raised for the age (agePassLevel, as
   // detail::AgeAdjustedPassLevel) only while the overall result is normal.
-  // An absent age reads as 0, "not entered", which is what the game writes.
+  // An absent age reads as 0, "not entered". The game leaves the age out
+  // only for a test whose child data was never set, which the library judges
+  // by the level of 4 and under; the query cannot tell that from a lost
+  // parameter, so the page keeps to the plain level there.
   function passMark(level, cats) {
     if (level === undefined || level === NO_THRESHOLD || !cats) return null;
     return level <= cats.allowance;
@@ -421,7 +442,8 @@
 
   function fillThresholdTable(r, t) {
     fillFrequencyTable('thresholds', r, t, r.thresholds !== null, (level) =>
-      element('td', levelText(level), level !== undefined && level > PASS_DB ? 'above-pass' : null));
+      level === NO_THRESHOLD ? element('td', t.markNoThreshold, 'none')
+        : element('td', levelText(level), level !== undefined && level > PASS_DB ? 'above-pass' : null));
   }
 
   function fillAverages(r, cats, t) {
@@ -453,14 +475,43 @@
       coverage.textContent = tested.length
         ? t.coverage(t.listJoin(tested.map(String)) + t.hz) : t.noCoverage;
     }
+    // A frequency tested without a threshold is left out of the ear's
+    // average, which is missing only when nothing is left.
+    const leftOut = document.getElementById('left-out');
+    leftOut.textContent = '';
+    if (r.thresholds === null || !r.pta) return;
+    leftOut.textContent = ['right', 'left'].map((ear) => {
+      const missing = tested.filter((f) => r.thresholds[ear][FREQUENCIES.indexOf(f)] === NO_THRESHOLD);
+      return missing.length ? t.leftOut(ear === 'right' ? t.rightEar : t.leftEar,
+        t.listJoin(missing.map(String)) + t.hz, r.pta[ear] === NO_THRESHOLD) : '';
+    }).filter((x) => x).join(' ');
   }
 
   function fillPassMarks(r, cats, t) {
     fillFrequencyTable('pass-marks', r, t, r.thresholds !== null && cats !== null, (level) => {
+      if (level === undefined) return element('td', '–', 'mark untested');
       const mark = passMark(level, cats);
-      return mark === null ? element('td', '–', 'mark none')
-        : element('td', mark ? t.markPass : t.markFail, 'mark ' + (mark ? 'pass' : 'fail'));
+      if (mark === null) return element('td', t.markNoThreshold, 'mark none');
+      if (!mark) return element('td', t.markFail, 'mark fail');
+      return level > PASS_DB ? element('td', t.markAgePass, 'mark pass age') : element('td', t.markPass, 'mark pass');
     });
+    const levelNote = document.getElementById('pass-level');
+    const hidden = document.getElementById('hidden-losses');
+    levelNote.textContent = '';
+    hidden.replaceChildren();
+    if (r.thresholds === null || cats === null) return;
+    const age = t.ageWords(r.age);
+    levelNote.textContent = cats.agesLevel === cats.allowance ? t.passLevel(cats.allowance, age)
+      : t.passLevelLoss(cats.allowance, age, cats.agesLevel);
+    // An ear that passes on its average while a frequency of it does not: the
+    // rule lets that loss pass, so it is said in words beside the category.
+    for (const ear of ['right', 'left']) {
+      if (!isNormal(cats[ear])) continue;
+      const failed = FREQUENCIES.filter((f, i) => passMark(r.thresholds[ear][i], cats) === false);
+      if (!failed.length) continue;
+      hidden.appendChild(element('li', t.hiddenLoss(ear === 'right' ? t.rightEar : t.leftEar,
+        t.listJoin(failed.map(String)) + t.hz)));
+    }
   }
 
   function fillAdvice(r, cats, t) {
@@ -567,7 +618,8 @@
         const colour = ear === 'right' ? RIGHT_COLOUR : LEFT_COLOUR;
         const marks = [];
         r.thresholds[ear].forEach((level, i) => {
-          if (level === undefined) return;
+          // Tested without a threshold: nothing to draw, and no line through it.
+          if (level === undefined || level === NO_THRESHOLD) return;
           const noResponse = level > HIGHEST_TESTED;
           marks.push({ x: xOf(FREQUENCIES[i]), y: yOf(noResponse ? HIGHEST_TESTED : level), noResponse });
         });

@@ -86,6 +86,11 @@ const std::vector<GoldenCase>& GoldenCases() {
         {4000, 20, 70},
         {8000, 15, kNone}}},
       {"no_thresholds", {"NA", 7, "NA"}, {}},
+      // An adaptive band left without a threshold: the ear's average is that
+      // of its other three frequencies.
+      {"one_band_without_threshold",
+       {"Ada-7", 7, "f"},
+       {{500, 15, 15}, {1000, kNone, 15}, {2000, 15, 20}, {4000, 20, 15}}},
   };
   return cases;
 }

@@ -44,11 +44,30 @@ TEST(FrequencyPassMarks, FollowTheAgeAdjustmentOfTheCategoriesAndSkipMissingThre
   const auto young = FrequencyPassMarks(Results(4, {{1000, 30, INT_MAX}, {2000, 10, 10}}));
   ASSERT_EQ(young.size(), 2u);
   EXPECT_EQ(young[0].leftPasses, true);
+  EXPECT_TRUE(young[0].leftPassesByAgeAllowance);
+  EXPECT_FALSE(young[1].leftPassesByAgeAllowance) << "10 dB passes without it";
   EXPECT_EQ(young[0].rightPasses, std::nullopt) << "no threshold, no mark";
+  EXPECT_FALSE(young[0].rightPassesByAgeAllowance);
   // Once the overall result is a loss the plain pass level holds.
   const auto loss = FrequencyPassMarks(Results(4, {{1000, 30, 50}, {2000, 25, 50}}));
   EXPECT_EQ(loss[0].leftPasses, false);
   EXPECT_TRUE(FrequencyPassMarks(Results(8, {})).empty());
+}
+
+// The level the marks are judged against: the age's while the overall
+// result passes, the plain 20 dB once it is a loss.
+TEST(FrequencyPassMarks, PassLevelThatApplies) {
+  const struct {
+    int age, left, right, level;
+  } cases[] = {
+      {0, 10, 10, 20}, {4, 10, 30, 30}, {4, 10, 31, 20},  {6, 25, 10, 25},
+      {6, 26, 10, 20}, {9, 10, 10, 20}, {-1, 10, 10, 30},
+  };
+  for (const auto& c : cases) {
+    const ORVResults r = Results(c.age, {{1000, c.left, c.right}});
+    EXPECT_EQ(r.AgeAdjustedPassLevel(), c.level)
+        << "age " << c.age << ", " << c.left << "/" << c.right;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "audiometry/audio_tone.hpp"
 #include "audiometry/date_time.hpp"
 #include "audiometry/freq_band.hpp"
+#include "audiometry/frequency_pass_marks.hpp"
 #include "audiometry/guid.hpp"
 #include "audiometry/list_extensions.hpp"
 #include "audiometry/log_item.hpp"
@@ -624,6 +625,75 @@ TEST(ToneListDynamicTest, ResultsRefuseBandsThatDoNotPairUp) {
       EXPECT_STREQ(e.what(), "Frequencies do not match.");
     }
     EXPECT_EQ(CountLogItems(list, LogItemName::ORVResults), 0u);
+  }
+}
+
+// A band with one hit and one miss just below its first heard level gets no
+// threshold; the ear's average is then that of its measured bands, so one
+// such band no longer labels a hearing child severe. Its own threshold
+// category stays severe, and its pass mark says it has no threshold.
+TEST(ToneListDynamicTest, AnEarsAverageLeavesOutItsBandsWithoutThreshold) {
+  using Category = ORVHearingHelpers::ORVResults::ORVHearingLossCategory;
+  using Plays = std::vector<std::pair<int, bool>>;                             // level, heard
+  const Plays heardAt20 = {{30, true}, {20, true}, {20, true}};                // 15
+  const Plays bracketed = {{30, false}, {40, true}, {30, false}, {40, true}};  // 35
+  const Plays undecidedBelowFirstHit = {{30, true}, {20, true}, {20, false}, {30, true}};
+  const int kNone = INT_MAX;
+  const struct {
+    const char* what;
+    std::vector<Plays> left;  // 500, 1000, 2000, 4000 Hz
+    int leftAverage;
+    Category overall;
+  } cases[] = {
+      {"all measured", {heardAt20, bracketed, heardAt20, heardAt20}, 20, Category::normal},
+      {"one band without threshold",
+       {heardAt20, undecidedBelowFirstHit, heardAt20, heardAt20},
+       15,
+       Category::normal},
+      {"a loss still shows through the band without threshold",
+       {bracketed, undecidedBelowFirstHit, bracketed, bracketed},
+       35,
+       Category::moderate},
+      {"every band without threshold",
+       {undecidedBelowFirstHit, undecidedBelowFirstHit, undecidedBelowFirstHit,
+        undecidedBelowFirstHit},
+       kNone,
+       Category::severe},
+  };
+  const std::vector<int> freqs = {500, 1000, 2000, 4000};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BandPtr> bands;
+    for (size_t i = 0; i < freqs.size(); ++i) {
+      for (const auto& [ear, plays] :
+           {std::pair{EarSide::Left, c.left[i]}, std::pair{EarSide::Right, heardAt20}}) {
+        auto band = Band(ear, freqs[i]);
+        for (const auto& [level, heard] : plays) {
+          auto tone = std::make_shared<ORVAudioTone>(ear, freqs[i], level, 500, 2000);
+          tone->LogTonePlay(SessionStart());
+          if (heard) tone->LogTouch(SessionStart().AddMilliseconds(350));
+          band->LogCurrentTonePlay(tone);
+        }
+        bands.push_back(band);
+      }
+    }
+    ORVAudioToneListDynamic list;
+    list.FreqBandList = bands;
+    const auto results = list.GetResults();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->PTA4_Left, c.leftAverage);
+    EXPECT_EQ(results->PTA4_Right, 15);
+    EXPECT_EQ(results->HLCategoryOverall, c.overall);
+    EXPECT_EQ(results->HLCategoryLeftEar, c.overall);
+    const auto marks = ORVHearingHelpers::FrequencyPassMarks(*results);
+    ASSERT_EQ(marks.size(), freqs.size());
+    for (size_t i = 0; i < freqs.size(); ++i) {
+      if (c.left[i] != undecidedBelowFirstHit) continue;
+      EXPECT_EQ(results->ThresholdsLeft[i], kNone);
+      EXPECT_EQ(results->HLCategoryLeftThresholds[i], Category::severe);
+      EXPECT_EQ(marks[i].leftPasses, std::nullopt);
+      EXPECT_EQ(marks[i].rightPasses, true);
+    }
   }
 }
 

@@ -180,7 +180,10 @@ try {
   });
 
   await check('the pass marks per frequency are the library\'s', async () => {
-    const words = { en: { pass: 'pass', fail: 'fail' }, zh: { pass: '通过', fail: '未通过' } };
+    const words = {
+      en: { pass: 'pass', 'pass-age': 'pass*', fail: 'fail', none: 'no threshold', level: (db) => 'Pass level: ' + db + ' dB HL' },
+      zh: { pass: '通过', 'pass-age': '通过*', fail: '未通过', none: '无听阈', level: (db) => '通过线：' + db + ' dB HL' },
+    };
     for (const known of passMarkCases) {
       for (const lang of ['en', 'zh']) {
         const { tab, errors } = await open(page + known.query + '&lang=' + lang);
@@ -188,16 +191,52 @@ try {
           // A column the library gives no mark for is a frequency not tested.
           const expected = FREQUENCIES.map((hz) => {
             const mark = known.marks.find((m) => m.hz === hz);
-            return !mark || mark[ear] === 'none' ? '–' : words[lang][mark[ear]];
+            return !mark ? '–' : words[lang][mark[ear]];
           });
           assert.deepEqual(await rowCells(tab, '#pass-marks tr.' + ear), expected, known.name + ', ' + lang + ', ' + ear);
         }
+        const level = await text(tab, '#pass-level');
+        assert.ok(level.startsWith(words[lang].level(known.passLevel)), known.name + ', ' + lang + ': ' + level);
         assert.deepEqual(await tab.$$eval('#pass-marks thead th', (cells) => cells.slice(1).map((c) => c.textContent)),
           FREQUENCIES.map(String));
         assert.deepEqual(errors, []);
         await tab.close();
       }
     }
+  });
+
+  await check('a loss that the average hides is said beside the category', async () => {
+    // Age 8, left 4000 Hz at 40 dB under an average of 18; right 1000 Hz
+    // tested without a threshold (an adaptive band left undecided).
+    const { tab, errors } = await open(page + query([
+      ['ver', '2'], ['age', '8'], ['headphonetype', 'Apple EarPods'], ['mode', 'DynamicList'],
+      ['thresholds', '10,10,15,,40,,,15,2147483647,15,,15,,'], ['hearingPrediction', 'normal'],
+      ['pta', '18,15'], ['DateTime', '2026-01-02T03:04:05.0000000Z'], ['AmbNoise', 'NA'],
+    ]));
+    assert.equal(await text(tab, '#outcome'), 'Both ears passed the screening.');
+    assert.deepEqual(await rowCells(tab, '#thresholds tr.right'), ['<20', 'no threshold', '<20', '–', '<20', '–', '–']);
+    // Three right-ear marks (and the key's) joined by two lines; nothing drawn
+    // at 1000 Hz.
+    assert.equal((await tab.$$('#audiogram circle.mark.right')).length, 4);
+    assert.equal((await tab.$$('#audiogram .no-response')).length, 0);
+    assert.equal((await tab.$$('#audiogram .ear-line.right')).length, 2);
+    assert.deepEqual(await rowCells(tab, '#pass-marks tr.left'), ['pass', 'pass', 'pass', '–', 'fail', '–', '–']);
+    assert.deepEqual(await rowCells(tab, '#pass-marks tr.right'), ['pass', 'no threshold', 'pass', '–', 'pass', '–', '–']);
+    assert.equal(await text(tab, '#pass-level'), 'Pass level: 20 dB HL, for age 8.');
+    assert.equal(await text(tab, '#left-out'), 'Right ear: no threshold at 1000 Hz, left out of its average.');
+    assert.deepEqual(await tab.$$eval('#hidden-losses li', (items) => items.map((i) => i.textContent)),
+      ['Left ear passed on its average, though not at 4000 Hz.']);
+    assert.deepEqual(errors, []);
+    await tab.screenshot({ path: join(outDir, 'report_page_hidden_loss.png'), fullPage: true });
+    await tab.close();
+    // A six-year-old whose overall result is a loss: the allowance no longer
+    // holds, and the right ear's 25 dB thresholds fail under its normal average.
+    const loss = await open(page + knownQuery);
+    assert.equal(await text(loss.tab, '#pass-level'),
+      'Pass level: 20 dB HL; the allowance for age 6 (25 dB HL) holds only while the overall result passes.');
+    assert.deepEqual(await loss.tab.$$eval('#hidden-losses li', (items) => items.map((i) => i.textContent)),
+      ['Right ear passed on its average, though not at 2000 and 6000 Hz.']);
+    await loss.tab.close();
   });
 
   await check('a four-year-old passing after the age adjustment', async () => {
@@ -208,7 +247,12 @@ try {
     ]));
     assert.equal(await text(tab, '#outcome'), 'Both ears passed the screening.');
     assert.equal((await tab.$$('#audiogram .age-band')).length, 1);
-    assert.equal((await tab.$$('#audiogram .no-response')).length, 1);
+    // The right ear's 8000 Hz has no threshold: no mark and no arrow, which
+    // stands for a tone not heard at the loudest level.
+    assert.equal((await tab.$$('#audiogram .no-response')).length, 0);
+    assert.equal((await tab.$$('#audiogram circle.mark.right')).length, 5, 'four and the key');
+    assert.equal(await text(tab, '#pass-level'), 'Pass level: 30 dB HL, for age 4.');
+    assert.deepEqual(await rowCells(tab, '#pass-marks tr.right'), ['pass*', 'pass', 'pass*', '–', 'fail', '–', 'no threshold']);
     // "Other" headphones: the uncalibrated normal advice.
     assert.ok((await text(tab, '#advice')).startsWith('Please carefully check the volume setting on your device.'));
     await tab.screenshot({ path: join(outDir, 'report_page_age_adjusted.png'), fullPage: true });

@@ -1,7 +1,8 @@
-// The pass marks per frequency that `hearing-archive show` prints, for known
-// results, with each result's report query: the golden file is what the
-// report page must show too (tests/browser/report_page.test.mjs reads it),
-// so the library and the page cannot drift apart.
+// The pass marks per frequency that `hearing-archive show` prints, and the
+// pass level they are judged against, for known results, with each result's
+// report query: the golden file is what the report page must show too
+// (tests/browser/report_page.test.mjs reads it), so the library and the page
+// cannot drift apart.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -16,22 +17,26 @@ namespace {
 
 using ORVHearingHelpers::ORVResults;
 
-std::string MarkText(const std::optional<bool>& passes) {
+std::string MarkText(const std::optional<bool>& passes, bool byAgeAllowance) {
   if (!passes) return "none";
-  return *passes ? "pass" : "fail";
+  if (!*passes) return "fail";
+  return byAgeAllowance ? "pass-age" : "pass";
 }
 
 std::string CaseJson(const std::string& name, const std::shared_ptr<ORVResults>& results) {
   // The report date in UTC, so that the file is the same in every zone.
   results->StartTestDateTime =
       ORVUtilities::DateTime::FromParts(2026, 3, 14, 9, 26, 53, 0, ORVUtilities::DateTimeKind::Utc);
-  std::string json = "    {\n      \"name\": \"" + name + "\",\n      \"query\": \"" +
-                     settings::Menus::MakeDetailedReportURLFragment(*results) +
-                     "\",\n      \"marks\": [\n";
+  std::string json =
+      "    {\n      \"name\": \"" + name + "\",\n      \"query\": \"" +
+      settings::Menus::MakeDetailedReportURLFragment(*results) +
+      "\",\n      \"passLevel\": " + std::to_string(results->AgeAdjustedPassLevel()) +
+      ",\n      \"marks\": [\n";
   const auto marks = ORVHearingHelpers::FrequencyPassMarks(*results);
   for (std::size_t i = 0; i < marks.size(); ++i) {
     json += "        { \"hz\": " + std::to_string(marks[i].freqHz) + ", \"right\": \"" +
-            MarkText(marks[i].rightPasses) + "\", \"left\": \"" + MarkText(marks[i].leftPasses) +
+            MarkText(marks[i].rightPasses, marks[i].rightPassesByAgeAllowance) +
+            "\", \"left\": \"" + MarkText(marks[i].leftPasses, marks[i].leftPassesByAgeAllowance) +
             "\" }" + (i + 1 < marks.size() ? ",\n" : "\n");
   }
   return json + "      ]\n    }";

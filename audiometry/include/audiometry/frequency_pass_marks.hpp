@@ -17,6 +17,10 @@ struct FrequencyPassMark {
   /// `normal_age_adjusted`); nothing when the ear has no threshold there.
   std::optional<bool> leftPasses;
   std::optional<bool> rightPasses;
+  /// Whether the ear passes only within the allowance for the child's age
+  /// (its category is `normal_age_adjusted`).
+  bool leftPassesByAgeAllowance = false;
+  bool rightPassesByAgeAllowance = false;
 };
 
 /// One mark per entry of ThresholdsFreqLeftRight, in its order (ascending

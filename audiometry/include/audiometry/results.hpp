@@ -90,6 +90,11 @@ class ORVResults {
   /// 8000 Hz).
   [[nodiscard]] int ComputePureToneAverage(EarSide es, PTAType ptaType) const;
 
+  /// The age-adjusted pass level the categories use, given HLCategoryOverall
+  /// as it stands: the one of this child's age while the overall result is
+  /// not_set, normal or normal_age_adjusted, the plain passDB once it is a
+  /// loss. Throws ORVResultsError when the age's level comes out below passDB.
+  [[nodiscard]] int AgeAdjustedPassLevel() const;
   /// Category of one threshold at this child's age, given HLCategoryOverall
   /// as it stands. Throws ORVResultsError when the age-adjusted pass level
   /// comes out below the plain one.
