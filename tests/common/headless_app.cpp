@@ -25,14 +25,14 @@ TemporaryFolder::~TemporaryFolder() {
 
 namespace {
 platform::headless::HeadlessConfig WithDataFolder(platform::headless::HeadlessConfig config,
-                                                  const std::filesystem::path& folder) {
-  if (config.fileRoot.empty()) config.fileRoot = folder;
+                                                  std::optional<TemporaryFolder>& folder) {
+  if (config.fileRoot.empty()) config.fileRoot = folder.emplace().path();
   return config;
 }
 }  // namespace
 
 HeadlessApp::HeadlessApp(platform::headless::HeadlessConfig config, platform::AppConfig appConfig)
-    : backend(WithDataFolder(std::move(config), folder_.path())),
+    : backend(WithDataFolder(std::move(config), folder_)),
       app(backend.Boundary(), std::move(appConfig)) {}
 
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 // A headless app for tests: the headless backend and an App on it, with a
-// fresh data folder (removed afterwards) unless the config names one.
+// fresh data folder (removed afterwards) unless the config names one. A
+// config that names one makes no folder at all: a forked child that ends with
+// _exit or is killed runs no destructor and would leave it behind.
 //
 //   testing_support::HeadlessApp h;
 //   h.input().TapAt(1.0, {400, 300});
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "platform/app.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -59,7 +62,8 @@ class HeadlessApp {
   [[nodiscard]] const std::filesystem::path& dataFolder() const { return backend.fileRoot; }
 
  private:
-  TemporaryFolder folder_;
+  /// Only when the config names no data folder.
+  std::optional<TemporaryFolder> folder_;
 
  public:
   platform::headless::HeadlessBackend backend;

@@ -1,8 +1,14 @@
 // The headless backend as App sees it: its services and the audio kept in
-// step with the virtual frames.
+// step with the virtual frames; the tests' headless app and its data folder.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "common/headless_app.hpp"
 
 #include "platform/services.hpp"
 #include "scene_test_support.hpp"
@@ -45,6 +51,56 @@ TEST(HeadlessBackendTest, AnOpenAudioDeviceRendersAsTheFramesGoBy) {
       static_cast<std::size_t>(std::floor(1.0 * config.sampleRate / config.bufferFrames + 1e-9));
   EXPECT_EQ(pulled, blocks * static_cast<std::size_t>(config.bufferFrames));
   EXPECT_EQ(h.backend.audioDevice.FramesRendered(), pulled);
+}
+
+// TMPDIR set to a fresh folder for the test's lifetime.
+class ScratchTmpdir {
+ public:
+  ScratchTmpdir() {
+    const char* old = std::getenv("TMPDIR");
+    if (old != nullptr) old_ = old;
+    hadOld_ = old != nullptr;
+    std::filesystem::create_directory(folder_.path() / "tmp");
+    ::setenv("TMPDIR", (folder_.path() / "tmp").c_str(), 1);
+  }
+  ~ScratchTmpdir() {
+    if (hadOld_) {
+      ::setenv("TMPDIR", old_.c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  [[nodiscard]] std::size_t Entries() const {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(folder_.path() / "tmp"))
+      ++n;
+    return n;
+  }
+  [[nodiscard]] std::filesystem::path NamedFolder() const { return folder_.path() / "named"; }
+
+ private:
+  testing_support::TemporaryFolder folder_;
+  std::string old_;
+  bool hadOld_ = false;
+};
+
+// A forked child ends with _exit or is killed, so it runs no destructor: a
+// folder made for a child that was given one of its own stayed behind.
+TEST(HeadlessAppFixture, MakesADataFolderOnlyWhenTheConfigNamesNoneAndRemovesIt) {
+  ScratchTmpdir tmp;
+  {
+    testing_support::HeadlessApp fresh;
+    EXPECT_EQ(tmp.Entries(), 1u);
+    EXPECT_EQ(fresh.dataFolder().parent_path(), tmp.NamedFolder().parent_path() / "tmp");
+  }
+  EXPECT_EQ(tmp.Entries(), 0u);
+
+  platform::headless::HeadlessConfig config = platform::headless::DefaultHeadlessConfig();
+  config.fileRoot = tmp.NamedFolder();
+  testing_support::HeadlessApp named(config);
+  EXPECT_EQ(named.dataFolder(), tmp.NamedFolder());
+  EXPECT_EQ(tmp.Entries(), 0u);
 }
 
 }  // namespace
