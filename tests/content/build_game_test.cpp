@@ -10,6 +10,7 @@
 #include "common/headless_app.hpp"
 #include "content/calibrated_tones.hpp"
 #include "content/voice_lines.hpp"
+#include "game/gameflow.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/audio_source_component.hpp"
@@ -95,6 +96,26 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   EXPECT_EQ(vo->OutputGroup(), "VO");
   EXPECT_TRUE(console.Texts(platform::LogLevel::Error).empty())
       << console.Texts(platform::LogLevel::Error).front();
+}
+
+// The score and the tone counter are on screen during a round only: they
+// go with their parts when the round ends, under the count-up and the menus.
+TEST(BuildGame, TheScoreAndToneCounterLeaveTheScreenWithTheRound) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
+  auto& flow = *h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+  ASSERT_NE(flow.scoreText, nullptr);
+  ASSERT_NE(flow.remainingText, nullptr);
+  flow.setClassicMode();
+  flow.goNextRound();
+  h.RunFor(0.5);
+  EXPECT_TRUE(flow.scoreText->gameObject().activeInHierarchy());
+  EXPECT_TRUE(flow.remainingText->gameObject().activeInHierarchy());
+  EXPECT_FALSE(flow.scoreText->text.empty());
+  flow.roundFinished();
+  EXPECT_FALSE(flow.scoreText->gameObject().activeInHierarchy());
+  EXPECT_FALSE(flow.remainingText->gameObject().activeInHierarchy());
 }
 
 TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {

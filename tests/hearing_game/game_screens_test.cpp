@@ -23,6 +23,7 @@
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "platform/ui.hpp"
 #include "settings/menus.hpp"
 #include "simulation/listener_profile.hpp"
 
@@ -136,6 +137,25 @@ class GameScreens : public ::testing::Test {
     EXPECT_LT(ChangedShare(cells, expected), 0.04) << "see " << shot;
   }
 
+  // Presses the button of that name inside `panel`, as its touch would.
+  void Press(platform::GameObject* panel, const std::string& button) {
+    ASSERT_NE(panel, nullptr) << button;
+    platform::GameObject* found = Below(*panel, button);
+    ASSERT_NE(found, nullptr) << button;
+    auto* control = found->GetComponent<platform::Button>();
+    ASSERT_NE(control, nullptr) << button;
+    ASSERT_TRUE(found->activeInHierarchy()) << button << " is not on screen";
+    control->onClick.Invoke();
+    Run(0.3);
+  }
+  static platform::GameObject* Below(platform::GameObject& root, const std::string& name) {
+    for (platform::GameObject* child : root.children()) {
+      if (child->name == name) return child;
+      if (platform::GameObject* found = Below(*child, name)) return found;
+    }
+    return nullptr;
+  }
+
   game::Gameflow& Flow() { return *app_->scene().Find("GameFlow")->GetComponent<game::Gameflow>(); }
   settings::Menus& Menus() {
     return *app_->scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
@@ -166,29 +186,35 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Run(0.3);
   Expect("round_select");
 
-  Menus().showOptionsMenu();
-  Run(0.3);
+  // The menus are walked through their buttons, as a nurse would: each
+  // settings screen opened from the options and left by its Back button.
+  Press(Menus().hamburgerGO, "MenuButton");
   Expect("options");
   // The language control changes the texts (and the voice set) together.
-  Menus().optionsMenuGO->SendMessage("setChinese");
-  Run(0.3);
+  Press(Menus().optionsMenuGO, "ChineseButton");
   Expect("options_chinese");
-  Menus().optionsMenuGO->SendMessage("setEnglish");
-  Menus().optionsMenuGO->FindChild("ArchiveButton")->SendMessage("open");
-  Run(0.3);
+  Press(Menus().optionsMenuGO, "EnglishButton");
+  Press(Menus().optionsMenuGO, "ArchiveButton");
   Expect("archive");
-  Menus().showAudioSettingsMenu();
-  Run(0.3);
-  Expect("audio_settings");
-  Menus().showAdvancedSettingsMenu();
-  Run(0.3);
-  Expect("advanced_settings");
-  Menus().showCalibrationMenu();
-  Run(0.3);
-  Expect("calibration");
-  Menus().showAboutMenu();
-  Run(0.3);
-  Expect("about");
+  Press(app_->scene().Find("ArchiveMenu"), "BackButton");
+  const struct {
+    const char* button;
+    platform::GameObject* screen;
+    const char* name;
+  } settingsScreens[] = {
+      {"AudioSettingsButton", Menus().audioSettingsMenuGO, "audio_settings"},
+      {"AdvancedSettingsButton", Menus().advancedSettingsMenuGO, "advanced_settings"},
+      {"CalibrationButton", Menus().calibrationMenuGO, "calibration"},
+      {"AboutButton", Menus().aboutMenuGO, "about"},
+  };
+  for (const auto& screen : settingsScreens) {
+    Press(Menus().optionsMenuGO, screen.button);
+    ASSERT_TRUE(screen.screen->activeInHierarchy()) << screen.name;
+    Expect(screen.name);
+    Press(screen.screen, "BackButton");
+    ASSERT_FALSE(screen.screen->activeInHierarchy()) << screen.name;
+    Press(Menus().hamburgerGO, "MenuButton");
+  }
 
   Menus().showHamburger();
   Flow().launchWave(0);

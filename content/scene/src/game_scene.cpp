@@ -140,10 +140,10 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
       ->camera = flow.titleCam;
   Place(flow.scoreGO, {0.02f, 0.02f, 0.4f, 0.1f}, 0, platform::TextAlign::Left);
   Place(flow.remainingGO, {0.6f, 0.02f, 0.98f, 0.1f}, 0, platform::TextAlign::Right);
-  Place(flow.scoreText ? &flow.scoreText->gameObject() : nullptr, {0.02f, 0.02f, 0.4f, 0.1f}, 30,
+  Place(flow.scoreText ? &flow.scoreText->gameObject() : nullptr, {0, 0, 1, 1}, 30,
         platform::TextAlign::Left);
-  Place(flow.remainingText ? &flow.remainingText->gameObject() : nullptr,
-        {0.6f, 0.02f, 0.98f, 0.1f}, 30, platform::TextAlign::Right);
+  Place(flow.remainingText ? &flow.remainingText->gameObject() : nullptr, {0, 0, 1, 1}, 30,
+        platform::TextAlign::Right);
   Place(flow.scoreCounterGO, {0.1f, 0.4f, 0.9f, 0.6f}, 64, platform::TextAlign::Center);
   Hand(flow.touchHandRound1, {0.12f, 0.62f, 0.22f, 0.8f});
   Hand(flow.touchHandRound2, {0.28f, 0.62f, 0.38f, 0.8f});
