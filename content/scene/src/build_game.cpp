@@ -63,16 +63,21 @@ void BuildGame(platform::App& app, const GameOptions& options) {
                  SynthesizeGameSounds, app.mixer().SampleRate())
           .share();
   // At the device's rate, so that a tone keeps its frequency and calibrated
-  // level exactly (the mixer would interpolate otherwise).
+  // level exactly (the mixer would interpolate otherwise). Made beside the
+  // reading of the voice lines, which is the other half of the wait for the
+  // first title frame.
   TestToneShape shape = DefaultTestToneShape();
   shape.sampleRate = app.mixer().SampleRate();
-  clips->testTones = SynthesizeTestTones(shape);
+  auto tonesBeingMade =
+      std::async(options.soundsOnAWorker ? std::launch::async : std::launch::deferred,
+                 [shape] { return SynthesizeTestTones(shape); });
   if (options.voicesArriving) {
     clips->voicesArriving = options.voicesArriving;
   } else {
     clips->voices =
         LoadVoiceLines(options.voiceFolder.empty() ? VoiceLinesFolder() : options.voiceFolder);
   }
+  clips->testTones = tonesBeingMade.get();
   for (const auto& clip : clips->testTones) app.clips().Add(clip->Name(), clip);
   AddLocalizationTables(app.localization());
   app.RegisterScene(0, "Opening",
