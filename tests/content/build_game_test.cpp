@@ -4,18 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "common/headless_app.hpp"
 #include "content/calibrated_tones.hpp"
 #include "content/voice_lines.hpp"
+#include "game/bug_collision_checker.hpp"
+#include "game/bug_move_path.hpp"
+#include "game/effort_clips.hpp"
+#include "game/fireworks_master.hpp"
 #include "game/gameflow.hpp"
+#include "game/level_success.hpp"
+#include "game/net_trigger_catch.hpp"
+#include "game/special_audio.hpp"
+#include "game/special_bonus.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 #include "platform/game_object.hpp"
+#include "platform/physics.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
 #include "tone_analysis/tone_analysis.hpp"
@@ -116,6 +126,69 @@ TEST(BuildGame, TheScoreAndToneCounterLeaveTheScreenWithTheRound) {
   flow.roundFinished();
   EXPECT_FALSE(flow.scoreText->gameObject().activeInHierarchy());
   EXPECT_FALSE(flow.remainingText->gameObject().activeInHierarchy());
+}
+
+// What the net, a catch and a round's reward create in the drawn scene:
+// each with its synthesized sound on the effects group, and its sparks.
+TEST(BuildGame, SwipesCatchesAndRewardsSoundAndSparkle) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
+  auto& flow = *h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+  flow.setClassicMode();
+  flow.goNextRound();
+  h.RunFor(0.2);
+  auto playingOnEffects = [](const platform::GameObject* object) {
+    const auto* source =
+        object != nullptr ? object->GetComponent<platform::AudioSourceComponent>() : nullptr;
+    return source != nullptr && source->IsPlaying() && source->OutputGroup() == "SFX";
+  };
+
+  // A swipe: an effort sound of the thirteen.
+  h.scene().Find("NetTemp")->GetComponent<game::NetTriggerCatch>()->netSwipe(0);
+  const platform::GameObject* effort = h.scene().Find("EffortAudio");
+  ASSERT_NE(effort, nullptr);
+  const auto& efforts = effort->GetComponent<game::EffortClips>()->effortClips;
+  EXPECT_EQ(efforts.size(), 13u);
+  EXPECT_TRUE(playingOnEffects(effort));
+  EXPECT_NE(std::find(efforts.begin(), efforts.end(),
+                      effort->GetComponent<platform::AudioSourceComponent>()->Clip()),
+            efforts.end());
+
+  // A catch: the capture ping and a burst.
+  platform::GameObject* bug = h.scene().Instantiate(*flow.bug);
+  h.scene().Find("Catcher")->GetComponent<game::BugCollisionChecker>()->OnTriggerEnter(
+      *bug->GetComponent<platform::Collider>());
+  h.RunFrames(1);
+  EXPECT_TRUE(playingOnEffects(h.scene().Find("BugPing")));
+  EXPECT_NE(h.scene().Find("CaptureParticles"), nullptr);
+  EXPECT_NE(h.scene().Find("JarBug"), nullptr);
+
+  // The special bug's marks and its bonus with three sounds.
+  const auto* path = flow.bug->GetComponent<game::BugMovePath>();
+  EXPECT_EQ(path->specials.size(), 3u);
+  ASSERT_NE(path->specialBonusGO, nullptr);
+  const auto* bonus = path->specialBonusGO->GetComponent<game::SpecialBonus>();
+  ASSERT_NE(bonus, nullptr);
+  ASSERT_NE(bonus->specialAudioPref, nullptr);
+  EXPECT_EQ(bonus->specialAudioPref->GetComponent<game::SpecialAudio>()->clips.size(), 3u);
+
+  // The last round's reward: a chord of the six, and the final line.
+  flow.currentRound = flow.numRounds - 1;
+  ASSERT_NE(flow.levelSuccessPref->GetComponent<game::LevelSuccess>(), nullptr);
+  EXPECT_EQ(flow.levelSuccessPref->GetComponent<game::LevelSuccess>()->clips.size(), 6u);
+  platform::GameObject* reward = h.scene().Instantiate(*flow.levelSuccessPref);
+  h.RunFrames(1);
+  EXPECT_TRUE(playingOnEffects(reward));
+  const auto* vo = h.scene().Find("VO");
+  EXPECT_EQ(vo->GetComponent<platform::AudioSourceComponent>()->Clip(),
+            vo->GetComponent<game::VOClips>()->Line(43));
+
+  // The fireworks: two bursts, the second 1.5 s after the first.
+  const auto* fireworks = flow.fireworks->GetComponent<game::FireworksMaster>();
+  ASSERT_NE(fireworks, nullptr);
+  EXPECT_NE(fireworks->fireworksA, nullptr);
+  EXPECT_NE(fireworks->fireworksB, nullptr);
 }
 
 TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {
