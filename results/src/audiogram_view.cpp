@@ -148,8 +148,10 @@ void AudiogramView::DrawUi(platform::DrawList& list, const Rect& rect) const {
   paint.Text("Frequency (Hz)",
              {plot.x, at.At(layout.frequencyTitleAt).y - text * 0.8f, plot.width, text * 1.4f},
              text, platform::TextAlign::Center, kInk);
-  paint.Text("dB HL", {rect.x, plot.y - text * 1.6f, plot.x - rect.x - 8, text * 1.4f}, text,
-             platform::TextAlign::Right, kInk);
+  // In the title's row, clear of the frequencies' labels and not wrapped.
+  paint.Text("dB HL",
+             {rect.x, at.At(layout.frequencyTitleAt).y - text * 0.8f, plot.width / 3, text * 1.4f},
+             text, platform::TextAlign::Left, kInk);
 }
 
 }  // namespace results
