@@ -1,11 +1,13 @@
 // Every menu screen at the window and screen sizes the game is laid out for,
 // in English and in Chinese: each text fits its box as the desktop draws it
-// (the same fonts, sizes and wrapping, measured with SDL_ttf), and each
-// button on screen is at least a finger (48 px) wide and tall and clear of
-// the other buttons of its screen. The frames come from the headless backend.
+// (the same fonts, sizes and wrapping, measured with SDL_ttf) and stands out
+// from what it is drawn on, and each button on screen is at least a finger
+// (48 px) wide and tall and clear of the other buttons of its screen. The frames come from the
+// headless backend.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -110,6 +112,19 @@ bool Overlap(const platform::Rect& a, const platform::Rect& b) {
   return w > 0.5f && h > 0.5f;
 }
 
+// Contrast as for readable text: relative luminances of sRGB colours.
+double Luminance(const platform::Color& c) {
+  auto linear = [](float v) {
+    const double x = std::clamp(static_cast<double>(v), 0.0, 1.0);
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+double Contrast(const platform::Color& a, const platform::Color& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 struct Size {
   int width;
   int height;
@@ -154,10 +169,30 @@ class MenuLayout : public ::testing::Test {
   void Check(testing_support::HeadlessApp& h, const std::string& screen) {
     h.RunFrames(2);
     int measured = 0;
-    for (const platform::ScreenPrimitive& p : h.lastFrame().primitives) {
+    const std::vector<platform::ScreenPrimitive>& primitives = h.lastFrame().primitives;
+    for (std::size_t i = 0; i < primitives.size(); ++i) {
+      const platform::ScreenPrimitive& p = primitives[i];
       if (p.kind != platform::ScreenPrimitive::Kind::Text || p.text.empty()) continue;
       if (p.rect.width < 1 || p.rect.height < 1) continue;  // texts in the world
       ++measured;
+      // On the opaque fill drawn last under its middle: readable (large
+      // text, 24 px and more, may have less contrast).
+      const float cx = p.rect.x + p.rect.width / 2, cy = p.rect.y + p.rect.height / 2;
+      for (std::size_t k = i; k-- > 0;) {
+        const platform::ScreenPrimitive& under = primitives[k];
+        if (under.kind != platform::ScreenPrimitive::Kind::FillRect) continue;
+        if (cx < under.rect.x || cx > under.rect.x + under.rect.width || cy < under.rect.y ||
+            cy > under.rect.y + under.rect.height) {
+          continue;
+        }
+        if (under.color.a < 0.99f) break;
+        const double needed = p.fontSize >= 24 ? 3.0 : 4.5;
+        if (Contrast(p.color, under.color) < needed) {
+          problems_ << screen << ": \"" << p.text.substr(0, 40) << "\" has contrast "
+                    << Contrast(p.color, under.color) << " on its background\n";
+        }
+        break;
+      }
       int width = 0;
       int height = 0;
       ASSERT_TRUE(fonts_.Measure(p.text, static_cast<int>(std::lround(p.fontSize)),
