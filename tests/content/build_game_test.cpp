@@ -26,8 +26,10 @@
 #include "platform/console.hpp"
 #include "platform/game_object.hpp"
 #include "platform/physics.hpp"
+#include "platform/renderers.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
+#include "settings/menus.hpp"
 #include "tone_analysis/tone_analysis.hpp"
 
 namespace {
@@ -128,6 +130,32 @@ TEST(BuildGame, TheScoreAndToneCounterLeaveTheScreenWithTheRound) {
   EXPECT_FALSE(flow.remainingText->gameObject().activeInHierarchy());
 }
 
+// The reward effect of the round just played shows on the round selection
+// only: it is gone while the next round is played.
+TEST(BuildGame, TheRoundRewardStaysOnTheRoundSelection) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
+  auto& flow = *h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+  flow.setClassicMode();
+  flow.roundScores.assign(flow.roundScores.size(), 0);
+  flow.roundScores[0] = 7000;
+  flow.currentRound = 1;
+  // Its buttons and reward are made when it opens.
+  h.scene().Find("MenuCanvas")->GetComponent<settings::Menus>()->roundSelectGO->SetActive(false);
+  flow.goLevelSelect();
+  h.RunFrames(2);
+  const platform::GameObject* reward = nullptr;
+  for (const platform::GameObject* root : h.scene().roots()) {
+    if (!reward) reward = Below(*root, "RewardEffect2");
+  }
+  ASSERT_NE(reward, nullptr);
+  EXPECT_TRUE(reward->activeInHierarchy());
+  flow.goNextRound();
+  h.RunFrames(2);
+  EXPECT_FALSE(reward->activeInHierarchy());
+}
+
 // What the net, a catch and a round's reward create in the drawn scene:
 // each with its synthesized sound on the effects group, and its sparks.
 TEST(BuildGame, SwipesCatchesAndRewardsSoundAndSparkle) {
@@ -156,13 +184,41 @@ TEST(BuildGame, SwipesCatchesAndRewardsSoundAndSparkle) {
             efforts.end());
 
   // A catch: the capture ping and a burst.
+  auto* catcher = h.scene().Find("Catcher")->GetComponent<game::BugCollisionChecker>();
   platform::GameObject* bug = h.scene().Instantiate(*flow.bug);
-  h.scene().Find("Catcher")->GetComponent<game::BugCollisionChecker>()->OnTriggerEnter(
-      *bug->GetComponent<platform::Collider>());
+  catcher->OnTriggerEnter(*bug->GetComponent<platform::Collider>());
   h.RunFrames(1);
   EXPECT_TRUE(playingOnEffects(h.scene().Find("BugPing")));
   EXPECT_NE(h.scene().Find("CaptureParticles"), nullptr);
   EXPECT_NE(h.scene().Find("JarBug"), nullptr);
+  // A coloured bug: it glows in its colour, and so do its burst and its jar bug.
+  flow.currentRound = 40;
+  platform::GameObject* coloured = nullptr;
+  while (coloured == nullptr) {
+    platform::GameObject* made = h.scene().Instantiate(*flow.bug);
+    if (made->GetComponent<game::BugMovePath>()->thisBugColor != platform::Color::White())
+      coloured = made;
+  }
+  const platform::Color colour = coloured->GetComponent<game::BugMovePath>()->thisBugColor;
+  auto glowOf = [](const platform::GameObject* object) {
+    return object->FindChild("BugGlow")->GetComponent<platform::SpriteRenderer>()->color;
+  };
+  EXPECT_EQ(glowOf(coloured), colour);
+  EXPECT_NE(glowOf(flow.bug), colour) << "an ordinary bug glows warm";
+  for (platform::GameObject* jar : h.scene().FindGameObjectsWithTag("JarBug"))
+    h.scene().Destroy(jar);
+  h.RunFrames(1);
+  catcher->OnTriggerEnter(*coloured->GetComponent<platform::Collider>());
+  h.RunFrames(1);
+  const platform::GameObject* burst = h.scene().Find("ColorCaptureParticles");
+  ASSERT_NE(burst, nullptr);
+  EXPECT_EQ(
+      burst->FindChild("Particle System")->GetComponent<platform::ParticleSystem>()->startColor,
+      colour);
+  const std::vector<platform::GameObject*> inJar = h.scene().FindGameObjectsWithTag("JarBug");
+  ASSERT_EQ(inJar.size(), 1u);
+  EXPECT_EQ(glowOf(inJar.front()), colour);
+  flow.currentRound = 0;
 
   // The special bug's marks and its bonus with three sounds.
   const auto* path = flow.bug->GetComponent<game::BugMovePath>();

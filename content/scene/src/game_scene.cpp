@@ -43,6 +43,18 @@ void Sparks(GameObject* object, platform::Color color, float rate, float duratio
   sparks->duration = duration;
 }
 
+// A bug's glowing belly, "BugGlow": warm yellow, unless the bug is one of
+// the coloured ones (or a jar bug caught as one).
+void GlowingBelly(platform::Scene& scene, GameObject* bug) {
+  GameObject* glow = scene.CreateObject("BugGlow", bug);
+  glow->transform.localPosition = {0, -0.12f, 0};
+  auto* belly = glow->AddComponent<platform::SpriteRenderer>();
+  belly->shape = platform::ShapeKind::Circle;
+  belly->size = {0.26f, 0.24f};
+  belly->color = {1, 0.96f, 0.65f, 1};
+  belly->sortOrder = 21;
+}
+
 // A sound object of a template: it plays its clip when a copy is made.
 platform::AudioSourceComponent* SoundOf(GameObject* object, const std::string& group,
                                         std::shared_ptr<const platform::AudioClip> clip = nullptr) {
@@ -200,6 +212,7 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
   // Templates: the bugs glow and beat their wings, the pop-ups are yellow.
   for (GameObject* bug : {flow.bug, flow.demoBug}) {
     bug->AddComponent<BugLook>();
+    GlowingBelly(scene, bug);
     Sparks(bug, {1, 1, 0.7f, 1}, 4);
   }
   // A caught bug flies into the jar in a burst of sparks (a burst only: the
@@ -210,6 +223,7 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
         // A small glow each: the lantern's light is the jar's glow, and a
         // hundred wide glows on top of each other would cost a phone its frames.
         jarBug->AddComponent<BugLook>()->glowRange = 0.6f;
+        GlowingBelly(scene, jarBug);
         Sparks(jarBug, {1, 0.95f, 0.6f, 1}, 40, 1.5f);
       }
     }

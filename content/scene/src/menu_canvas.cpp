@@ -175,8 +175,9 @@ void RoundSelect(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   place->roundButtonTemplate = button;
 
   const platform::Color rewards[] = {{0.5f, 0.8f, 1, 1}, {0.5f, 1, 0.6f, 1}, {1, 0.85f, 0.2f, 1}};
+  // On the round selection, so that they go when a round starts.
   for (int i = 0; i < 3; ++i) {
-    GameObject* effect = scene.CreateObject("RewardEffect" + std::to_string(i + 1));
+    GameObject* effect = scene.CreateObject("RewardEffect" + std::to_string(i + 1), panel);
     effect->transform.localPosition = {0, 1.5f, 0};
     auto* sparks = effect->AddComponent<platform::ParticleSystem>();
     sparks->startColor = rewards[i];
