@@ -65,12 +65,14 @@ platform::AudioSourceComponent* SoundOf(GameObject* object, const std::string& g
   return source;
 }
 
-// A burst of sparks that goes by itself after its second.
-GameObject* BurstTemplate(platform::Scene& scene, const std::string& name, GameObject* sparksAt,
-                          platform::Color color) {
+// A burst of sparks that goes by itself after its second; the coloured one
+// has its sparks on a child, which the catch tints.
+GameObject* BurstTemplate(platform::Scene& scene, const std::string& name,
+                          const std::string& sparksChild = {}) {
   GameObject* burst = scene.CreateTemplate(name);
   burst->AddComponent<game::RemoveParticles>();
-  Sparks(sparksAt != nullptr ? sparksAt : burst, color, 120, 0.6f);
+  GameObject* sparks = sparksChild.empty() ? burst : scene.CreateObject(sparksChild, burst);
+  Sparks(sparks, {1, 0.95f, 0.6f, 1}, 120, 0.6f);
   return burst;
 }
 
@@ -84,12 +86,9 @@ void CatchAndSpecials(platform::Scene& scene, game::Gameflow& flow, GameObject* 
       SoundOf(ping, "SFX", sounds.capturePing);
       ping->AddComponent<game::BugPing>();
       checker->bugPing = ping;
-      checker->captureParticles =
-          BurstTemplate(scene, "CaptureParticles", nullptr, {1, 0.95f, 0.6f, 1});
-      GameObject* coloured = scene.CreateTemplate("ColorCaptureParticles");
-      coloured->AddComponent<game::RemoveParticles>();
-      Sparks(scene.CreateObject("Particle System", coloured), {1, 1, 1, 1}, 120, 0.6f);
-      checker->colorCaptureParticles = coloured;
+      checker->captureParticles = BurstTemplate(scene, "CaptureParticles");
+      checker->colorCaptureParticles =
+          BurstTemplate(scene, "ColorCaptureParticles", "Particle System");
     }
   }
   // Set up before it wakes, as a template is.
