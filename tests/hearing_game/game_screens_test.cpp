@@ -18,14 +18,12 @@
 #include "common/headless_app.hpp"
 #include "content/build_game.hpp"
 #include "game/gameflow.hpp"
-#include "game_sim/headless_play.hpp"
+#include "menu_walk.hpp"
 #include "platform/app.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 #include "platform/sdl/sdl_backend.hpp"
-#include "platform/ui.hpp"
 #include "settings/menus.hpp"
-#include "simulation/listener_profile.hpp"
 
 namespace {
 
@@ -137,23 +135,10 @@ class GameScreens : public ::testing::Test {
     EXPECT_LT(ChangedShare(cells, expected), 0.04) << "see " << shot;
   }
 
-  // Presses the button of that name inside `panel`, as its touch would.
+  // Presses the button of that name inside `panel`, and lets it show.
   void Press(platform::GameObject* panel, const std::string& button) {
-    ASSERT_NE(panel, nullptr) << button;
-    platform::GameObject* found = Below(*panel, button);
-    ASSERT_NE(found, nullptr) << button;
-    auto* control = found->GetComponent<platform::Button>();
-    ASSERT_NE(control, nullptr) << button;
-    ASSERT_TRUE(found->activeInHierarchy()) << button << " is not on screen";
-    control->onClick.Invoke();
+    screen_test::Press(panel, button);
     Run(0.3);
-  }
-  static platform::GameObject* Below(platform::GameObject& root, const std::string& name) {
-    for (platform::GameObject* child : root.children()) {
-      if (child->name == name) return child;
-      if (platform::GameObject* found = Below(*child, name)) return found;
-    }
-    return nullptr;
   }
 
   game::Gameflow& Flow() { return *app_->scene().Find("GameFlow")->GetComponent<game::Gameflow>(); }
@@ -248,22 +233,10 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Run(0.3);
   // The results of a whole test, played by a simulated child on a headless
   // copy of the game (the tone list is the flow's, process-wide).
-  {
-    testing_support::HeadlessApp sim;
-    game_sim::ChildOptions child;
-    child.method = simulation::Method::Quick;
-    child.profile = simulation::ProfileFromThresholds(
-        "L500=15,L1000=20,L2000=25,L4000=45,L6000=50,L8000=55,"
-        "R500=15,R1000=15,R2000=20,R4000=25,R6000=30,R8000=30");
-    child.seed = 5;
-    child.age = 7;
-    const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(sim.app, child);
-    ASSERT_EQ(outcome.problem, "");
-    ASSERT_FALSE(outcome.tests.empty());
-    game::GameflowState::toneList = outcome.tests.back().list;
-    Flow().resultsHistory =
-        sim.app.scene().Find("GameFlow")->GetComponent<game::Gameflow>()->resultsHistory;
-  }
+  const screen_test::PlayedTest played = screen_test::PlayQuickTest();
+  ASSERT_NE(played.list, nullptr);
+  game::GameflowState::toneList = played.list;
+  Flow().resultsHistory = played.resultsHistory;
   Flow().curResultsScreen = game::ResultScreenOptions::original;
   Menus().showHearingResultsHistoryMenu();
   Run(0.3);

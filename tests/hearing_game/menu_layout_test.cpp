@@ -19,13 +19,12 @@
 #include "common/headless_app.hpp"
 #include "content/build_game.hpp"
 #include "game/gameflow.hpp"
-#include "game_sim/headless_play.hpp"
+#include "menu_walk.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 #include "platform/screen_frame.hpp"
 #include "platform/ui.hpp"
 #include "settings/menus.hpp"
-#include "simulation/listener_profile.hpp"
 
 namespace {
 
@@ -84,14 +83,6 @@ class Fonts {
   std::map<std::pair<bool, int>, TTF_Font*> fonts_;
 };
 
-platform::GameObject* Below(platform::GameObject& root, const std::string& name) {
-  for (platform::GameObject* child : root.children()) {
-    if (child->name == name) return child;
-    if (platform::GameObject* found = Below(*child, name)) return found;
-  }
-  return nullptr;
-}
-
 // The buttons on screen, by the panel they sit on (a panel drawn over
 // another hides the buttons beneath it).
 using ButtonsByPanel = std::map<const platform::GameObject*, std::vector<const platform::Button*>>;
@@ -139,30 +130,16 @@ constexpr Size kSizes[] = {{800, 480, "small phone"}, {1024, 768, "tablet 4:3"},
 
 class MenuLayout : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // The results of one whole test, shared by every size (the tone list is
-    // the flow's, process-wide).
-    testing_support::HeadlessApp sim;
-    game_sim::ChildOptions child;
-    child.method = simulation::Method::Quick;
-    child.profile = simulation::ProfileFromThresholds(
-        "L500=15,L1000=20,L2000=25,L4000=45,L6000=50,L8000=55,"
-        "R500=15,R1000=15,R2000=20,R4000=25,R6000=30,R8000=30");
-    child.seed = 5;
-    child.age = 7;
-    const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(sim.app, child);
-    if (outcome.problem.empty() && !outcome.tests.empty()) {
-      tested_ = outcome.tests.back().list;
-      history_ = sim.app.scene().Find("GameFlow")->GetComponent<game::Gameflow>()->resultsHistory;
-    }
-  }
-  static void TearDownTestSuite() { tested_.reset(); }
+  // The results of one whole test, shared by every size (the tone list is
+  // the flow's, process-wide).
+  static void SetUpTestSuite() { played_ = screen_test::PlayQuickTest(); }
+  static void TearDownTestSuite() { played_ = {}; }
 
   void SetUp() override {
     if (!std::filesystem::exists(kLatinFont) || !std::filesystem::exists(kCjkFont))
       GTEST_SKIP() << "the game's fonts are not installed (tools/bootstrap installs them)";
     if (!fonts_.ready()) GTEST_SKIP() << "SDL_ttf does not start: " << TTF_GetError();
-    ASSERT_NE(tested_, nullptr) << "no whole test played for the results screens";
+    ASSERT_NE(played_.list, nullptr) << "no whole test played for the results screens";
   }
 
   // What does not fit on the screen shown now, one line each.
@@ -226,12 +203,8 @@ class MenuLayout : public ::testing::Test {
     }
   }
 
-  void Press(platform::GameObject* panel, const std::string& button) {
-    ASSERT_NE(panel, nullptr) << button;
-    platform::GameObject* found = Below(*panel, button);
-    ASSERT_NE(found, nullptr) << button;
-    ASSERT_TRUE(found->activeInHierarchy()) << button;
-    found->GetComponent<platform::Button>()->onClick.Invoke();
+  static void Press(platform::GameObject* panel, const std::string& button) {
+    screen_test::Press(panel, button);
   }
 
   // Every menu screen at one size, in one language.
@@ -281,8 +254,8 @@ class MenuLayout : public ::testing::Test {
       Press(menus.hamburgerGO, "MenuButton");
     }
     menus.showHamburger();
-    game::GameflowState::toneList = tested_;
-    flow.resultsHistory = history_;
+    game::GameflowState::toneList = played_.list;
+    flow.resultsHistory = played_.resultsHistory;
     flow.curResultsScreen = game::ResultScreenOptions::original;
     menus.showHearingResultsHistoryMenu();
     Check(h, at + " results history");
@@ -291,8 +264,7 @@ class MenuLayout : public ::testing::Test {
     Check(h, at + " simplified results");
   }
 
-  static inline std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> tested_;
-  static inline std::string history_;
+  static inline screen_test::PlayedTest played_;
   Fonts fonts_;
   std::ostringstream problems_;
 };
