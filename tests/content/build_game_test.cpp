@@ -22,6 +22,7 @@
 #include "game/special_bonus.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
+#include "platform/animation.hpp"
 #include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 #include "platform/game_object.hpp"
@@ -96,6 +97,21 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   const platform::GameObject* net = anywhere("NetTemp");
   ASSERT_NE(net, nullptr);
   EXPECT_NE(net->FindChild("Net"), nullptr);
+  // The two swipes, by the names the net plays them by.
+  const auto* swipes = net->GetComponent<platform::Animation>();
+  ASSERT_NE(swipes, nullptr);
+  std::vector<std::string> swipeNames;
+  for (const auto& clip : swipes->clips) swipeNames.push_back(clip->name);
+  EXPECT_EQ(swipeNames, (std::vector<std::string>{"NetAnim01", "NetAnim02"}));
+  // The templates the flow copies.
+  const auto& flow = *h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+  for (const platform::GameObject* made :
+       {flow.bug, flow.demoBug, flow.roundXpref, flow.levelSuccessPref, flow.multiplierGO,
+        flow.speedBonusGO}) {
+    EXPECT_NE(made, nullptr);
+  }
+  EXPECT_EQ(flow.bug->tag, "Bug");
+  EXPECT_EQ(flow.demoBug->tag, "Bug");
   const platform::GameObject* lantern = anywhere("Lantern");
   ASSERT_NE(lantern, nullptr);
   ASSERT_EQ(lantern->children().size(), 3u);
