@@ -60,7 +60,6 @@ TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
   content::BuildGame(h.app);
   EXPECT_EQ(h.app.version(), "3.191008");
   EXPECT_EQ(h.app.scene().buildIndex(), 0);
-  EXPECT_NE(h.app.clips().Find(content::TestToneClipName(1000, 40)), nullptr);
   EXPECT_EQ(h.app.localization().Languages(), (std::vector<std::string>{"Chinese", "English"}));
   EXPECT_EQ(h.app.localization().CurrentLanguage(), "English");
   EXPECT_EQ(h.app.localization().GetTranslation("GameScoreText"), "Score: ");
@@ -74,6 +73,8 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   platform::ConsoleCapture console;
   content::BuildGame(h.app);
   ASSERT_TRUE(TouchIntoTheGameScene(h));
+  // The test tones are made for the game scene, which plays them.
+  EXPECT_NE(h.app.clips().Find(content::TestToneClipName(1000, 40)), nullptr);
   // The flow hides the net and the lantern until play.
   auto anywhere = [&](const std::string& name) -> const platform::GameObject* {
     for (const platform::GameObject* root : h.scene().roots()) {

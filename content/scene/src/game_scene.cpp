@@ -172,7 +172,7 @@ void Hand(GameObject* object, ui::Box box) {
 
 game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clips) {
   game::MinimalSceneClips minimal;
-  minimal.testTones = clips.testTones;
+  minimal.testTones = clips.testTones();
   minimal.voEnglish = clips.voices.english;
   minimal.voChinese = clips.voices.chinese;
   minimal.scorePip = clips.sounds().scorePip;

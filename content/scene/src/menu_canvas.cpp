@@ -318,8 +318,9 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   auto* mixer = panel->AddComponent<settings::MixerControl>();
   mixer->audioSettingsGO = panel;
   auto* audition = panel->AddComponent<settings::audioAudition>();
-  for (std::size_t i = 0; i < audition->tTones.size() && i * 7 + 3 < clips.testTones.size(); ++i)
-    audition->tTones[i] = clips.testTones[i * 7 + 3];
+  const SceneClips::Clips& tones = clips.testTones();
+  for (std::size_t i = 0; i < audition->tTones.size() && i * 7 + 3 < tones.size(); ++i)
+    audition->tTones[i] = tones[i * 7 + 3];
   mixer->audioAud = audition;
 
   Slider* master = SliderRow(scene, panel, "MasterVolSlider", Row(0, 0.15f, 0.115f), "MasterLevel",
@@ -493,7 +494,7 @@ void Calibration(Scene& scene, settings::Menus* menus, const SceneClips& clips,
   // The 60 dB HL tone of each frequency.
   for (int f : {0, 1, 2, 4, 6}) {
     const std::size_t index = static_cast<std::size_t>(f * 5 + 4);
-    if (index < clips.testTones.size()) calibration->tTone.push_back(clips.testTones[index]);
+    if (index < clips.testTones().size()) calibration->tTone.push_back(clips.testTones()[index]);
   }
   calibration->ambientSFX = scene.Find("AmbientSFX");
   if (GameObject* tones = scene.Find("TestTones"))
