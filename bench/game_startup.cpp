@@ -1,10 +1,10 @@
 // Start-up of the game: from an empty app to the first drawn frame of the
-// opening title (BuildGame: the test tones, the voice lines read from the
-// build folder, the music and effects synthesized, the scenes registered and
-// the opening scene loaded; then one frame), and its parts on their own.
-// The desktop program adds only the window and the audio device to this.
-// The music and effects are made on a worker thread meanwhile (their own
-// figure below): the title music starts once it is made.
+// opening title (BuildGame: the voice lines read from the build folder, the
+// scenes registered and the opening scene loaded; then one frame), and its
+// parts on their own. The desktop program adds only the window and the audio
+// device to this. The test tones, the music and the effects are made on
+// worker threads meanwhile (their own figures below): the title music starts
+// once it is made, the game scene waits for the tones.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "content/build_game.hpp"
+#include "content/voice_lines.hpp"
 #include "content/wav_file.hpp"
 #include "platform/app.hpp"
 #include "platform/console.hpp"
@@ -170,6 +172,9 @@ int RunHeadless(const Options& options) {
 }
 
 int RunInWindow(const Options& options, const char* argv0) {
+  // The voice lines are read while the window and the sound device open.
+  std::future<content::VoiceLines> voicesRead = std::async(
+      std::launch::async, [] { return content::LoadVoiceLines(content::VoiceLinesFolder()); });
   platform::sdl::SdlConfig sdlConfig = platform::sdl::DefaultSdlConfig();
   sdlConfig.fileRoot = DataFolder();
   sdlConfig.title = "Bug Catcher";
@@ -199,7 +204,10 @@ int RunInWindow(const Options& options, const char* argv0) {
   platform::Console::Log("Display: " + backend->window.RendererName() + " renderer");
   LogDevice(app);
 
-  content::BuildGame(app);
+  content::GameOptions game;
+  game.voicesArriving = [voices = std::make_shared<content::VoiceLines>(voicesRead.get())]()
+      -> std::optional<content::VoiceLines> { return *voices; };
+  content::BuildGame(app, game);
 
   TapScript taps(options);
   std::size_t nextCapture = 0;

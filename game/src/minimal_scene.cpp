@@ -183,7 +183,6 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
 
   platform::GameObject* screen = scene.CreateObject("Screen");
   auto part = [&](const char* name) { return scene.CreateObject(name, screen); };
-  auto text = [&](const char* name) { return part(name)->AddComponent<platform::Text>(); };
   flow->titleGO = part("Title");
   flow->fireworks = part("Fireworks");
   flow->titleCam = part("TitleCam");
@@ -193,10 +192,12 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
   flow->touchHandRound2 = part("TouchHandRound2");
   flow->touchHandIntroCatch = part("TouchHandIntroCatch");
   flow->cont = part("Continue");
+  // The texts inside their parts, so that the flow hides them with the part.
   flow->scoreGO = part("Score");
   flow->remainingGO = part("Remaining");
-  flow->scoreText = text("ScoreText");
-  flow->remainingText = text("RemainingText");
+  flow->scoreText = scene.CreateObject("ScoreText", flow->scoreGO)->AddComponent<platform::Text>();
+  flow->remainingText =
+      scene.CreateObject("RemainingText", flow->remainingGO)->AddComponent<platform::Text>();
   flow->scoreCounterGO = part("ScoreCounter");
   flow->scoreCounterText = flow->scoreCounterGO->AddComponent<platform::Text>();
   flow->resultsGO = part("Results");

@@ -145,13 +145,13 @@ void AudiogramView::DrawUi(platform::DrawList& list, const Rect& rect) const {
     paint.Text(verdict.text, {p.x, p.y - text * 1.2f, plot.width, text * 1.4f}, text * 1.1f,
                platform::TextAlign::Left, colour(verdict.ear));
   }
-  const float titleTop = at.At(layout.frequencyTitleAt).y - text * 0.8f;
-  paint.Text("Frequency (Hz)", {plot.x, titleTop, plot.width, text * 1.4f}, text,
-             platform::TextAlign::Center, kInk);
-  // On the titles' row: on the labels' row it ran into the "500" that is
-  // centred on the plot's left edge.
-  paint.Text("dB HL", {rect.x, titleTop, plot.x - rect.x - 8, text * 1.4f}, text,
-             platform::TextAlign::Right, kInk);
+  paint.Text("Frequency (Hz)",
+             {plot.x, at.At(layout.frequencyTitleAt).y - text * 0.8f, plot.width, text * 1.4f},
+             text, platform::TextAlign::Center, kInk);
+  // In the title's row, clear of the frequencies' labels and not wrapped.
+  paint.Text("dB HL",
+             {rect.x, at.At(layout.frequencyTitleAt).y - text * 0.8f, plot.width / 3, text * 1.4f},
+             text, platform::TextAlign::Left, kInk);
 }
 
 }  // namespace results

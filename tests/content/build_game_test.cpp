@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,12 +12,23 @@
 #include "common/headless_app.hpp"
 #include "content/calibrated_tones.hpp"
 #include "content/voice_lines.hpp"
+#include "game/bug_collision_checker.hpp"
+#include "game/bug_move_path.hpp"
+#include "game/effort_clips.hpp"
+#include "game/fireworks_master.hpp"
 #include "game/gameflow.hpp"
+#include "game/level_success.hpp"
+#include "game/net_trigger_catch.hpp"
+#include "game/special_audio.hpp"
+#include "game/special_bonus.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
+#include "platform/animation.hpp"
 #include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 #include "platform/game_object.hpp"
+#include "platform/physics.hpp"
+#include "platform/renderers.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
 #include "settings/menus.hpp"
@@ -81,7 +93,6 @@ TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
   content::BuildGame(h.app);
   EXPECT_EQ(h.app.version(), "3.191008");
   EXPECT_EQ(h.app.scene().buildIndex(), 0);
-  EXPECT_NE(h.app.clips().Find(content::TestToneClipName(1000, 40)), nullptr);
   EXPECT_EQ(h.app.localization().Languages(), (std::vector<std::string>{"Chinese", "English"}));
   EXPECT_EQ(h.app.localization().CurrentLanguage(), "English");
   EXPECT_EQ(h.app.localization().GetTranslation("GameScoreText"), "Score: ");
@@ -95,6 +106,8 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   platform::ConsoleCapture console;
   content::BuildGame(h.app);
   ASSERT_TRUE(TouchIntoTheGameScene(h));
+  // The test tones are made for the game scene, which plays them.
+  EXPECT_NE(h.app.clips().Find(content::TestToneClipName(1000, 40)), nullptr);
   // The flow hides the net and the lantern until play.
   auto anywhere = [&](const std::string& name) -> const platform::GameObject* {
     for (const platform::GameObject* root : h.scene().roots()) {
@@ -118,6 +131,21 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   const platform::GameObject* net = anywhere("NetTemp");
   ASSERT_NE(net, nullptr);
   EXPECT_NE(net->FindChild("Net"), nullptr);
+  // The two swipes, by the names the net plays them by.
+  const auto* swipes = net->GetComponent<platform::Animation>();
+  ASSERT_NE(swipes, nullptr);
+  std::vector<std::string> swipeNames;
+  for (const auto& clip : swipes->clips) swipeNames.push_back(clip->name);
+  EXPECT_EQ(swipeNames, (std::vector<std::string>{"NetAnim01", "NetAnim02"}));
+  // The templates the flow copies.
+  const auto& flow = *h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+  for (const platform::GameObject* made :
+       {flow.bug, flow.demoBug, flow.roundXpref, flow.levelSuccessPref, flow.multiplierGO,
+        flow.speedBonusGO}) {
+    EXPECT_NE(made, nullptr);
+  }
+  EXPECT_EQ(flow.bug->tag, "Bug");
+  EXPECT_EQ(flow.demoBug->tag, "Bug");
   const platform::GameObject* lantern = anywhere("Lantern");
   ASSERT_NE(lantern, nullptr);
   ASSERT_EQ(lantern->children().size(), 3u);
@@ -130,6 +158,143 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   EXPECT_EQ(vo->OutputGroup(), "VO");
   EXPECT_TRUE(console.Texts(platform::LogLevel::Error).empty())
       << console.Texts(platform::LogLevel::Error).front();
+}
+
+// The score and the tone counter are on screen during a round only: they
+// go with their parts when the round ends, under the count-up and the menus.
+TEST(BuildGame, TheScoreAndToneCounterLeaveTheScreenWithTheRound) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
+  auto& flow = *h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+  ASSERT_NE(flow.scoreText, nullptr);
+  ASSERT_NE(flow.remainingText, nullptr);
+  flow.setClassicMode();
+  flow.goNextRound();
+  h.RunFor(0.5);
+  EXPECT_TRUE(flow.scoreText->gameObject().activeInHierarchy());
+  EXPECT_TRUE(flow.remainingText->gameObject().activeInHierarchy());
+  EXPECT_FALSE(flow.scoreText->text.empty());
+  flow.roundFinished();
+  EXPECT_FALSE(flow.scoreText->gameObject().activeInHierarchy());
+  EXPECT_FALSE(flow.remainingText->gameObject().activeInHierarchy());
+}
+
+// The reward effect of the round just played shows on the round selection
+// only: it is gone while the next round is played.
+TEST(BuildGame, TheRoundRewardStaysOnTheRoundSelection) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
+  auto& flow = *h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+  flow.setClassicMode();
+  flow.roundScores.assign(flow.roundScores.size(), 0);
+  flow.roundScores[0] = 7000;
+  flow.currentRound = 1;
+  // Its buttons and reward are made when it opens.
+  h.scene().Find("MenuCanvas")->GetComponent<settings::Menus>()->roundSelectGO->SetActive(false);
+  flow.goLevelSelect();
+  h.RunFrames(2);
+  const platform::GameObject* reward = nullptr;
+  for (const platform::GameObject* root : h.scene().roots()) {
+    if (!reward) reward = Below(*root, "RewardEffect2");
+  }
+  ASSERT_NE(reward, nullptr);
+  EXPECT_TRUE(reward->activeInHierarchy());
+  flow.goNextRound();
+  h.RunFrames(2);
+  EXPECT_FALSE(reward->activeInHierarchy());
+}
+
+// What the net, a catch and a round's reward create in the drawn scene:
+// each with its synthesized sound on the effects group, and its sparks.
+TEST(BuildGame, SwipesCatchesAndRewardsSoundAndSparkle) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  ASSERT_TRUE(TouchIntoTheGameScene(h));
+  auto& flow = *h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+  flow.setClassicMode();
+  flow.goNextRound();
+  h.RunFor(0.2);
+  auto playingOnEffects = [](const platform::GameObject* object) {
+    const auto* source =
+        object != nullptr ? object->GetComponent<platform::AudioSourceComponent>() : nullptr;
+    return source != nullptr && source->IsPlaying() && source->OutputGroup() == "SFX";
+  };
+
+  // A swipe: an effort sound of the thirteen.
+  h.scene().Find("NetTemp")->GetComponent<game::NetTriggerCatch>()->netSwipe(0);
+  const platform::GameObject* effort = h.scene().Find("EffortAudio");
+  ASSERT_NE(effort, nullptr);
+  const auto& efforts = effort->GetComponent<game::EffortClips>()->effortClips;
+  EXPECT_EQ(efforts.size(), 13u);
+  EXPECT_TRUE(playingOnEffects(effort));
+  EXPECT_NE(std::find(efforts.begin(), efforts.end(),
+                      effort->GetComponent<platform::AudioSourceComponent>()->Clip()),
+            efforts.end());
+
+  // A catch: the capture ping and a burst.
+  auto* catcher = h.scene().Find("Catcher")->GetComponent<game::BugCollisionChecker>();
+  platform::GameObject* bug = h.scene().Instantiate(*flow.bug);
+  catcher->OnTriggerEnter(*bug->GetComponent<platform::Collider>());
+  h.RunFrames(1);
+  EXPECT_TRUE(playingOnEffects(h.scene().Find("BugPing")));
+  EXPECT_NE(h.scene().Find("CaptureParticles"), nullptr);
+  EXPECT_NE(h.scene().Find("JarBug"), nullptr);
+  // A coloured bug: it glows in its colour, and so do its burst and its jar bug.
+  flow.currentRound = 40;
+  platform::GameObject* coloured = nullptr;
+  while (coloured == nullptr) {
+    platform::GameObject* made = h.scene().Instantiate(*flow.bug);
+    if (made->GetComponent<game::BugMovePath>()->thisBugColor != platform::Color::White())
+      coloured = made;
+  }
+  const platform::Color colour = coloured->GetComponent<game::BugMovePath>()->thisBugColor;
+  auto glowOf = [](const platform::GameObject* object) {
+    return object->FindChild("BugGlow")->GetComponent<platform::SpriteRenderer>()->color;
+  };
+  EXPECT_EQ(glowOf(coloured), colour);
+  EXPECT_NE(glowOf(flow.bug), colour) << "an ordinary bug glows warm";
+  for (platform::GameObject* jar : h.scene().FindGameObjectsWithTag("JarBug"))
+    h.scene().Destroy(jar);
+  h.RunFrames(1);
+  catcher->OnTriggerEnter(*coloured->GetComponent<platform::Collider>());
+  h.RunFrames(1);
+  const platform::GameObject* burst = h.scene().Find("ColorCaptureParticles");
+  ASSERT_NE(burst, nullptr);
+  EXPECT_EQ(
+      burst->FindChild("Particle System")->GetComponent<platform::ParticleSystem>()->startColor,
+      colour);
+  const std::vector<platform::GameObject*> inJar = h.scene().FindGameObjectsWithTag("JarBug");
+  ASSERT_EQ(inJar.size(), 1u);
+  EXPECT_EQ(glowOf(inJar.front()), colour);
+  flow.currentRound = 0;
+
+  // The special bug's marks and its bonus with three sounds.
+  const auto* path = flow.bug->GetComponent<game::BugMovePath>();
+  EXPECT_EQ(path->specials.size(), 3u);
+  ASSERT_NE(path->specialBonusGO, nullptr);
+  const auto* bonus = path->specialBonusGO->GetComponent<game::SpecialBonus>();
+  ASSERT_NE(bonus, nullptr);
+  ASSERT_NE(bonus->specialAudioPref, nullptr);
+  EXPECT_EQ(bonus->specialAudioPref->GetComponent<game::SpecialAudio>()->clips.size(), 3u);
+
+  // The last round's reward: a chord of the six, and the final line.
+  flow.currentRound = flow.numRounds - 1;
+  ASSERT_NE(flow.levelSuccessPref->GetComponent<game::LevelSuccess>(), nullptr);
+  EXPECT_EQ(flow.levelSuccessPref->GetComponent<game::LevelSuccess>()->clips.size(), 6u);
+  platform::GameObject* reward = h.scene().Instantiate(*flow.levelSuccessPref);
+  h.RunFrames(1);
+  EXPECT_TRUE(playingOnEffects(reward));
+  const auto* vo = h.scene().Find("VO");
+  EXPECT_EQ(vo->GetComponent<platform::AudioSourceComponent>()->Clip(),
+            vo->GetComponent<game::VOClips>()->Line(43));
+
+  // The fireworks: two bursts, the second 1.5 s after the first.
+  const auto* fireworks = flow.fireworks->GetComponent<game::FireworksMaster>();
+  ASSERT_NE(fireworks, nullptr);
+  EXPECT_NE(fireworks->fireworksA, nullptr);
+  EXPECT_NE(fireworks->fireworksB, nullptr);
 }
 
 TEST(BuildGame, TheLanguageControlSwitchesTheTextsAndTheVoiceSetTogether) {

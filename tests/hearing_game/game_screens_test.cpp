@@ -18,13 +18,12 @@
 #include "common/headless_app.hpp"
 #include "content/build_game.hpp"
 #include "game/gameflow.hpp"
-#include "game_sim/headless_play.hpp"
+#include "menu_walk.hpp"
 #include "platform/app.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 #include "settings/menus.hpp"
-#include "simulation/listener_profile.hpp"
 
 namespace {
 
@@ -136,6 +135,12 @@ class GameScreens : public ::testing::Test {
     EXPECT_LT(ChangedShare(cells, expected), 0.04) << "see " << shot;
   }
 
+  // Presses the button of that name inside `panel`, and lets it show.
+  void Press(platform::GameObject* panel, const std::string& button) {
+    screen_test::Press(panel, button);
+    Run(0.3);
+  }
+
   game::Gameflow& Flow() { return *app_->scene().Find("GameFlow")->GetComponent<game::Gameflow>(); }
   settings::Menus& Menus() {
     return *app_->scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
@@ -175,29 +180,35 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Flow().resetAndLevelSelect();
   Run(0.3);
 
-  Menus().showOptionsMenu();
-  Run(0.3);
+  // The menus are walked through their buttons, as a nurse would: each
+  // settings screen opened from the options and left by its Back button.
+  Press(Menus().hamburgerGO, "MenuButton");
   Expect("options");
   // The language control changes the texts (and the voice set) together.
-  Menus().optionsMenuGO->SendMessage("setChinese");
-  Run(0.3);
+  Press(Menus().optionsMenuGO, "ChineseButton");
   Expect("options_chinese");
-  Menus().optionsMenuGO->SendMessage("setEnglish");
-  Menus().optionsMenuGO->FindChild("ArchiveButton")->SendMessage("open");
-  Run(0.3);
+  Press(Menus().optionsMenuGO, "EnglishButton");
+  Press(Menus().optionsMenuGO, "ArchiveButton");
   Expect("archive");
-  Menus().showAudioSettingsMenu();
-  Run(0.3);
-  Expect("audio_settings");
-  Menus().showAdvancedSettingsMenu();
-  Run(0.3);
-  Expect("advanced_settings");
-  Menus().showCalibrationMenu();
-  Run(0.3);
-  Expect("calibration");
-  Menus().showAboutMenu();
-  Run(0.3);
-  Expect("about");
+  Press(app_->scene().Find("ArchiveMenu"), "BackButton");
+  const struct {
+    const char* button;
+    platform::GameObject* screen;
+    const char* name;
+  } settingsScreens[] = {
+      {"AudioSettingsButton", Menus().audioSettingsMenuGO, "audio_settings"},
+      {"AdvancedSettingsButton", Menus().advancedSettingsMenuGO, "advanced_settings"},
+      {"CalibrationButton", Menus().calibrationMenuGO, "calibration"},
+      {"AboutButton", Menus().aboutMenuGO, "about"},
+  };
+  for (const auto& screen : settingsScreens) {
+    Press(Menus().optionsMenuGO, screen.button);
+    ASSERT_TRUE(screen.screen->activeInHierarchy()) << screen.name;
+    Expect(screen.name);
+    Press(screen.screen, "BackButton");
+    ASSERT_FALSE(screen.screen->activeInHierarchy()) << screen.name;
+    Press(Menus().hamburgerGO, "MenuButton");
+  }
 
   Menus().showHamburger();
   Flow().launchWave(0);
@@ -231,22 +242,10 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Run(0.3);
   // The results of a whole test, played by a simulated child on a headless
   // copy of the game (the tone list is the flow's, process-wide).
-  {
-    testing_support::HeadlessApp sim;
-    game_sim::ChildOptions child;
-    child.method = simulation::Method::Quick;
-    child.profile = simulation::ProfileFromThresholds(
-        "L500=15,L1000=20,L2000=25,L4000=45,L6000=50,L8000=55,"
-        "R500=15,R1000=15,R2000=20,R4000=25,R6000=30,R8000=30");
-    child.seed = 5;
-    child.age = 7;
-    const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(sim.app, child);
-    ASSERT_EQ(outcome.problem, "");
-    ASSERT_FALSE(outcome.tests.empty());
-    game::GameflowState::toneList = outcome.tests.back().list;
-    Flow().resultsHistory =
-        sim.app.scene().Find("GameFlow")->GetComponent<game::Gameflow>()->resultsHistory;
-  }
+  const screen_test::PlayedTest played = screen_test::PlayQuickTest();
+  ASSERT_NE(played.list, nullptr);
+  game::GameflowState::toneList = played.list;
+  Flow().resultsHistory = played.resultsHistory;
   Flow().curResultsScreen = game::ResultScreenOptions::original;
   Menus().showHearingResultsHistoryMenu();
   Run(0.3);

@@ -54,6 +54,8 @@ TEST(HearingGameOnScreen, TheOpeningTitleAndItsMusicThenATouchOpensTheGame) {
   const fs::path after = dir / "after.bmp";
   const fs::path audio = dir / "audio.raw";
   const fs::path log = dir / "log.txt";
+  // The touch fades the title music over 200 frames before the game scene
+  // opens: 3.3 s at 60 frames a second, and up to 14 s on a loaded machine.
   std::ostringstream command;
   // In sanitizer builds the leak check is off for the game: the system's GL
   // driver (loaded and unloaded by SDL) and D-Bus keep memory past exit that
@@ -61,7 +63,7 @@ TEST(HearingGameOnScreen, TheOpeningTitleAndItsMusicThenATouchOpensTheGame) {
   command << "xvfb-run -a -s '-screen 0 1280x800x24' env ASAN_OPTIONS=detect_leaks=0 "
              "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="
           << audio << " XDG_DATA_HOME=" << dir << " " << HG_GAME_PATH
-          << " --seconds 7 --capture-at 0.8 " << before << " --tap-at 1.0 --capture-at 6.5 "
+          << " --seconds 16 --capture-at 0.8 " << before << " --tap-at 1.0 --capture-at 15.5 "
           << after << " >" << log << " 2>&1";
   ASSERT_EQ(std::system(command.str().c_str()), 0) << ReadAll(log);
 

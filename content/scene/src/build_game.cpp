@@ -44,6 +44,8 @@ platform::AppConfig GameAppConfig() {
 void SceneClips::MakeSoundsIfDeferred() const {
   if (soundsBeingMade.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
     soundsBeingMade.wait();
+  if (testTonesBeingMade.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+    testTonesBeingMade.wait();
 }
 
 bool SceneClips::VoicesHere() {
@@ -66,18 +68,23 @@ void BuildGame(platform::App& app, const GameOptions& options) {
   // level exactly (the mixer would interpolate otherwise).
   TestToneShape shape = DefaultTestToneShape();
   shape.sampleRate = app.mixer().SampleRate();
-  clips->testTones = SynthesizeTestTones(shape);
+  clips->testTonesBeingMade =
+      std::async(options.soundsOnAWorker ? std::launch::async : std::launch::deferred, [shape] {
+        return SynthesizeTestTones(shape);
+      }).share();
   if (options.voicesArriving) {
     clips->voicesArriving = options.voicesArriving;
   } else {
     clips->voices =
         LoadVoiceLines(options.voiceFolder.empty() ? VoiceLinesFolder() : options.voiceFolder);
   }
-  for (const auto& clip : clips->testTones) app.clips().Add(clip->Name(), clip);
   AddLocalizationTables(app.localization());
   app.RegisterScene(0, "Opening",
                     [clips](platform::Scene& scene) { BuildOpeningScene(scene, *clips); });
   app.RegisterScene(1, "Game", [clips](platform::Scene& scene) {
+    for (const auto& clip : clips->testTones()) {
+      if (!scene.app().clips().Contains(clip->Name())) scene.app().clips().Add(clip->Name(), clip);
+    }
     for (const auto& clip : clips->sounds().All()) {
       if (!scene.app().clips().Contains(clip->Name())) scene.app().clips().Add(clip->Name(), clip);
     }

@@ -21,13 +21,6 @@ using platform::ShapeKind;
 using platform::Vector2;
 using platform::Vector3;
 
-constexpr std::array<Color, 6> kBugColors = {{{1.0f, 0.92f, 0.02f, 1},
-                                              {0.35f, 1.0f, 0.45f, 1},
-                                              {0.35f, 0.8f, 1.0f, 1},
-                                              {1.0f, 0.45f, 0.85f, 1},
-                                              {1.0f, 0.55f, 0.15f, 1},
-                                              {0.75f, 0.5f, 1.0f, 1}}};
-
 DrawItem Shape(ShapeKind shape, Vector3 at, Vector2 size, Color color, int order) {
   DrawItem item;
   item.kind = DrawKind::Shape;
@@ -161,15 +154,16 @@ void JarLook::Draw(platform::DrawList& list) const {
       placed, Shape(ShapeKind::Rectangle, {-0.35f, 0.1f, 0}, {0.1f, 0.9f}, {1, 1, 1, 0.35f}, 12)));
 }
 
-void BugLook::Awake() {
-  static int next = 0;
-  color = kBugColors[static_cast<std::size_t>(next++ % static_cast<int>(kBugColors.size()))];
-}
-
 void BugLook::Draw(platform::DrawList& list) const {
   const DrawItem placed = Placed(DrawKind::Shape);
   const float beat = 0.35f + 0.65f * std::abs(std::sin(Seconds(*this) * 18.0f));
   const Color wing{0.9f, 0.95f, 1, 0.55f};
+  // The glow takes the colour of the bug's "BugGlow", which a coloured bug
+  // (and a jar bug caught as one) is given.
+  Color color = this->color;
+  if (const platform::GameObject* glow = gameObject().FindChild("BugGlow")) {
+    if (const auto* sprite = glow->GetComponent<platform::SpriteRenderer>()) color = sprite->color;
+  }
   list.items.push_back(At(placed, Glow({0, 0, 0}, color, 0.9f, glowRange)));
   list.items.push_back(
       At(placed, Shape(ShapeKind::Circle, {-0.22f, 0.2f, 0}, {0.38f * beat, 0.3f}, wing, 19)));
@@ -177,8 +171,7 @@ void BugLook::Draw(platform::DrawList& list) const {
       At(placed, Shape(ShapeKind::Circle, {0.22f, 0.2f, 0}, {0.38f * beat, 0.3f}, wing, 19)));
   list.items.push_back(
       At(placed, Shape(ShapeKind::Circle, {0, 0, 0}, {0.3f, 0.42f}, {0.15f, 0.1f, 0.08f, 1}, 20)));
-  list.items.push_back(
-      At(placed, Shape(ShapeKind::Circle, {0, -0.12f, 0}, {0.26f, 0.24f}, color, 21)));
+  // The glowing belly is the "BugGlow" itself, drawn over the body.
 }
 
 void NetLook::Update() {

@@ -35,13 +35,13 @@ class JarLook : public platform::Drawable {
   void Draw(platform::DrawList& list) const override;
 };
 
-/// A bug: body, beating wings and a glow, in one of the six colours.
+/// A bug: body, beating wings and a glow, warm yellow or, for a coloured
+/// bug, the colour of its child "BugGlow" (one of the six).
 class BugLook : public platform::Drawable {
  public:
   platform::Color color{1, 0.92f, 0.02f, 1};
   /// How far its glow reaches, in its own units.
   float glowRange = 1.6f;
-  void Awake() override;
   void Draw(platform::DrawList& list) const override;
 };
 

@@ -180,8 +180,9 @@ void RoundSelect(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   place->roundButtonTemplate = button;
 
   const platform::Color rewards[] = {{0.5f, 0.8f, 1, 1}, {0.5f, 1, 0.6f, 1}, {1, 0.85f, 0.2f, 1}};
+  // On the round selection, so that they go when a round starts.
   for (int i = 0; i < 3; ++i) {
-    GameObject* effect = scene.CreateObject("RewardEffect" + std::to_string(i + 1));
+    GameObject* effect = scene.CreateObject("RewardEffect" + std::to_string(i + 1), panel);
     effect->transform.localPosition = {0, 1.5f, 0};
     auto* sparks = effect->AddComponent<platform::ParticleSystem>();
     sparks->startColor = rewards[i];
@@ -322,8 +323,9 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   auto* mixer = panel->AddComponent<settings::MixerControl>();
   mixer->audioSettingsGO = panel;
   auto* audition = panel->AddComponent<settings::audioAudition>();
-  for (std::size_t i = 0; i < audition->tTones.size() && i * 7 + 3 < clips.testTones.size(); ++i)
-    audition->tTones[i] = clips.testTones[i * 7 + 3];
+  const SceneClips::Clips& tones = clips.testTones();
+  for (std::size_t i = 0; i < audition->tTones.size() && i * 7 + 3 < tones.size(); ++i)
+    audition->tTones[i] = tones[i * 7 + 3];
   mixer->audioAud = audition;
   // What the screen plays: the test tones on the master bus alone (as in the
   // test), and a sample of each group its slider sets.
@@ -374,15 +376,14 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
     menus->*groups[i].field = s;
     s->onValueChanged.Bind(mixer, groups[i].op);
   }
-  // Clear of the sliders above and the buttons below also where each control
-  // grows to a finger's height (a phone held sideways).
-  const float y = 0.74f;
-  Button* down =
-      ui::MakeButton(scene, panel, "MasterDown", {0.05f, y, 0.15f, y + 0.09f}, "Minus", 28);
+  // Tall enough for a finger on a small phone without reaching the row below.
+  const float y = 0.73f;
+  const float h = 0.11f;
+  Button* down = ui::MakeButton(scene, panel, "MasterDown", {0.05f, y, 0.15f, y + h}, "Minus", 28);
   OnClick(down, mixer, &settings::MixerControl::MasterVolDown);
-  Button* up = ui::MakeButton(scene, panel, "MasterUp", {0.17f, y, 0.27f, y + 0.09f}, "Plus", 28);
+  Button* up = ui::MakeButton(scene, panel, "MasterUp", {0.17f, y, 0.27f, y + h}, "Plus", 28);
   OnClick(up, mixer, &settings::MixerControl::MasterVolUp);
-  GameObject* inputObject = ui::Node(scene, panel, "MasterVolInput", {0.29f, y, 0.45f, y + 0.09f});
+  GameObject* inputObject = ui::Node(scene, panel, "MasterVolInput", {0.29f, y, 0.45f, y + h});
   ui::Fill(inputObject, {0.95f, 0.95f, 1, 1});
   inputObject->AddComponent<ui::MinimumHeight>();
   auto* input = inputObject->AddComponent<platform::InputField>();
@@ -390,7 +391,7 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   input->characterLimit = 5;
   input->onEndEdit.Bind(mixer, &settings::MixerControl::setMasterVolFromInput);
   mixer->masterVolText = input;
-  Button* play = ui::MakeButton(scene, panel, "PlayTestTones", {0.47f, y, 0.95f, y + 0.09f},
+  Button* play = ui::MakeButton(scene, panel, "PlayTestTones", {0.47f, y, 0.95f, y + h},
                                 "PlayTestTones", 22, {0.55f, 0.85f, 1, 1});
   OnClick(play, audition, &settings::audioAudition::playTestTones);
   if (GameObject* label = play->gameObject().FindChild("Text")) {
@@ -519,7 +520,7 @@ void Calibration(Scene& scene, settings::Menus* menus, const SceneClips& clips,
   // The 60 dB HL tone of each frequency.
   for (int f : {0, 1, 2, 4, 6}) {
     const std::size_t index = static_cast<std::size_t>(f * 5 + 4);
-    if (index < clips.testTones.size()) calibration->tTone.push_back(clips.testTones[index]);
+    if (index < clips.testTones().size()) calibration->tTone.push_back(clips.testTones()[index]);
   }
   calibration->ambientSFX = scene.Find("AmbientSFX");
   if (GameObject* tones = scene.Find("TestTones"))
@@ -541,25 +542,29 @@ void About(Scene& scene, settings::Menus* menus, GameObject* canvas) {
 }
 
 void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
-  GameObject* history = ui::Panel(scene, canvas, "AudioResultsHistoryMenu", "ResultsTitle");
+  // The results open over the round selection, whose menu bar stays: the
+  // panels cover it.
+  const Box overBar{0.02f, 0.02f, 0.98f, 0.98f};
+  GameObject* history =
+      ui::Panel(scene, canvas, "AudioResultsHistoryMenu", "ResultsTitle", overBar);
   menus->audioResultsMenuGO = history;
   auto* show = history->AddComponent<results::ShowResultsHistory>();
   show->plainWords =
       ui::Label(scene, history, "PlainWords", {0.04f, 0.13f, 0.96f, 0.22f}, "", 22, ui::kButton);
   show->results =
-      ui::Label(scene, history, "ResultsText", {0.04f, 0.23f, 0.5f, 0.84f}, "", 14, ui::kInk);
+      ui::Label(scene, history, "ResultsText", {0.04f, 0.225f, 0.5f, 0.855f}, "", 14, ui::kInk);
   // The audiogram is drawn in ink on paper, like the report page's.
   GameObject* card = ui::Node(scene, history, "AudiogramCard", {0.52f, 0.23f, 0.96f, 0.84f});
   ui::Fill(card, {0.97f, 0.97f, 0.95f, 1});
   GameObject* chart = ui::Node(scene, card, "Audiogram", {0.02f, 0.02f, 0.98f, 0.98f});
   show->audiogram = chart->AddComponent<results::AudiogramView>();
-  show->archiveWarning = ui::Label(scene, history, "ArchiveWarning", {0.04f, 0.85f, 0.7f, 0.9f}, "",
-                                   16, {1, 0.6f, 0.5f, 1});
+  show->archiveWarning = ui::Label(scene, history, "ArchiveWarning", {0.04f, 0.86f, 0.7f, 0.92f},
+                                   "", 16, {1, 0.6f, 0.5f, 1});
   Button* close =
       ui::MakeButton(scene, history, "CloseButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Close");
   OnClick(close, menus, &settings::Menus::exitAudioResultsMenu);
 
-  GameObject* simple = ui::Panel(scene, canvas, "AudioResultsMenu_CN", "ResultsTitle");
+  GameObject* simple = ui::Panel(scene, canvas, "AudioResultsMenu_CN", "ResultsTitle", overBar);
   menus->audioResultsMenu_CNGO = simple;
   auto* simplified = simple->AddComponent<results::ShowResultsSimplified>();
   simplified->plainWords = ui::Label(scene, simple, "PlainWords", {0.04f, 0.13f, 0.96f, 0.22f}, "",

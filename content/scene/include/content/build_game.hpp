@@ -20,8 +20,9 @@ struct GameOptions {
   /// them after the page has started). Asked once a frame on the opening
   /// screen until it gives them; a touch goes on from there only then.
   std::function<std::optional<VoiceLines>()> voicesArriving;
-  /// The music and effects are made on a worker thread while the title is
-  /// up; without threads, on the main thread after the title's first frame.
+  /// The test tones, music and effects are made on worker threads while the
+  /// title is up; without threads, on the main thread after the title's
+  /// first frame.
   bool soundsOnAWorker = true;
 };
 
@@ -29,8 +30,9 @@ struct GameOptions {
 /// (the groups "VO", "SFX", "AmbientSFX" and "Music" under "Master").
 [[nodiscard]] platform::AppConfig GameAppConfig();
 
-/// Registers the game's clips (test tones, music and effects, voice lines),
-/// its localization tables (English current) and its two scenes with `app`,
+/// Registers the game's clips (the test tones, music and effects when the
+/// game scene loads), its localization tables (English current) and its two
+/// scenes with `app`,
 /// sets the mixer's starting gains and loads the opening scene (build index
 /// 0). A mixer without the game's groups is logged as an error; the game
 /// still runs. Throws WavError when a voice line is missing.

@@ -21,8 +21,10 @@ class Scene;
 namespace content {
 
 struct SceneClips {
-  /// The 35 test tones in their index layout.
-  std::vector<std::shared_ptr<const platform::AudioClip>> testTones;
+  using Clips = std::vector<std::shared_ptr<const platform::AudioClip>>;
+  /// The 35 test tones in their index layout, made like the music and
+  /// effects: only the game scene plays them.
+  std::shared_future<Clips> testTonesBeingMade;
   VoiceLines voices;
   /// Where the voices come from when they arrive after the start (the
   /// browser decodes them while the title is up); empty once they are here.
@@ -34,10 +36,12 @@ struct SceneClips {
 
   /// The music and effects, waiting for them if they are not made yet.
   [[nodiscard]] const GameSounds& sounds() const { return soundsBeingMade.get(); }
+  /// The test tones, waiting for them likewise.
+  [[nodiscard]] const Clips& testTones() const { return testTonesBeingMade.get(); }
   [[nodiscard]] bool soundsReady() const {
     return soundsBeingMade.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
-  /// Makes deferred sounds now, on this thread.
+  /// Makes deferred sounds and test tones now, on this thread.
   void MakeSoundsIfDeferred() const;
   /// Whether the voices are here; asks voicesArriving once if not.
   bool VoicesHere();

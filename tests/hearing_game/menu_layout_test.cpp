@@ -1,0 +1,279 @@
+// Every menu screen at the window and screen sizes the game is laid out for,
+// in English and in Chinese: each text fits its box as the desktop draws it
+// (the same fonts, sizes and wrapping, measured with SDL_ttf) and stands out
+// from what it is drawn on, and each button on screen is at least a finger
+// (48 px) wide and tall and clear of the other buttons of its screen. The frames come from the
+// headless backend.
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/headless_app.hpp"
+#include "content/build_game.hpp"
+#include "game/gameflow.hpp"
+#include "menu_walk.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
+#include "platform/screen_frame.hpp"
+#include "platform/ui.hpp"
+#include "settings/menus.hpp"
+
+namespace {
+
+constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr float kFinger = 48;
+
+bool HasCjk(const std::string& text) {
+  // Every CJK character the game writes is three bytes long in UTF-8, led by
+  // 0xE2 0xBA .. 0xE9 (U+2E80 .. U+9FFF) or 0xEF 0xBC .. (full-width forms).
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if ((lead == 0xE2 && next >= 0xBA) || (lead >= 0xE3 && lead <= 0xE9) ||
+        (lead == 0xEF && next >= 0xBC)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The desktop's text drawing, measured: the size of the wrapped text.
+class Fonts {
+ public:
+  Fonts() {
+    if (TTF_Init() == 0) ready_ = true;
+  }
+  ~Fonts() {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    if (ready_) TTF_Quit();
+  }
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  [[nodiscard]] bool ready() const { return ready_; }
+
+  // Width and height in pixels as drawn into a box `wrap` pixels wide.
+  bool Measure(const std::string& text, int pixels, int wrap, int& width, int& height) {
+    const bool cjk = HasCjk(text);
+    TTF_Font*& font = fonts_[{cjk, pixels}];
+    if (font == nullptr) font = TTF_OpenFont(cjk ? kCjkFont : kLatinFont, pixels);
+    if (font == nullptr) return false;
+    SDL_Surface* surface =
+        wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), {255, 255, 255, 255},
+                                                  static_cast<Uint32>(wrap))
+                 : TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255});
+    if (surface == nullptr) return false;
+    width = surface->w;
+    height = surface->h;
+    SDL_FreeSurface(surface);
+    return true;
+  }
+
+ private:
+  bool ready_ = false;
+  std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+};
+
+// The buttons on screen, by the panel they sit on (a panel drawn over
+// another hides the buttons beneath it).
+using ButtonsByPanel = std::map<const platform::GameObject*, std::vector<const platform::Button*>>;
+void ButtonsBelow(platform::GameObject& root, const platform::GameObject* panel,
+                  ButtonsByPanel& out) {
+  if (!root.activeInHierarchy()) return;
+  if (const auto* button = root.GetComponent<platform::Button>()) {
+    out[panel].push_back(button);
+    return;
+  }
+  if (root.GetComponent<platform::Image>() != nullptr) panel = &root;
+  for (platform::GameObject* child : root.children()) ButtonsBelow(*child, panel, out);
+}
+
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+  const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return w > 0.5f && h > 0.5f;
+}
+
+// Contrast as for readable text: relative luminances of sRGB colours.
+double Luminance(const platform::Color& c) {
+  auto linear = [](float v) {
+    const double x = std::clamp(static_cast<double>(v), 0.0, 1.0);
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+double Contrast(const platform::Color& a, const platform::Color& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct Size {
+  int width;
+  int height;
+  const char* what;
+};
+
+// A phone in landscape, a 4:3 tablet, the desktop window, a wide phone, a
+// full-HD screen and a large tablet.
+constexpr Size kSizes[] = {{800, 480, "small phone"}, {1024, 768, "tablet 4:3"},
+                           {1280, 720, "window"},     {2340, 1080, "wide phone"},
+                           {1920, 1080, "full HD"},   {2048, 1536, "large tablet"}};
+
+class MenuLayout : public ::testing::Test {
+ protected:
+  // The results of one whole test, shared by every size (the tone list is
+  // the flow's, process-wide).
+  static void SetUpTestSuite() { played_ = screen_test::PlayQuickTest(); }
+  static void TearDownTestSuite() { played_ = {}; }
+
+  void SetUp() override {
+    if (!std::filesystem::exists(kLatinFont) || !std::filesystem::exists(kCjkFont))
+      GTEST_SKIP() << "the game's fonts are not installed (tools/bootstrap installs them)";
+    if (!fonts_.ready()) GTEST_SKIP() << "SDL_ttf does not start: " << TTF_GetError();
+    ASSERT_NE(played_.list, nullptr) << "no whole test played for the results screens";
+  }
+
+  // What does not fit on the screen shown now, one line each.
+  void Check(testing_support::HeadlessApp& h, const std::string& screen) {
+    h.RunFrames(2);
+    int measured = 0;
+    const std::vector<platform::ScreenPrimitive>& primitives = h.lastFrame().primitives;
+    for (std::size_t i = 0; i < primitives.size(); ++i) {
+      const platform::ScreenPrimitive& p = primitives[i];
+      if (p.kind != platform::ScreenPrimitive::Kind::Text || p.text.empty()) continue;
+      if (p.rect.width < 1 || p.rect.height < 1) continue;  // texts in the world
+      ++measured;
+      // On the opaque fill drawn last under its middle: readable (large
+      // text, 24 px and more, may have less contrast).
+      const float cx = p.rect.x + p.rect.width / 2, cy = p.rect.y + p.rect.height / 2;
+      for (std::size_t k = i; k-- > 0;) {
+        const platform::ScreenPrimitive& under = primitives[k];
+        if (under.kind != platform::ScreenPrimitive::Kind::FillRect) continue;
+        if (cx < under.rect.x || cx > under.rect.x + under.rect.width || cy < under.rect.y ||
+            cy > under.rect.y + under.rect.height) {
+          continue;
+        }
+        if (under.color.a < 0.99f) break;
+        const double needed = p.fontSize >= 24 ? 3.0 : 4.5;
+        if (Contrast(p.color, under.color) < needed) {
+          problems_ << screen << ": \"" << p.text.substr(0, 40) << "\" has contrast "
+                    << Contrast(p.color, under.color) << " on its background\n";
+        }
+        break;
+      }
+      int width = 0;
+      int height = 0;
+      ASSERT_TRUE(fonts_.Measure(p.text, static_cast<int>(std::lround(p.fontSize)),
+                                 static_cast<int>(p.rect.width), width, height))
+          << p.text;
+      if (static_cast<float>(height) > p.rect.height + 2 ||
+          static_cast<float>(width) > p.rect.width + 1) {
+        problems_ << screen << ": \"" << p.text.substr(0, 60) << "\" needs " << width << " x "
+                  << height << " px in a box of " << p.rect.width << " x " << p.rect.height << "\n";
+      }
+    }
+    EXPECT_GT(measured, 0) << screen << ": no text on screen";
+    platform::GameObject* canvas = h.scene().Find("MenuCanvas");
+    ASSERT_NE(canvas, nullptr);
+    ButtonsByPanel panels;
+    ButtonsBelow(*canvas, canvas, panels);
+    for (const auto& [panel, buttons] : panels) {
+      for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const platform::Rect r = buttons[i]->ScreenRect();
+        if (r.width < kFinger - 0.5f || r.height < kFinger - 0.5f) {
+          problems_ << screen << ": button " << buttons[i]->gameObject().name << " is " << r.width
+                    << " x " << r.height << " px\n";
+        }
+        for (std::size_t k = i + 1; k < buttons.size(); ++k) {
+          if (Overlap(r, buttons[k]->ScreenRect())) {
+            problems_ << screen << ": buttons " << buttons[i]->gameObject().name << " and "
+                      << buttons[k]->gameObject().name << " overlap\n";
+          }
+        }
+      }
+    }
+  }
+
+  static void Press(platform::GameObject* panel, const std::string& button) {
+    screen_test::Press(panel, button);
+  }
+
+  // Every menu screen at one size, in one language.
+  void EveryScreen(const Size& size, bool chinese) {
+    platform::headless::HeadlessConfig config = platform::headless::DefaultHeadlessConfig();
+    config.frameSize = {static_cast<float>(size.width), static_cast<float>(size.height)};
+    testing_support::HeadlessApp h(config, content::GameAppConfig());
+    content::BuildGame(h.app);
+    const platform::Vector2 corner{20, static_cast<float>(size.height) - 20};
+    h.RunFor(0.3);
+    h.input().TapAt(h.app.time().time, corner);
+    for (int i = 0; i < 100 && h.app.scene().buildIndex() != 1; ++i) h.RunFor(0.1);
+    ASSERT_EQ(h.app.scene().buildIndex(), 1);
+    h.RunFor(0.5);
+    auto& menus = *h.scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
+    auto& flow = *h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
+    const std::string at = std::string(size.what) + " " + std::to_string(size.width) + "x" +
+                           std::to_string(size.height) + (chinese ? " Chinese" : "");
+    if (chinese) menus.optionsMenuGO->SendMessage("setChinese");
+    Check(h, at + " title");
+    h.input().TapAt(h.app.time().time, corner);
+    h.RunFor(0.5);
+    Check(h, at + " headphones");
+    Press(menus.headphonesMenuGO, "DoneButton");
+    Check(h, at + " mode selection");
+    flow.setClassicMode();
+    Check(h, at + " round selection");
+    Press(menus.hamburgerGO, "MenuButton");
+    Check(h, at + " options");
+    Press(menus.optionsMenuGO, "ArchiveButton");
+    Check(h, at + " archive");
+    Press(h.scene().Find("ArchiveMenu"), "BackButton");
+    const struct {
+      const char* button;
+      platform::GameObject* screen;
+      const char* name;
+    } screens[] = {
+        {"AudioSettingsButton", menus.audioSettingsMenuGO, "audio settings"},
+        {"AdvancedSettingsButton", menus.advancedSettingsMenuGO, "advanced settings"},
+        {"CalibrationButton", menus.calibrationMenuGO, "calibration"},
+        {"AboutButton", menus.aboutMenuGO, "about"},
+    };
+    for (const auto& screen : screens) {
+      Press(menus.optionsMenuGO, screen.button);
+      Check(h, at + " " + screen.name);
+      Press(screen.screen, "BackButton");
+      Press(menus.hamburgerGO, "MenuButton");
+    }
+    menus.showHamburger();
+    game::GameflowState::toneList = played_.list;
+    flow.resultsHistory = played_.resultsHistory;
+    flow.curResultsScreen = game::ResultScreenOptions::original;
+    menus.showHearingResultsHistoryMenu();
+    Check(h, at + " results history");
+    flow.curResultsScreen = game::ResultScreenOptions::simplified;
+    menus.showHearingResultsHistoryMenu();
+    Check(h, at + " simplified results");
+  }
+
+  static inline screen_test::PlayedTest played_;
+  Fonts fonts_;
+  std::ostringstream problems_;
+};
+
+TEST_F(MenuLayout, EveryTextFitsAndEveryButtonTakesAFingerAtEverySize) {
+  for (const Size& size : kSizes) {
+    for (bool chinese : {false, true}) EveryScreen(size, chinese);
+  }
+  EXPECT_EQ(problems_.str(), "");
+}
+
+}  // namespace
