@@ -135,7 +135,7 @@ class Builder {
         break;
       }
       case OverlayItem::Kind::Text:
-        Text(item.text, item.fontSize, item.rect, item.align, item.color);
+        Text(item.text, item.fontSize, item.rect, item.align, item.color, item.monospace);
         break;
       case OverlayItem::Kind::Polygon: {
         if (item.points.size() < 3) break;
@@ -306,7 +306,8 @@ class Builder {
     }
   }
 
-  void Text(const std::string& text, float pixels, Rect box, TextAlign align, Color color) {
+  void Text(const std::string& text, float pixels, Rect box, TextAlign align, Color color,
+            bool monospace = false) {
     if (text.empty() || pixels < 1) return;
     ScreenPrimitive& p = Push(ScreenPrimitive::Kind::Text, BlendMode::Alpha);
     p.text = text;
@@ -314,6 +315,7 @@ class Builder {
     p.rect = box;
     p.align = align;
     p.color = color;
+    p.monospace = monospace;
   }
 
   void Triangles(BlendMode blend, std::size_t firstVertex, std::size_t firstIndex) {

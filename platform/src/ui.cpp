@@ -101,8 +101,14 @@ std::string WithoutRichTextTags(std::string_view text) {
 }
 
 void Text::DrawUi(DrawList& list, const Rect& rect) const {
-  list.overlay.push_back({OverlayItem::Kind::Text, rect, color,
-                          richText ? WithoutRichTextTags(text) : text, fontSize, align});
+  list.overlay.push_back({OverlayItem::Kind::Text,
+                          rect,
+                          color,
+                          richText ? WithoutRichTextTags(text) : text,
+                          fontSize,
+                          align,
+                          {},
+                          monospace});
 }
 
 void Selectable::RemapReferences(const CloneMap& map) {

@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 constexpr float kFinger = 48;
 
 bool HasCjk(const std::string& text) {
@@ -62,10 +63,11 @@ class Fonts {
   [[nodiscard]] bool ready() const { return ready_; }
 
   // Width and height in pixels as drawn into a box `wrap` pixels wide.
-  bool Measure(const std::string& text, int pixels, int wrap, int& width, int& height) {
-    const bool cjk = HasCjk(text);
-    TTF_Font*& font = fonts_[{cjk, pixels}];
-    if (font == nullptr) font = TTF_OpenFont(cjk ? kCjkFont : kLatinFont, pixels);
+  bool Measure(const std::string& text, int pixels, int wrap, bool monospace, int& width,
+               int& height) {
+    const char* face = HasCjk(text) ? kCjkFont : monospace ? kMonoFont : kLatinFont;
+    TTF_Font*& font = fonts_[{face, pixels}];
+    if (font == nullptr) font = TTF_OpenFont(face, pixels);
     if (font == nullptr) return false;
     SDL_Surface* surface =
         wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), {255, 255, 255, 255},
@@ -80,7 +82,7 @@ class Fonts {
 
  private:
   bool ready_ = false;
-  std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
 };
 
 // The buttons on screen, by the panel they sit on (a panel drawn over
@@ -173,7 +175,7 @@ class MenuLayout : public ::testing::Test {
       int width = 0;
       int height = 0;
       ASSERT_TRUE(fonts_.Measure(p.text, static_cast<int>(std::lround(p.fontSize)),
-                                 static_cast<int>(p.rect.width), width, height))
+                                 static_cast<int>(p.rect.width), p.monospace, width, height))
           << p.text;
       if (static_cast<float>(height) > p.rect.height + 2 ||
           static_cast<float>(width) > p.rect.width + 1) {

@@ -553,6 +553,8 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
       ui::Label(scene, history, "PlainWords", {0.04f, 0.13f, 0.96f, 0.22f}, "", 22, ui::kButton);
   show->results =
       ui::Label(scene, history, "ResultsText", {0.04f, 0.225f, 0.5f, 0.855f}, "", 14, ui::kInk);
+  // The summary's table lines its marks up under the frequencies with spaces.
+  show->results->monospace = true;
   // The audiogram is drawn in ink on paper, like the report page's.
   GameObject* card = ui::Node(scene, history, "AudiogramCard", {0.52f, 0.23f, 0.96f, 0.84f});
   ui::Fill(card, {0.97f, 0.97f, 0.95f, 1});

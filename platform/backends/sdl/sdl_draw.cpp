@@ -68,7 +68,7 @@ void Painter::Paint(const ScreenFrame& frame) {
         break;
       case ScreenPrimitive::Kind::Text:
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(p.blend));
-        text_.Draw(p.text, p.fontSize, rect, p.align, p.color);
+        text_.Draw(p.text, p.fontSize, rect, p.align, p.color, p.monospace);
         break;
     }
   }

@@ -25,12 +25,14 @@ class TextRenderer {
 
   /// Draws `text` (UTF-8) `pixels` high into `box`: aligned horizontally,
   /// centred vertically, wrapped at the box's width when it has one.
-  void Draw(const std::string& text, float pixels, SDL_FRect box, TextAlign align, Color color);
+  /// `monospace` takes the fixed-width face (for Latin texts).
+  void Draw(const std::string& text, float pixels, SDL_FRect box, TextAlign align, Color color,
+            bool monospace = false);
   /// Drops textures not drawn for a while; called once per frame.
   void EndFrame();
 
  private:
-  enum class Face { Latin = 0, Cjk = 1 };
+  enum class Face { Latin = 0, Cjk = 1, Mono = 2 };
   struct Cached {
     SDL_Texture* texture = nullptr;
     int width = 0;
@@ -40,8 +42,8 @@ class TextRenderer {
   TTF_Font* Font(Face face, int pixels);
 
   SDL_Renderer* renderer_;
-  std::string paths_[2];
-  bool warned_[2] = {false, false};
+  std::string paths_[3];
+  bool warned_[3] = {false, false, false};
   std::map<std::pair<Face, int>, TTF_Font*> fonts_;
   std::map<std::tuple<std::string, Face, int, int>, Cached> textures_;
   uint64_t frame_ = 0;

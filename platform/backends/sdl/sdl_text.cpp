@@ -84,6 +84,9 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   paths_[1] = FindFont("WenQuanYi Micro Hei", "wqy-microhei.ttc",
                        {"/usr/share/fonts/truetype/wqy", "/usr/share/fonts/wenquanyi/wqy-microhei",
                         "/usr/share/fonts/TTF", "/usr/local/share/fonts"});
+  paths_[2] = FindFont("DejaVu Sans Mono", "DejaVuSansMono.ttf",
+                       {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF",
+                        "/usr/share/fonts/dejavu", "/usr/local/share/fonts"});
 }
 
 TextRenderer::~TextRenderer() {
@@ -103,22 +106,26 @@ TTF_Font* TextRenderer::Font(Face face, int pixels) {
         face == Face::Latin
             ? "Text: DejaVu Sans (DejaVuSans.ttf, package fonts-dejavu-core) not found; texts "
               "are not drawn"
+        : face == Face::Mono
+            ? "Text: DejaVu Sans Mono (DejaVuSansMono.ttf, package fonts-dejavu-core) not "
+              "found; fixed-width texts are drawn in DejaVu Sans"
             : "Text: WenQuanYi Micro Hei (wqy-microhei.ttc, package fonts-wqy-microhei) not "
               "found; Chinese texts are not drawn");
   }
+  if (font == nullptr && face == Face::Mono) font = Font(Face::Latin, pixels);
   fonts_[key] = font;
   return font;
 }
 
 void TextRenderer::Draw(const std::string& given, float pixels, SDL_FRect box, TextAlign align,
-                        Color color) {
+                        Color color, bool monospace) {
   if (given.empty() || !(pixels >= 1.0f)) return;
   // SDL_ttf breaks a line at CR and again at LF: a CR LF is one break.
   std::string text = given;
   for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
     text.erase(at, 1);
   }
-  const Face face = HasCjk(text) ? Face::Cjk : Face::Latin;
+  const Face face = HasCjk(text) ? Face::Cjk : monospace ? Face::Mono : Face::Latin;
   const int size = std::min(512, static_cast<int>(std::lround(pixels)));
   const int wrap = box.w >= 1 ? static_cast<int>(box.w) : 0;
   const auto key = std::make_tuple(text, face, size, wrap);

@@ -123,13 +123,14 @@ EM_JS(void, hg_triangles, (int blend, const float* vertices, int vertexCount,
 
 // Aligned horizontally, centred vertically, wrapped at the box's width when
 // it has one (at spaces, or between characters for texts without them).
-EM_JS(void, hg_text, (const char* text, float size, int align, float x, float y, float w,
-                      float h, float r, float g, float b, float a), {
+EM_JS(void, hg_text, (const char* text, float size, int align, int mono, float x, float y,
+                      float w, float h, float r, float g, float b, float a), {
   const p = Module.hgPaint;
   const c = p.context;
   const words = UTF8ToString(text);
   c.globalCompositeOperation = 'source-over';
-  c.font = size + 'px "DejaVu Sans", "Noto Sans", "WenQuanYi Micro Hei", sans-serif';
+  c.font = size + (mono ? 'px "DejaVu Sans Mono", "Noto Sans Mono", monospace'
+                        : 'px "DejaVu Sans", "Noto Sans", "WenQuanYi Micro Hei", sans-serif');
   c.fillStyle = p.rgba(r, g, b, a);
   c.textBaseline = 'middle';
   c.textAlign = align === 1 ? 'center' : align === 2 ? 'right' : 'left';
@@ -219,8 +220,8 @@ void WebDisplay::Present(const ScreenFrame& frame) {
                      static_cast<int>(p.indexCount));
         break;
       case ScreenPrimitive::Kind::Text:
-        hg_text(p.text.c_str(), p.fontSize, static_cast<int>(p.align), r.x, r.y, r.width, r.height,
-                c.r, c.g, c.b, c.a);
+        hg_text(p.text.c_str(), p.fontSize, static_cast<int>(p.align), p.monospace ? 1 : 0, r.x,
+                r.y, r.width, r.height, c.r, c.g, c.b, c.a);
         if (!spoken.empty()) spoken += "\n";
         spoken += p.text;
         break;

@@ -68,6 +68,8 @@ struct OverlayItem {
   float fontSize = 14;
   TextAlign align = TextAlign::Left;
   std::vector<Vector2> points{};
+  /// Text in a fixed-width face.
+  bool monospace = false;
 };
 
 struct DrawList {

@@ -59,6 +59,7 @@ struct ScreenPrimitive {
   std::string text;
   float fontSize = 0;
   TextAlign align = TextAlign::Left;
+  bool monospace = false;
   friend bool operator==(const ScreenPrimitive&, const ScreenPrimitive&) = default;
 };
 

@@ -87,6 +87,8 @@ class Text : public UiElement {
   Color color = Color::Black();
   float fontSize = 14;
   TextAlign align = TextAlign::Left;
+  /// A fixed-width face, for a text laid out in columns with spaces.
+  bool monospace = false;
 
  protected:
   void DrawUi(DrawList& list, const Rect& rect) const override;
