@@ -185,6 +185,14 @@ class Replayer {
     if (!log.is_array()) throw ReplayError("the log is not a list of entries");
     for (const Json& entry : log) Apply(entry);
     if (!list_) throw ReplayError("the log holds no InitSession entry");
+    // The tester may type the child's ID, age or gender after the session
+    // began: the list's results then use them, and the log keeps them only
+    // in its results entries. The last one says what the game showed.
+    if (lastResults_) {
+      list_->SessionID = TextField(*lastResults_, "SessionID");
+      list_->Age = IntField(*lastResults_, "Age", kInt32Min, kInt32Max);
+      list_->Gender = TextField(*lastResults_, "Gender");
+    }
     return list_;
   }
 
@@ -199,8 +207,11 @@ class Replayer {
       InitSession(Payload(entry, "Object"));
       return;
     }
-    if (name == "ORVResults" || name == "Debug" || name == "Information")
-      return;  // derived, not input
+    if (name == "ORVResults") {
+      lastResults_ = Payload(entry, "Object");
+      return;  // derived, but for the metadata typed later
+    }
+    if (name == "Debug" || name == "Information") return;
     if (!list_) throw ReplayError("entry " + name + " comes before the session's InitSession");
     if (name == "InitTonesForRound") {
       round_ = BoundedInt(Payload(entry, "Int"), "InitTonesForRound", kInt32Min, kInt32Max);
@@ -269,6 +280,7 @@ class Replayer {
 
   std::shared_ptr<ORVAudioToneList> list_;
   std::shared_ptr<ORVAudioTone> current_;
+  std::optional<Json> lastResults_;
   DateTime now_;
   int round_ = 0;
 };

@@ -45,6 +45,17 @@ std::string WithValue(std::string log, const std::string& key, const std::string
   return log.replace(begin, end - begin, value);
 }
 
+// The same for every `"key": {...}` of the log.
+std::string WithEveryValue(std::string log, const std::string& key, const std::string& value) {
+  const std::string marker = "\"Value\": ";
+  for (size_t field = log.find("\"" + key + "\": {"); field != std::string::npos;
+       field = log.find("\"" + key + "\": {", field + 1)) {
+    const size_t begin = log.find(marker, field) + marker.size();
+    log.replace(begin, log.find('\n', begin) - begin, value);
+  }
+  return log;
+}
+
 std::string WithInitSessionTwice(std::string log) {
   const std::string entry = "    {\n        \"Name\": ";
   const size_t first = log.find(entry + "\"InitSession\"");
@@ -118,8 +129,24 @@ TEST_P(RefusedLog, NamesTheReason) {
 INSTANTIATE_TEST_SUITE_P(Damaged, RefusedLog, ::testing::ValuesIn(DamagedLogs()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The age typed after the session began (the set-up logged none) reaches
+// the results, whose entries carry it: a replay shows the same pass level.
+TEST(ReplaySessionLog, TheChildsDataComeFromTheLastResultsEntry) {
+  Listener listener(*ProfileByName("mild"), 3);
+  SessionOptions options;
+  options.seed = 3;
+  options.age = 7;
+  const std::string log =
+      RunSession(DefaultSettings(Method::Quick), listener, options).list->SessionLog();
+  ORVUtilities::Clock::Reset();
+  ASSERT_NE(log.find("\"Name\": \"ORVResults\""), std::string::npos);
+  const auto typedLater = ReplaySessionLog(WithValue(log, "Age", "0"));
+  EXPECT_EQ(typedLater->Age, 7);
+  EXPECT_EQ(typedLater->GetResults()->Age, 7);
+}
+
 TEST(ReplaySessionLog, ValuesAtTheEndsOfTheirRangesAreAccepted) {
-  std::string log = WithValue(ClassicLog(), "Age", "-2147483648");  // age not entered
+  std::string log = WithEveryValue(ClassicLog(), "Age", "-2147483648");  // age not entered
   log = WithValue(log, "TimeToNextToneMS", "3600000");
   auto list = ReplaySessionLog(log);
   EXPECT_EQ(list->Age, -2147483648);
