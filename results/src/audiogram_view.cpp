@@ -1,5 +1,8 @@
 #include "results/audiogram_view.hpp"
 
+#include "platform/app.hpp"
+#include "results/plain_words.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -142,10 +145,12 @@ void AudiogramView::DrawUi(platform::DrawList& list, const Rect& rect) const {
   }
   for (const AudiogramVerdict& verdict : layout.verdicts) {
     const Vector2 p = at.At(verdict.at);
-    paint.Text(verdict.text, {p.x, p.y - text * 1.2f, plot.width, text * 1.4f}, text * 1.1f,
+    // In the language shown (the drawing for files stays English).
+    paint.Text(EarOutcomeLine(*results, verdict.ear, &app().localization()),
+               {p.x, p.y - text * 1.2f, plot.width, text * 1.4f}, text * 1.1f,
                platform::TextAlign::Left, colour(verdict.ear));
   }
-  paint.Text("Frequency (Hz)",
+  paint.Text(Say(&app().localization(), "AudiogramFrequencyTitle", "Frequency (Hz)"),
              {plot.x, at.At(layout.frequencyTitleAt).y - text * 0.8f, plot.width, text * 1.4f},
              text, platform::TextAlign::Center, kInk);
   // In the title's row, clear of the frequencies' labels and not wrapped.

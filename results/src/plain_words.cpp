@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+
+#include "platform/localization.hpp"
 
 namespace results {
 
@@ -20,26 +23,43 @@ EarOutcome OutcomeOfEar(const ORVResults& results, EarSide ear) {
                                                                      : EarOutcome::notPassed;
 }
 
-std::string PlainOutcome(const std::shared_ptr<ORVResults>& results) {
-  if (!results || !IsFinishedScreening(*results)) return "The test could not be finished.";
-  const bool left = OutcomeOfEar(*results, EarSide::Left) == EarOutcome::passed;
-  const bool right = OutcomeOfEar(*results, EarSide::Right) == EarOutcome::passed;
-  if (left && right) return "Both ears passed the screening.";
-  const char* who = !left && !right ? "Both ears" : !left ? "The left ear" : "The right ear";
-  return std::string(who) + " did not pass: please see a hearing specialist.";
+std::string Say(const platform::Localization* words, const std::string& term, std::string english) {
+  return words != nullptr && words->HasTerm(term) ? words->GetTranslation(term)
+                                                  : std::move(english);
 }
 
-std::string EarOutcomeLine(const ORVResults& results, EarSide ear) {
-  const std::string name = ear == EarSide::Left ? "Left ear: " : "Right ear: ";
+std::string PlainOutcome(const std::shared_ptr<ORVResults>& results,
+                         const platform::Localization* words) {
+  if (!results || !IsFinishedScreening(*results))
+    return Say(words, "PlainUnfinished", "The test could not be finished.");
+  const bool left = OutcomeOfEar(*results, EarSide::Left) == EarOutcome::passed;
+  const bool right = OutcomeOfEar(*results, EarSide::Right) == EarOutcome::passed;
+  if (left && right) return Say(words, "PlainBothPassed", "Both ears passed the screening.");
+  if (!left && !right) {
+    return Say(words, "PlainNeitherPassed",
+               "Both ears did not pass: please see a hearing specialist.");
+  }
+  return !left ? Say(words, "PlainLeftNotPassed",
+                     "The left ear did not pass: please see a hearing specialist.")
+               : Say(words, "PlainRightNotPassed",
+                     "The right ear did not pass: please see a hearing specialist.");
+}
+
+std::string EarOutcomeLine(const ORVResults& results, EarSide ear,
+                           const platform::Localization* words) {
+  const bool left = ear == EarSide::Left;
   switch (OutcomeOfEar(results, ear)) {
     case EarOutcome::passed:
-      return name + "passed";
+      return left ? Say(words, "LeftEarPassed", "Left ear: passed")
+                  : Say(words, "RightEarPassed", "Right ear: passed");
     case EarOutcome::notPassed:
-      return name + "did not pass";
+      return left ? Say(words, "LeftEarNotPassed", "Left ear: did not pass")
+                  : Say(words, "RightEarNotPassed", "Right ear: did not pass");
     case EarOutcome::notTested:
       break;
   }
-  return name + "not tested";
+  return left ? Say(words, "LeftEarNotTested", "Left ear: not tested")
+              : Say(words, "RightEarNotTested", "Right ear: not tested");
 }
 
 std::vector<int> AveragedFrequencies(const ORVResults& results) {
@@ -54,21 +74,28 @@ std::vector<int> AveragedFrequencies(const ORVResults& results) {
   return found;
 }
 
-std::string FrequencyListText(const std::vector<int>& frequencies) {
+std::string FrequencyListText(const std::vector<int>& frequencies,
+                              const platform::Localization* words) {
+  const std::string comma = Say(words, "ListSeparator", ", ");
+  const std::string last = Say(words, "ListLastSeparator", " and ");
   std::string text;
   for (std::size_t i = 0; i < frequencies.size(); ++i) {
-    if (i > 0) text += i + 1 == frequencies.size() ? " and " : ", ";
+    if (i > 0) text += i + 1 == frequencies.size() ? last : comma;
     text += std::to_string(frequencies[i]);
   }
   return text.empty() ? text : text + " Hz";
 }
 
-std::string AverageCoverage(const ORVResults& results) {
+std::string AverageCoverage(const ORVResults& results, const platform::Localization* words) {
   const auto frequencies = AveragedFrequencies(results);
   if (frequencies.empty()) {
-    return "No average could be taken: none of 500, 1000, 2000 and 4000 Hz was tested.";
+    return Say(words, "PlainNoAverage",
+               "No average could be taken: none of 500, 1000, 2000 and 4000 Hz was tested.");
   }
-  return "The averages are taken over " + FrequencyListText(frequencies) + ".";
+  std::string text = Say(words, "PlainCoverage", "The averages are taken over {0}.");
+  if (const auto at = text.find("{0}"); at != std::string::npos)
+    text.replace(at, 3, FrequencyListText(frequencies, words));
+  return text;
 }
 
 }  // namespace results

@@ -43,9 +43,10 @@ std::shared_ptr<ORVHearingHelpers::ORVResults> CurrentResults() {
   }
 }
 
-std::string PlainWordsText(const std::shared_ptr<ORVHearingHelpers::ORVResults>& results) {
-  std::string text = PlainOutcome(results);
-  if (results && IsFinishedScreening(*results)) text += "\n" + AverageCoverage(*results);
+std::string PlainWordsText(const std::shared_ptr<ORVHearingHelpers::ORVResults>& results,
+                           const platform::Localization* words) {
+  std::string text = PlainOutcome(results, words);
+  if (results && IsFinishedScreening(*results)) text += "\n" + AverageCoverage(*results, words);
   return text;
 }
 
@@ -68,7 +69,7 @@ void ShowResultsHistory::OnEnable() {
                                         "ShowResultsHistory");
     if (results) results->text = gameflow->resultsHistory;
     orvResults = CurrentResults();
-    if (plainWords) plainWords->text = PlainWordsText(orvResults);
+    if (plainWords) plainWords->text = PlainWordsText(orvResults, &app().localization());
     if (archiveWarning) archiveWarning->text = gameflow->archiveProblem;
     if (audiogram) audiogram->results = orvResults;
     if (results) app().clipboard().SetText(results->text);
@@ -94,7 +95,7 @@ void ShowResultsSimplified::OnEnable() {
   if (gameflow) app().clipboard().SetText(gameflow->sessionLog);
   SetEarImages(orvResults);
   if (resultsDescription) resultsDescription->text = GetTextDescription(orvResults);
-  if (plainWords) plainWords->text = PlainWordsText(orvResults);
+  if (plainWords) plainWords->text = PlainWordsText(orvResults, &app().localization());
   if (DetailedReportButton) DetailedReportButton->interactable = orvResults != nullptr;
 }
 

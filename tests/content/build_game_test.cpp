@@ -27,10 +27,13 @@
 #include "platform/audio_source_component.hpp"
 #include "platform/console.hpp"
 #include "platform/game_object.hpp"
+#include "platform/localization.hpp"
 #include "platform/physics.hpp"
 #include "platform/renderers.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
+#include "results/known_results.hpp"
+#include "results/plain_words.hpp"
 #include "settings/menus.hpp"
 #include "tone_analysis/tone_analysis.hpp"
 
@@ -85,6 +88,30 @@ bool PressAt(HeadlessApp& h, const platform::GameObject& root, const std::string
 // The menu button, then the options menu's `entry`.
 bool OpenFromTheOptions(HeadlessApp& h, const settings::Menus& menus, const std::string& entry) {
   return PressAt(h, menus.gameObject(), "MenuButton") && PressAt(h, menus.gameObject(), entry);
+}
+
+// The results screens' own words are in both tables (the English ones as
+// the screens' fallback says them).
+TEST(BuildGame, BothLanguagesHoldTheResultsScreensWords) {
+  HeadlessApp h({}, content::GameAppConfig());
+  content::BuildGame(h.app);
+  platform::Localization& words = h.app.localization();
+  const auto mixed = testing_support::KnownMixedResults();
+  for (const char* term :
+       {"PlainUnfinished", "PlainBothPassed", "PlainNeitherPassed", "PlainLeftNotPassed",
+        "PlainRightNotPassed", "PlainCoverage", "PlainNoAverage", "ListSeparator",
+        "ListLastSeparator", "LeftEarPassed", "RightEarPassed", "LeftEarNotPassed",
+        "RightEarNotPassed", "LeftEarNotTested", "RightEarNotTested", "AudiogramFrequencyTitle"}) {
+    for (const char* language : {"English", "Chinese"}) {
+      ASSERT_TRUE(words.SetLanguage(language));
+      EXPECT_TRUE(words.HasTerm(term)) << language << ": " << term;
+    }
+  }
+  ASSERT_TRUE(words.SetLanguage("English"));
+  EXPECT_EQ(results::PlainOutcome(mixed, &words), results::PlainOutcome(mixed));
+  EXPECT_EQ(results::AverageCoverage(*mixed, &words), results::AverageCoverage(*mixed));
+  ASSERT_TRUE(words.SetLanguage("Chinese"));
+  EXPECT_EQ(results::PlainOutcome(mixed, &words), "左耳未通过筛查：请咨询听力专科医生。");
 }
 
 TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {

@@ -254,6 +254,13 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Menus().showHearingResultsHistoryMenu();
   Run(0.3);
   Expect("results_simplified");
+  // In Chinese: the plain words and the audiogram's words too.
+  ASSERT_TRUE(app_->localization().SetLanguage("Chinese"));
+  Flow().curResultsScreen = game::ResultScreenOptions::original;
+  Menus().showHearingResultsHistoryMenu();
+  Run(0.3);
+  Expect("results_history_chinese");
+  ASSERT_TRUE(app_->localization().SetLanguage("English"));
 }
 
 }  // namespace

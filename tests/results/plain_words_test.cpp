@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/localization.hpp"
 #include "results/known_results.hpp"
 
 namespace {
@@ -72,6 +73,22 @@ TEST(PlainWordsTest, AverageCoverageNamesTheTestedAveragedFrequencies) {
   for (const auto& c : cases) {
     EXPECT_EQ(results::AverageCoverage(*MakeResults(8, c.entries)), c.expected);
   }
+}
+
+// The screens say it in the language shown; a term its table lacks stays English.
+TEST(PlainWordsTest, TheLanguageShownGivesTheWords) {
+  platform::Localization words;
+  words.SetTerm("Chinese", "PlainLeftNotPassed", "左耳未通过筛查：请咨询听力专科医生。");
+  words.SetTerm("Chinese", "PlainCoverage", "平均值取自 {0}。");
+  words.SetTerm("Chinese", "ListSeparator", "、");
+  words.SetTerm("Chinese", "ListLastSeparator", " 和 ");
+  ASSERT_TRUE(words.SetLanguage("Chinese"));
+  const auto mixed = testing_support::KnownMixedResults();
+  EXPECT_EQ(results::PlainOutcome(mixed, &words), "左耳未通过筛查：请咨询听力专科医生。");
+  EXPECT_EQ(results::AverageCoverage(*MakeResults(8, Flat(15, 15)), &words),
+            "平均值取自 500、1000、2000 和 4000 Hz。");
+  EXPECT_EQ(results::EarOutcomeLine(*mixed, EarSide::Right, &words), "Right ear: passed");
+  EXPECT_EQ(results::PlainOutcome(nullptr, &words), "The test could not be finished.");
 }
 
 }  // namespace

@@ -14,7 +14,15 @@
 #include "audiometry/ear_side.hpp"
 #include "audiometry/results.hpp"
 
+namespace platform {
+class Localization;
+}
+
 namespace results {
+
+/// Each text below is English, or, given `words`, the term of the language
+/// shown where its table has one (the term's name is in plain_words.cpp;
+/// the coverage's term holds {0} for the frequencies).
 
 /// The outcome of one ear.
 enum class EarOutcome { passed = 0, notPassed = 1, notTested = 2 };
@@ -31,11 +39,13 @@ enum class EarOutcome { passed = 0, notPassed = 1, notTested = 2 };
 /// a hearing specialist." (right ear, both ears likewise) / "The test could
 /// not be finished." (no results, or no finished screening).
 [[nodiscard]] std::string PlainOutcome(
-    const std::shared_ptr<ORVHearingHelpers::ORVResults>& results);
+    const std::shared_ptr<ORVHearingHelpers::ORVResults>& results,
+    const platform::Localization* words = nullptr);
 
 /// "Right ear: passed" / "Left ear: did not pass" / "Left ear: not tested".
 [[nodiscard]] std::string EarOutcomeLine(const ORVHearingHelpers::ORVResults& results,
-                                         ORVHearingHelpers::EarSide ear);
+                                         ORVHearingHelpers::EarSide ear,
+                                         const platform::Localization* words = nullptr);
 
 /// The tested frequencies (Hz, ascending) that the ears' averages are taken
 /// over: those of 500, 1000, 2000 and 4000 Hz with an entry in the results.
@@ -44,9 +54,15 @@ enum class EarOutcome { passed = 0, notPassed = 1, notTested = 2 };
 /// "The averages are taken over 500, 1000, 2000 and 4000 Hz." for those
 /// frequencies; "No average could be taken: none of 500, 1000, 2000 and
 /// 4000 Hz was tested." when there is none.
-[[nodiscard]] std::string AverageCoverage(const ORVHearingHelpers::ORVResults& results);
+[[nodiscard]] std::string AverageCoverage(const ORVHearingHelpers::ORVResults& results,
+                                          const platform::Localization* words = nullptr);
 
 /// "500, 1000 and 2000 Hz" ("2000 Hz", "2000 and 4000 Hz").
-[[nodiscard]] std::string FrequencyListText(const std::vector<int>& frequencies);
+[[nodiscard]] std::string FrequencyListText(const std::vector<int>& frequencies,
+                                            const platform::Localization* words = nullptr);
+
+/// The term's text in the language shown, or `english` where its table has none.
+[[nodiscard]] std::string Say(const platform::Localization* words, const std::string& term,
+                              std::string english);
 
 }  // namespace results

@@ -12,6 +12,7 @@
 #include "audiometry/results.hpp"
 #include "game/gameflow_state.hpp"
 #include "platform/component.hpp"
+#include "platform/localization.hpp"
 #include "platform/ui.hpp"
 #include "results/audiogram_view.hpp"
 
@@ -120,7 +121,8 @@ class ShowResultsSimplified : public platform::Component {
 
 /// The plain outcome line followed by what the averages cover.
 [[nodiscard]] std::string PlainWordsText(
-    const std::shared_ptr<ORVHearingHelpers::ORVResults>& results);
+    const std::shared_ptr<ORVHearingHelpers::ORVResults>& results,
+    const platform::Localization* words = nullptr);
 
 /// The current tone list's results, or nullptr when there are none or the
 /// query fails.
