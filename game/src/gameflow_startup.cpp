@@ -17,6 +17,7 @@
 #include "platform/core/time.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scene/renderers.hpp"
+#include "platform/store/store.hpp"
 #include "platform/text/localization.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -162,9 +163,12 @@ void Gameflow::Update() {
 }
 
 void Gameflow::TitleScreenStep(double now) {
-  // The opening screen's touch counts: a child taps a title once.
+  // The opening screen's touch counts: a child taps a title once. A notice
+  // about the data folder stays up until a touch of its own, so that the
+  // screener reads it before a test whose results may not be kept.
   OpeningTouched& opening = app().Global<OpeningTouched>();
-  if (input().GetPointerDown() || opening.touched) titleFaded = true;
+  const bool notice = !app().store().Notices().empty();
+  if (input().GetPointerDown() || (opening.touched && !notice)) titleFaded = true;
   opening.touched = false;
   if (now > timer + kTitleTimeoutSeconds && !titleTimeOut) {
     titleTimeOut = true;

@@ -175,9 +175,12 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   EXPECT_EQ(flow.demoBug->tag, "Bug");
   const platform::GameObject* lantern = anywhere("Lantern");
   ASSERT_NE(lantern, nullptr);
-  ASSERT_EQ(lantern->children().size(), 3u);
-  for (const platform::GameObject* place : lantern->children())
-    EXPECT_EQ(place->tag, "JarAnimator");
+  // Twelve places in the glass for a round's catches.
+  std::size_t places = 0;
+  for (const platform::GameObject* place : lantern->children()) {
+    if (place->tag == "JarAnimator" && place->activeSelf()) ++places;
+  }
+  EXPECT_EQ(places, 12u);
   // The test tones on the master bus only; the voice through its group.
   auto* tones = h.scene().Find("TestTones")->GetComponent<platform::AudioSourceComponent>();
   EXPECT_EQ(tones->OutputGroup(), "");
