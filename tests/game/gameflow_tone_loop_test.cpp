@@ -2,6 +2,7 @@
 // the round banner and what reaches the tone list.
 #include <set>
 
+#include "game/bug_collision_checker.hpp"
 #include "game/multiplier.hpp"
 #include "game/net_trigger_catch.hpp"
 #include "game/round_x.hpp"
@@ -154,6 +155,39 @@ TEST_F(ToneLoopTest, ALateEarlyTouchRestartsTheRandomWait) {
     EXPECT_GT(t.now(), restartedDue);
     EXPECT_LE(t.now(), restartedDue + kFrame + 1e-9) << "in the first frame past the new wait";
     EXPECT_EQ(t.LogEntries(LogItemName::LogCurrentTonePlay), 1u);
+  }
+}
+
+// A catch outside a sounding tone (a swing that runs on into the wait, a
+// bug flying into the net) is no answer: it starts no reaction, and the tone
+// fetched for the wait is the one that sounds next.
+TEST_F(ToneLoopTest, ACatchBetweenTonesNeitherReactsNorDropsTheFetchedTone) {
+  for (const ToneLoopState between : {ToneLoopState::waiting, ToneLoopState::tooSlow}) {
+    SCOPED_TRACE(game::to_string(between));
+    gameflow_testing::GameScene t;
+    t.StartRound(0, 0);
+    t.flow().successfulCaptureTime = 0.3f;
+    ASSERT_TRUE(t.RunUntilToneStarts());
+    if (between == ToneLoopState::waiting) {
+      t.Touch();  // answered: the praise, then the wait for the next tone
+      ASSERT_TRUE(t.RunUntil([&] { return t.flow().toneLoopState == between; }, 10));
+    } else {
+      ASSERT_TRUE(t.RunUntil([&] { return t.flow().toneLoopState == between; }, 2));
+    }
+    t.h.RunFrames(2);  // the next bugs released, the next tone fetched
+    ASSERT_EQ(t.flow().toneLoopState, between);
+    const auto pending = t.flow().tone;
+    ASSERT_TRUE(pending);
+    const int32_t reactions = t.flow().encouragementCounter;
+
+    game::BugCollisionChecker::bugCaught(t.h.app).Invoke();
+    t.h.RunFrames(1);
+    EXPECT_EQ(t.flow().toneLoopState, between) << "no reaction";
+    EXPECT_EQ(t.flow().encouragementCounter, reactions);
+
+    ASSERT_TRUE(t.RunUntilToneStarts());
+    EXPECT_EQ(t.flow().tone, pending) << "the fetched tone sounds, none is skipped";
+    EXPECT_EQ(t.LogEntries(LogItemName::LogCurrentTonePlay), 2u);
   }
 }
 
