@@ -6,6 +6,7 @@
 #include "platform/core/app.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/text/localization.hpp"
 #include "results/results_screens.hpp"
 #include "settings/menus.hpp"
 
@@ -31,6 +32,7 @@ void UpdateAboutBox::AddSystemInfoToAboutBoxText(platform::Text* my_text) {
   if (!my_text) return;
   std::string s = my_text->text;
   if (const auto at = s.find(MagicText); at != std::string::npos) s.erase(at);
+  if (!textTerm.empty()) s = app().localization().GetTranslation(textTerm);
   s += MagicText + "\r\n";
   s += settings::MkDeviceString(app().deviceInfo().GetDeviceInfo(),
                                 gameflow ? gameflow->headphoneType : settings::headphonetype::Other,

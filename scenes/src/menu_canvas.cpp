@@ -843,7 +843,9 @@ void About(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   Text* about =
       ui::Label(scene, panel, "AboutBoxText", {0.05f, 0.15f, 0.95f, 0.82f}, "", 18, ui::kInk);
   about->text = scene.app().localization().GetTranslation("AboutText");
-  panel->AddComponent<results::UpdateAboutBox>()->AboutBoxText = about;
+  auto* box = panel->AddComponent<results::UpdateAboutBox>();
+  box->AboutBoxText = about;
+  box->textTerm = "AboutText";
   Text* version =
       ui::Label(scene, panel, "VersionText", {0.05f, 0.86f, 0.6f, 0.95f}, "", 18, ui::kSoftInk);
   panel->AddComponent<game::VersionNumber>()->VersionText = version;

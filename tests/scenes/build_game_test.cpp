@@ -114,6 +114,29 @@ TEST(BuildGame, BothLanguagesHoldTheResultsScreensWords) {
   EXPECT_EQ(results::PlainOutcome(mixed, &words), "左耳未通过筛查：请咨询听力专科医生。");
 }
 
+// The about box is in the language chosen after the game was built, as
+// every other text is.
+TEST(BuildGame, TheAboutBoxIsInTheLanguageChosen) {
+  HeadlessApp h({}, scenes::GameAppConfig());
+  scenes::BuildGame(h.app);
+  settings::Menus* menus = IntoTheRoundSelection(h);
+  ASSERT_NE(menus, nullptr);
+  const platform::Localization& words = h.app.localization();
+  for (const char* language : {"Chinese", "English"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(PressAt(h, menus->gameObject(), "MenuButton"));
+    menus->optionsMenuGO->SendMessage(std::string("set") + language);
+    ASSERT_TRUE(PressAt(h, menus->gameObject(), "AboutButton"));
+    ASSERT_TRUE(menus->aboutMenuGO->activeInHierarchy());
+    const auto* text = Below(*menus->aboutMenuGO, "AboutBoxText")->GetComponent<platform::Text>();
+    EXPECT_EQ(text->text.rfind(words.GetTranslation("AboutText") + "\r\n*** SystemInfo ***", 0), 0u)
+        << text->text;
+    ASSERT_TRUE(PressAt(h, *menus->aboutMenuGO, "BackButton"));
+    ASSERT_TRUE(PressAt(h, *menus->optionsMenuGO, "BackButton"));
+  }
+  EXPECT_EQ(words.GetTranslation("AboutText").rfind("A hearing screen", 0), 0u);
+}
+
 TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
   HeadlessApp h({}, scenes::GameAppConfig());
   platform::ConsoleCapture console;
