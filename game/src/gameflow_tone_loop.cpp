@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <vector>
 
 #include "audiometry/ear_side.hpp"
 #include "base/enum_name.hpp"
@@ -56,6 +57,8 @@ constexpr double kAnswerSwingSeconds = 0.5;
 /// that could mask it or startle the child (a second, and a margin for what
 /// the audio device still plays of a sound the mixer has finished).
 constexpr double kQuietBeforeTone = 1.2;
+/// The most bugs on the pond as a tone's bugs are released.
+constexpr int32_t kBugsOnThePond = 15;
 
 template <std::size_t N>
 VoiceLine PickLine(platform::Random& random, const std::array<VoiceLine, N>& lines) {
@@ -194,6 +197,7 @@ void Gameflow::AnswerTone(double now) {
 
 void Gameflow::ReleaseBugs(double now) {
   if (spawnGameBug) return;
+  LetOldBugsGo();
   for (int32_t i = 0; i < numFliesPerTone; ++i) Spawn(bug);
   spawnGameBug = true;
   randomTime = random().Range(toneIntervalLowLimit, toneIntervalHighLimit);
@@ -207,6 +211,16 @@ void Gameflow::ReleaseBugs(double now) {
   const int count = toneList->FirstToneOfNextRound - toneList->FirstToneOfCurrentRound;
   if (remainingText) remainingText->text = std::to_string(number) + "/" + std::to_string(count);
   if (number == 1) Spawn(roundXpref);
+}
+
+void Gameflow::LetOldBugsGo() {
+  // The bugs a child did not catch leave the pond, oldest first, so that a round's
+  // misses never crowd the pond; the special bug stays (leaving would count
+  // as its catch).
+  const auto keep = static_cast<std::size_t>(std::max(0, kBugsOnThePond - numFliesPerTone));
+  std::vector<platform::GameObject*> bugs = scene().FindGameObjectsWithTag("Bug");
+  std::erase_if(bugs, [](const platform::GameObject* b) { return b->name == "SpecialBug"; });
+  for (std::size_t i = 0; i + keep < bugs.size(); ++i) scene().Destroy(bugs[i]);
 }
 
 void Gameflow::NoteOtherSounds(double now) {

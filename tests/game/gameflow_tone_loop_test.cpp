@@ -191,6 +191,30 @@ TEST_F(ToneLoopTest, ACatchBetweenTonesNeitherReactsNorDropsTheFetchedTone) {
   }
 }
 
+// Bugs a child does not catch leave the pond, oldest first: every tone missed,
+// the pond holds the newest fifteen (the last three releases), never more.
+TEST_F(ToneLoopTest, UncaughtBugsLeaveBeforeThePondIsCrowded) {
+  StartRound(0, 5);
+  flow().successfulCaptureTime = 0.3f;  // each tone missed
+  const auto bugs = [&] { return scene().FindGameObjectsWithTag("Bug"); };
+  std::size_t first = 0;
+  std::size_t most = 0;
+  for (int tones = 0; tones < 8; ++tones) {
+    ASSERT_TRUE(RunUntilToneStarts());
+    if (tones == 0) {
+      for (platform::GameObject* b : bugs()) b->name = "FirstRelease";
+      first = bugs().size();
+    }
+    most = std::max(most, bugs().size());
+    ASSERT_TRUE(RunUntil([&] { return !Sounding(); }, 10));
+  }
+  EXPECT_EQ(first, 5u);
+  EXPECT_EQ(most, 15u);
+  for (const platform::GameObject* b : bugs()) {
+    EXPECT_NE(b->name, "FirstRelease") << "the first bugs have gone";
+  }
+}
+
 TEST_F(ToneLoopTest, TooSlowVoiceThreeTimesInTheFirstRoundOnly) {
   struct Case {
     int round;

@@ -274,6 +274,7 @@ class Gameflow : public GameflowState {
   void SetNetDepth(float z);
   void SetCanoeSpin(bool enabled);
   void DestroyTagged(const char* tag);
+  void LetOldBugsGo();
   void SetActive(platform::GameObject* object, bool active);
   platform::GameObject* Spawn(platform::GameObject* templateObject);
   void SetCanCatch(bool canCatch);
