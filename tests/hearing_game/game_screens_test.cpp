@@ -24,8 +24,8 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/sdl/sdl_backend.hpp"
-#include "scenes/build_game.hpp"
 #include "results/archive_results.hpp"
+#include "scenes/build_game.hpp"
 #include "settings/menus.hpp"
 
 namespace {
