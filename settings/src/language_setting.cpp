@@ -10,7 +10,7 @@ std::string LanguageSetting::Load(const platform::SaveStore& store) {
   const platform::StoreKey key = SettingsStore::Key(tag);
   try {
     if (!store.Exists(key)) return english;
-    const std::string stored = store.Load<std::string>(key);
+    std::string stored = store.Load<std::string>(key);
     if (stored == english || stored == chinese) return stored;
     platform::Console::LogWarning("settings: the language \"" + stored +
                                   "\" is not one of the game's; English is spoken");

@@ -32,7 +32,7 @@ class ScreenPlayer {
     backend_ = platform::sdl::SdlBackend::Create(config, whyNot_);
     if (!backend_) return;
     platform::AppConfig appConfig = scenes::GameAppConfig();
-    appConfig.audioTap = [heard = heard_](platform::AudioRenderCallback render) {
+    appConfig.audioTap = [heard = heard_](const platform::AudioRenderCallback& render) {
       return [heard, render](float* stereo, std::size_t frames) {
         render(stereo, frames);
         std::lock_guard<std::mutex> lock(heard->mutex);

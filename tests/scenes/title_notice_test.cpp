@@ -45,7 +45,7 @@ std::string TitleNotice(const fs::path& data) {
       flow->titleGO ? Below(*flow->titleGO, "StoreNotice") : nullptr;
   EXPECT_NE(notice, nullptr);
   if (notice == nullptr) return "(no notice)";
-  const std::string text = notice->GetComponent<platform::Text>()->text;
+  std::string text = notice->GetComponent<platform::Text>()->text;
   if (text.empty()) {
     EXPECT_NE(flow->gameState, game::gamestate::titleScreen) << "one tap goes on";
     return text;
