@@ -130,7 +130,7 @@ int MeasureRaw(const Options& o) {
   std::copy_n(bytes.data(), stereo.size() * sizeof(float), reinterpret_cast<char*>(stereo.data()));
   Quantize(stereo, o.bits);
   std::printf("%s: %zu frames at %d Hz (%.3f s)\n", o.raw.c_str(), stereo.size() / 2, o.rate,
-              static_cast<double>(stereo.size() / 2) / o.rate);
+              static_cast<double>(stereo.size()) / 2 / o.rate);
   const std::vector<float> channels[2] = {tone_analysis::ChannelOf(stereo, 0),
                                           tone_analysis::ChannelOf(stereo, 1)};
   for (int ear = 0; ear < 2; ++ear) {
