@@ -54,7 +54,7 @@ void BM_SdlDiskToneOnset(benchmark::State& state) {
       backend.audioConfig = platform::sdl::DefaultSdlAudioConfig();
       platform::AppConfig config = platform::DefaultAppConfig();
       uint64_t pulled = 0;
-      config.audioTap = [&](platform::AudioRenderCallback render) {
+      config.audioTap = [&](const platform::AudioRenderCallback& render) {
         return [&, render](float* stereo, std::size_t frames) {
           const double seconds = clock.SecondsNow();
           render(stereo, frames);
