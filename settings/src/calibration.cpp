@@ -9,6 +9,7 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/step_sequence.hpp"
+#include "settings/output_resolution_text.hpp"
 
 namespace settings {
 
@@ -29,6 +30,10 @@ void Calibration::Highlight(platform::GameObject* ear, bool on) {
 }
 
 void Calibration::OnEnable() {
+  if (resolutionText) {
+    const game::GameflowState* flow = game::FindGameflow(scene());
+    resolutionText->text = flow ? OutputResolutionText(app(), flow->calibrationSetting) : "";
+  }
   if (ambientSFX) ambientSFX->SetActive(false);
   // Nothing but the tone while it is measured or listened to: the title
   // music (the screen opens from the mode choice too) is held silent.
