@@ -84,6 +84,17 @@ void WritePpm(const fs::path& path, const Cells& cells) {
             static_cast<std::streamsize>(cells.rgb.size()));
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HG_SCREENS_SANITIZED
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HG_SCREENS_SANITIZED)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The share of cells whose colour moved by more than a glyph's worth.
 double ChangedShare(const Cells& a, const Cells& b) {
   int changed = 0;
@@ -141,6 +152,9 @@ class GameScreens : public ::testing::Test {
     }
     Cells expected;
     ASSERT_TRUE(ReadPpm(reference, expected)) << reference << " (HG_UPDATE_GOLDEN=1 writes it)";
+    // The window runs in real time: a sanitizer build's slow frames move the
+    // bugs elsewhere, so there the walk checks the code, not the pictures.
+    if (kSanitized) return;
     EXPECT_LT(ChangedShare(cells, expected), 0.04) << "see " << shot;
   }
 
