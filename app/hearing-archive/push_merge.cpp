@@ -3,12 +3,16 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "audiometry/session_replay.hpp"
+#include "base/clock.hpp"
 #include "class_list/session_outcome.hpp"
 #include "platform/http/threaded_http_client.hpp"
 #include "results/archive_results.hpp"
@@ -33,6 +37,34 @@ std::string GuidOf(const std::string& log) {
     return class_list::ReadSessionOutcome(log).sessionGuid;
   } catch (const std::exception&) {
     return {};
+  }
+}
+
+std::string Tag(const std::string& tag) {
+  return ArchiveResults::mkStorePath(ArchiveResults::ArchiveFileName, tag);
+}
+
+/// Stores `log` as entry `number` with its session's GUID and its summary
+/// beside it, as the game archives a test; a log that replays to no tone
+/// list keeps no summary, so that a listing reads the log itself.
+void StoreEntry(platform::SaveStore& store, int number, const std::string& log,
+                const std::string& guid) {
+  std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> session;
+  try {
+    session = ORVHearingHelpers::ReplaySessionLog(log);
+  } catch (const std::exception&) {
+  }
+  std::optional<std::string> summary;
+  if (session) summary = ArchiveResults::EncodeSummary(ArchiveResults::SummaryOf(*session));
+  ORVUtilities::Clock::Reset();
+  store.Save(EntryPath(number), log);
+  store.Save(Tag(ArchiveResults::mkSessionGuidKey(number)), guid);
+  // After the entry: a summary is only ever of an entry that is there (a
+  // replaced entry's old summary would describe the shorter log).
+  if (summary) {
+    store.Save(Tag(ArchiveResults::mkSummaryKey(number)), *summary);
+  } else if (store.Exists(Tag(ArchiveResults::mkSummaryKey(number)))) {
+    store.RemoveTags(ArchiveResults::ArchiveFileName, {ArchiveResults::mkSummaryKey(number)});
   }
 }
 
@@ -192,12 +224,12 @@ int MergeCommand(platform::SaveStore& store, const std::filesystem::path& other,
     }
     if (const auto it = ours.find(guid); it != ours.end()) {
       if (store.Load<std::string>(EntryPath(it->second)).size() < log.size()) {
-        store.Save(EntryPath(it->second), log);
+        StoreEntry(store, it->second, log, guid);
         ++replaced;
       }
       continue;
     }
-    store.Save(EntryPath(next), log);
+    StoreEntry(store, next, log, guid);
     // Counted once stored, as the game counts.
     store.Save(nextPath, static_cast<int32_t>(next + 1));
     ours[guid] = next++;
