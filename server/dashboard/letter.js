@@ -97,7 +97,7 @@ function letter(child, test, lang) {
         el('tr', {}, el('th', { text: w.right }), ...test.thresholdsRight.map((v) => el('td', { text: value(v) }))),
         el('tr', {}, el('th', { text: w.left }), ...test.thresholdsLeft.map((v) => el('td', { text: value(v) })))));
     if (status === 'refer') {
-      page.append(el('img', { alt: w.audiogram, src: '/api/v1/dashboard/audiogram.svg?' + new URLSearchParams({ test: test.sessionGuid }) }));
+      page.append(el('img', { alt: w.audiogram, src: '/api/v1/dashboard/audiogram.svg?' + new URLSearchParams({ test: test.sessionGuid, lang }) }));
     }
   }
   page.append(el('p', { text: w.signature }), el('p', { class: 'note', text: w.note }));

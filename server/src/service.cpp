@@ -416,7 +416,7 @@ struct Service::Impl {
           return;
         }
         res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-        res.set_content(TestAudiogramSvg(*test), "image/svg+xml");
+        res.set_content(TestAudiogramSvg(*test, req.get_param_value("lang")), "image/svg+xml");
       });
     });
     http.Get(api + "export.csv", [this](const httplib::Request& req, httplib::Response& res) {

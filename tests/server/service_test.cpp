@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "server_test_support.hpp"
 
@@ -185,9 +187,26 @@ TEST_P(ServiceTest, TheDashboardExportsAClassAsCsvAndImportsAClassList) {
   // What devices fetch: the listed children.
   const auto fetched = running_->Client()->Get("/api/v1/classes", Bearer(token));
   EXPECT_EQ(json::parse(fetched->body)["children"].size(), 2u);
-  const auto svg = running_->DashboardGet("/api/v1/dashboard/audiogram.svg?test=" + GuidFor(1));
-  EXPECT_EQ(svg->status, 200);
-  EXPECT_NE(svg->body.find("<svg"), std::string::npos);
+  // The audiogram of a letter speaks the letter's language.
+  const struct {
+    const char* lang;
+    std::vector<std::string> labels;
+  } drawings[] = {
+      {"", {"Frequency (Hz)", "Hearing level (dB HL)", "Right ear: did not pass"}},
+      {"zh",
+       {"\xE9\xA2\x91\xE7\x8E\x87\xEF\xBC\x88Hz\xEF\xBC\x89",  // 频率（Hz）
+        "\xE5\x90\xAC\xE5\x8A\x9B\xE7\xBA\xA7",                // 听力级
+        "\xE5\x8F\xB3\xE8\x80\xB3\xEF\xBC\x9A\xE6\x9C\xAA"}},  // 右耳：未
+  };
+  for (const auto& drawing : drawings) {
+    SCOPED_TRACE(drawing.lang);
+    const auto svg = running_->DashboardGet("/api/v1/dashboard/audiogram.svg?test=" + GuidFor(1) +
+                                            "&lang=" + drawing.lang);
+    ASSERT_EQ(svg->status, 200);
+    EXPECT_NE(svg->body.find("<svg"), std::string::npos);
+    for (const std::string& label : drawing.labels)
+      EXPECT_NE(svg->body.find(label), std::string::npos) << label << "\n" << svg->body;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServiceTest, ::testing::ValuesIn(server_test::kEngines),

@@ -7,7 +7,8 @@
 
 namespace server {
 
-/// An SVG document; the thresholds of the test on the game's audiogram.
-[[nodiscard]] std::string TestAudiogramSvg(const TestRow& test);
+/// An SVG document; the thresholds of the test on the game's audiogram,
+/// labelled in Chinese for "zh" and in English otherwise (a letter's language).
+[[nodiscard]] std::string TestAudiogramSvg(const TestRow& test, const std::string& language = "en");
 
 }  // namespace server
