@@ -68,7 +68,7 @@ std::string ReadSecret(const std::string& prompt) {
 }
 
 std::string NewPassword() {
-  const std::string password = ReadSecret("Password: ");
+  std::string password = ReadSecret("Password: ");
   if (isatty(STDIN_FILENO) != 0 && ReadSecret("The same password again: ") != password)
     throw std::runtime_error("the two passwords differ");
   return password;
@@ -82,6 +82,9 @@ int64_t UnixNow() {
 
 }  // namespace
 
+// Outside the try below only CLI11's set-up can throw, on a programming error
+// (an option added twice) that the first run shows.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   // glibc gives each request thread a heap of its own, each keeping the
   // memory of the session logs it read: four shared heaps keep the server

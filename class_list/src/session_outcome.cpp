@@ -28,7 +28,7 @@ const json* Field(const json& object, const char* key) {
   return value == it->end() ? nullptr : &*value;
 }
 
-std::string TextField(const json& object, const char* key, std::string otherwise = "") {
+std::string TextField(const json& object, const char* key, const std::string& otherwise = "") {
   const json* value = Field(object, key);
   return value != nullptr && value->is_string() ? value->get<std::string>() : otherwise;
 }

@@ -20,7 +20,6 @@ using platform::Button;
 using platform::GameObject;
 using platform::InputField;
 using platform::Scene;
-using platform::Text;
 using platform::TextAlign;
 using ui::Box;
 

@@ -170,7 +170,7 @@ void ScreeningStore::Logout(const std::string& secret) {
 
 std::string ScreeningStore::NewEnrolmentCode(const std::string& screener, int64_t now,
                                              int64_t lifetimeSeconds) {
-  const std::string code = server::NewEnrolmentCode();
+  std::string code = server::NewEnrolmentCode();
   db_.Execute(
       "INSERT INTO enrolment_codes (code_hash, created_by, created_at, expires_at) "
       "VALUES ($1, $2, $3, $4)",

@@ -568,7 +568,7 @@ void Service::Mount(httplib::Server& http) {
     if (res.get_header_value("Cache-Control").empty()) res.set_header("Cache-Control", "no-store");
   });
   http.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+      [](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
         Refuse(res, 500, "the server could not answer this request");
       });
   impl_->DeviceRoutes(http);
