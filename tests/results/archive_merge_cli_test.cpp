@@ -55,9 +55,10 @@ TEST_F(HearingArchiveMerge, AnotherFolderAddsOnlyTheSessionsThisArchiveLacks) {
 
   const ProgramRun list = Invoke("list");
   EXPECT_EQ(list.status, 0) << list.output;
-  EXPECT_NE(list.output.find("0002  2019-10-08 10:15:00  pupil-3  age 8  classic"),
-            std::string::npos)
-      << list.output;
+  // Listed as the third test (its wall time follows the zone).
+  const std::size_t third = list.output.find("\n0002  ");
+  ASSERT_NE(third, std::string::npos) << list.output;
+  EXPECT_NE(list.output.find("  pupil-3  age 8  classic", third), std::string::npos) << list.output;
   EXPECT_EQ(list.output.find("pupil-2"), list.output.rfind("pupil-2")) << list.output;
 
   // The merged entry reads as one the game archived: a listing needs no replay.
