@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "enrolment_link.hpp"
 #include "noise_hooks.hpp"
 #include "page_life.hpp"
 #include "platform/core/app.hpp"
@@ -25,6 +26,7 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/web/web_backend.hpp"
+#include "platform/web/web_http_client.hpp"
 #include "scenes/build_game.hpp"
 #include "sound_bundle.hpp"
 #include "test_hooks.hpp"
@@ -36,6 +38,7 @@ constexpr const char* kDataFolder = "/data/hearing-game";
 
 struct Game {
   platform::web::WebBackend backend{kDataFolder};
+  platform::web::WebHttpClient http;
   std::unique_ptr<platform::App> app;
 };
 // The page's one game: the browser's main loop calls Frame without a context.
@@ -88,8 +91,11 @@ void Start() {
   config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (const int rate = platform::web::WebAudioSampleRate(); rate > 0)
     config.mixer.sampleRate = rate;
-  game->app = std::make_unique<platform::App>(game->backend.Boundary(), config);
+  platform::Backend boundary = game->backend.Boundary();
+  boundary.http = &game->http;
+  game->app = std::make_unique<platform::App>(boundary, config);
   platform::App& app = *game->app;
+  hearing_web::TakeEnrolmentLink(app);
   platform::web::InstallStatePublisher();
 
   hearing_web::StartLoadingVoices("English");

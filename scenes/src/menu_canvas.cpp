@@ -19,6 +19,7 @@
 #include "results/audiogram_view.hpp"
 #include "results/results_screens.hpp"
 #include "results/update_about_box.hpp"
+#include "screener_canvas.hpp"
 #include "settings/ambient_noise_meter.hpp"
 #include "settings/audio_audition.hpp"
 #include "settings/calibration.hpp"
@@ -799,6 +800,7 @@ void BuildMenuCanvas(Scene& scene, game::Gameflow& flow, const SceneClips& clips
   About(scene, menus, canvas);
   ResultsScreens(scene, menus, canvas);
   Archive(scene, menus->optionsMenuGO, archiveEntry);
+  BuildScreenerScreens(scene, menus, flow, canvas);
   for (GameObject* panel :
        {menus->roundSelectGO, menus->hamburgerGO, menus->modeMenuGO, menus->modeMenuTopGO,
         menus->optionsMenuGO, menus->audioSettingsMenuGO, menus->advancedSettingsMenuGO,

@@ -109,6 +109,7 @@ async function playToTheFirstTone(tab) {
   if ((await controls(tab)).some((c) => c.name === 'DoneButton')) await press(tab, 'DoneButton');
   await press(tab, 'QuickButton');
   await until(tab, 'levelSelect');
+  await press(tab, 'SkipEntryButton');
   await press(tab, 'RoundButton');
   const deadline = Date.now() + 180000;
   let lastTap = 0;

@@ -84,6 +84,8 @@ async function intoTheRound(tab) {
   if ((await tab.evaluate(() => hgTest.controls())).some((c) => c.name === 'DoneButton')) await press(tab, 'DoneButton');
   await press(tab, 'QuickButton');
   await until(tab, 'levelSelect');
+  // The screener's screen asks who plays: the test goes on without an ID.
+  await press(tab, 'SkipEntryButton');
   await press(tab, 'RoundButton');
   let lastTap = 0;
   for (const deadline = Date.now() + 90000; Date.now() < deadline;) {
@@ -240,6 +242,9 @@ try {
     await look('modes');
     await press(tab, 'QuickButton');
     await until(tab, 'levelSelect');
+    await sleep(300);
+    await look('screener');
+    await press(tab, 'SkipEntryButton');
     await look('rounds');
     await tab.screenshot({ path: join(outDir, 'web_storage_sideways.png') });
     assert.deepEqual(small, []);

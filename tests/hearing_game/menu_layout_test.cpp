@@ -236,6 +236,15 @@ class MenuLayout : public ::testing::Test {
     Press(menus.headphonesMenuGO, "DoneButton");
     Check(h, at + " mode selection");
     flow.setClassicMode();
+    Check(h, at + " screener");
+    platform::GameObject* screener = h.scene().Find("ScreenerMenu");
+    Press(screener, "ServerButton");
+    Check(h, at + " server");
+    Press(h.scene().Find("ServerMenu"), "BackButton");
+    // The longest message the screen shows for a wrong entry.
+    Press(screener, "StartTestButton");
+    Check(h, at + " screener with a message");
+    Press(screener, "SkipEntryButton");
     Check(h, at + " round selection");
     Press(menus.hamburgerGO, "MenuButton");
     Check(h, at + " options");

@@ -58,6 +58,8 @@ bool TouchIntoTheGameScene(HeadlessApp& h) {
   return h.app.scene().buildIndex() == 1;
 }
 
+bool PressAt(HeadlessApp& h, const platform::GameObject& root, const std::string& name);
+
 // On to the round selection, where the options menu opens the settings
 // screens: a touch on the title (the first run asks for the headphones over
 // the mode selection), the headphones kept, the classic test chosen.
@@ -70,6 +72,8 @@ settings::Menus* IntoTheRoundSelection(HeadlessApp& h) {
   auto* flow = h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
   flow->setClassicMode();
   h.RunFor(0.5);
+  // The screener's screen asks who plays; the test goes on without an ID.
+  if (!PressAt(h, menus->gameObject(), "SkipEntryButton")) return nullptr;
   return flow->gameState == game::gamestate::levelSelect ? menus : nullptr;
 }
 

@@ -27,6 +27,7 @@ App::App(Backend backend, AppConfig config)
       clipboard_(backend_.clipboard ? backend_.clipboard : &silentClipboard_),
       browser_(backend_.browser ? backend_.browser : &silentBrowser_),
       deviceInfo_(backend_.deviceInfo ? backend_.deviceInfo : &silentDeviceInfo_),
+      http_(backend_.http ? backend_.http : &silentHttp_),
       random_(config_.seed) {
   if (!backend_.clock) {
     Console::LogWarning("No frame clock given: frames advance by 1/60 s.");

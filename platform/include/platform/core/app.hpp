@@ -49,6 +49,7 @@
 #include "platform/core/silent_services.hpp"
 #include "platform/core/time.hpp"
 #include "platform/input/input.hpp"
+#include "platform/net/http_client.hpp"
 #include "platform/scene/draw_list.hpp"
 #include "platform/scene/screen_frame.hpp"
 #include "platform/text/localization.hpp"
@@ -176,6 +177,7 @@ class App {
   [[nodiscard]] Clipboard& clipboard() { return *clipboard_; }
   [[nodiscard]] Browser& browser() { return *browser_; }
   [[nodiscard]] DeviceInfoSource& deviceInfo() { return *deviceInfo_; }
+  [[nodiscard]] HttpClient& http() { return *http_; }
   /// The program-wide object of type T (events that outlive a scene, such as
   /// the catch event): default-constructed on first use, destroyed with the
   /// App after the last scene, newest first.
@@ -211,11 +213,13 @@ class App {
   SilentClipboard silentClipboard_;
   SilentBrowser silentBrowser_;
   SilentDeviceInfo silentDeviceInfo_;
+  SilentHttpClient silentHttp_;
   SilentMicrophone silentMicrophone_;
   Microphone* microphone_;
   Clipboard* clipboard_;
   Browser* browser_;
   DeviceInfoSource* deviceInfo_;
+  HttpClient* http_;
   std::vector<std::shared_ptr<void>> globals_;  // creation order
   std::map<std::type_index, void*> globalIndex_;
   Time time_;

@@ -12,6 +12,7 @@
 //   Microphone    the room's sound for the noise meter (microphone.hpp);
 //                 started by the game, not by App
 //   Clipboard, Browser, DeviceInfoSource (services.hpp)
+//   HttpClient    requests to a web server, answered in a later frame (net/http_client.hpp)
 //   fileRoot      the folder the save-file store lives in
 // The core calls these on the main thread only, in the order given in
 // App::Frame. Absent services are nullptr; the core then does without them
@@ -44,6 +45,7 @@ class Browser;
 class Microphone;
 class Clipboard;
 class DeviceInfoSource;
+class HttpClient;
 
 class Display {
  public:
@@ -89,6 +91,7 @@ struct Backend {
   Clipboard* clipboard = nullptr;
   Browser* browser = nullptr;
   DeviceInfoSource* deviceInfo = nullptr;
+  HttpClient* http = nullptr;
   std::filesystem::path fileRoot;
   class StoreMedium* storeMedium = nullptr;  ///< The save-file store's files; nullptr: POSIX.
 };
