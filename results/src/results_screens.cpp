@@ -29,19 +29,11 @@ bool Passes(Category category) {
 }  // namespace
 
 std::shared_ptr<ORVHearingHelpers::ORVResults> CurrentResults(const game::GameflowState* gameflow) {
-  if (!gameflow || !gameflow->toneList) return nullptr;
+  // A test stopped before its last round has no outcome to show or link to.
+  if (!gameflow || !gameflow->toneList || gameflow->toneList->IsUnfinished()) return nullptr;
   const auto& list = gameflow->toneList;
   try {
-    auto results = list->GetResults();
-    if (!results || !list->IsUnfinished()) return results;
-    // A test stopped before its last round has thresholds so far but no
-    // outcome: its categories are unset, which every screen and the
-    // detailed report (its hearingPrediction) show as not finished.
-    auto unfinished = std::make_shared<ORVHearingHelpers::ORVResults>(*results);
-    unfinished->HLCategoryOverall = Category::not_set;
-    unfinished->HLCategoryLeftEar = Category::not_set;
-    unfinished->HLCategoryRightEar = Category::not_set;
-    return unfinished;
+    return list->GetResults();
   } catch (const std::exception& e) {
     platform::Console::Log(std::string("No results: ") + e.what());
     return nullptr;
@@ -62,7 +54,8 @@ void showHearingResultsButton::OnEnable() {
   bool available = false;
   try {
     const game::GameflowState* flow = game::FindGameflow(scene());
-    available = flow && flow->toneList && flow->toneList->ResultsAvailable();
+    available = flow && flow->toneList && !flow->toneList->IsUnfinished() &&
+                flow->toneList->ResultsAvailable();
   } catch (const std::exception&) {
     available = false;
   }
@@ -105,6 +98,13 @@ void ShowResultsSimplified::OnEnable() {
   if (resultsDescription) resultsDescription->text = GetTextDescription(orvResults);
   if (plainWords) plainWords->text = PlainWordsText(orvResults, &app().localization());
   if (DetailedReportButton) DetailedReportButton->interactable = orvResults != nullptr;
+  if (reportDestination) {
+    // The address the button opens.
+    reportDestination->text =
+        orvResults ? settings::Menus::ReportDestination(
+                         settings::Menus::DefaultDetailedReportBaseURL(), &app().localization())
+                   : std::string();
+  }
 }
 
 std::string ShowResultsSimplified::GetTextDescription(

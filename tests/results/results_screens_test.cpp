@@ -183,35 +183,6 @@ TEST_F(ResultsScreensTest, TheDetailedReportButtonOpensTheReportOfTheResultsShow
   EXPECT_EQ(h.browser().Opened().size(), 1u);
 }
 
-// A page closed mid-test leaves a list whose round never ended: its
-// thresholds so far are shown, never as an outcome.
-TEST_F(ResultsScreensTest, ATestStoppedBeforeItsLastRoundShowsNoOutcomeAndItsReportSaysSo) {
-  list->results = Results(Category::normal, Category::normal, Category::normal);
-  list->InitSession();
-  ASSERT_TRUE(list->InitTonesForRound(0));
-  ASSERT_TRUE(list->IsUnfinished());
-  auto* o = Hidden("Simplified");
-  auto* screen = o->AddComponent<ShowResultsSimplified>();
-  screen->LeftEarPass = Hidden("lp");
-  screen->RightEarPass = Hidden("rp");
-  screen->resultsDescription =
-      h.scene().CreateObject("description")->AddComponent<platform::Text>();
-  screen->plainWords = h.scene().CreateObject("plain")->AddComponent<platform::Text>();
-  screen->DetailedReportButton = h.scene().CreateObject("report")->AddComponent<platform::Button>();
-  o->SetActive(true);
-  EXPECT_EQ(screen->plainWords->text, "The test could not be finished.");
-  EXPECT_EQ(screen->resultsDescription->text, "No Results Available.");
-  EXPECT_FALSE(screen->LeftEarPass->activeSelf());
-  EXPECT_FALSE(screen->RightEarPass->activeSelf());
-  ASSERT_TRUE(screen->DetailedReportButton->interactable);
-  screen->OnClickDetailedReport();
-  ASSERT_EQ(h.browser().Opened().size(), 1u);
-  // The report page reads an unset prediction as a test not finished.
-  EXPECT_NE(h.browser().Opened().back().find("hearingPrediction=%22not_set%22"), std::string::npos)
-      << h.browser().Opened().back();
-  EXPECT_EQ(list->results->HLCategoryOverall, Category::normal) << "the list's own results changed";
-}
-
 TEST_F(ResultsScreensTest, TheHistoryScreenShowsTheSummaryAndAFailedArchive) {
   list->results = Results(Category::normal, Category::normal, Category::normal);
   flow->resultsHistory = "summary of the last test";
@@ -227,6 +198,29 @@ TEST_F(ResultsScreensTest, TheHistoryScreenShowsTheSummaryAndAFailedArchive) {
   EXPECT_EQ(h.clipboard().GetText(), "summary of the last test");
   EXPECT_EQ(screen->plainWords->text.rfind("Both ears passed the screening.", 0), 0u);
   EXPECT_EQ(screen->archiveWarning->text, flow->archiveProblem);
+}
+
+// The game closed after a checked round, before the last: whatever results
+// its tones allow, the screens show no outcome, no button and no report.
+TEST_F(ResultsScreensTest, ATestStoppedBeforeItsLastRoundShowsNoOutcome) {
+  list->results = Results(Category::normal, Category::normal, Category::normal);
+  list->NumRounds = 2;
+  list->InitSession();
+  std::string msg;
+  (void)list->ValidateRound(0, msg);
+  ASSERT_TRUE(list->IsUnfinished());
+  EXPECT_EQ(results::CurrentResults(flow), nullptr);
+  auto* o = Hidden("History");
+  auto* screen = o->AddComponent<results::ShowResultsHistory>();
+  h.scene().CreateObject("AudioResultsHistoryMenu")->AddComponent<platform::Text>();
+  screen->plainWords = h.scene().CreateObject("plain")->AddComponent<platform::Text>();
+  o->SetActive(true);
+  EXPECT_EQ(screen->plainWords->text, "The test could not be finished.");
+  auto* button = h.scene().CreateObject("ResultsButton");
+  auto* holder = Hidden("Holder");
+  holder->AddComponent<results::showHearingResultsButton>()->hearingResultsButton = button;
+  holder->SetActive(true);
+  EXPECT_FALSE(button->activeSelf());
 }
 
 TEST_F(ResultsScreensTest, TheResultsButtonShowsOnlyWithResults) {
