@@ -315,6 +315,10 @@ try {
         assert.equal(await tab.$eval('#go-on', (e) => e.textContent), 'Tap to go on');
         // The game's own: with the sound suspended a tone may start unheard by the hooks.
         const interrupted = frozen.tone;
+        // Nothing starts while the page is paused; the first start after the
+        // tap is the tone played again (a busy machine may have started it,
+        // and the next, before this script looks).
+        const pausedAt = await tab.evaluate(() => hgTest.toneStarts.length);
         await tab.touchscreen.tap(420, 200);
         await settle(tab, 'the page going on', () => document.body.dataset.paused === 'false');
         assert.equal((await tab.evaluate(() => hgTest.audio())).state, 'running');
@@ -325,9 +329,8 @@ try {
         }
         assert.equal(frozen.withdrawn, before.withdrawn + 1, `${how}: one cut-off tone, one withdrawal`);
         assert.equal(frozen.toneLoop, 'waiting', `${how}: the cut-off tone waits to be played again`);
-        const after = await tab.evaluate(() => hgTest.toneStarts.length);
-        await settle(tab, 'the tone again', (n) => hgTest.toneStarts.length > n, after);
-        const again = await tab.evaluate(() => hgTest.toneStarts.at(-1));
+        await settle(tab, 'the tone again', (n) => hgTest.toneStarts.length > n, pausedAt);
+        const again = await tab.evaluate((n) => hgTest.toneStarts[n], pausedAt);
         assert.deepEqual([again.frequencyHz, again.levelDb, again.ear],
           [interrupted.frequencyHz, interrupted.levelDb, interrupted.ear], `${how}: the cut-off tone was not played again`);
         replayed = true;
