@@ -19,7 +19,6 @@
 
 namespace {
 
-using ORVHearingHelpers::ORVAudioTone;
 using ORVHearingHelpers::ORVAudioToneList;
 using ORVUtilities::DateTime;
 using ORVUtilities::DateTimeKind;
