@@ -44,21 +44,13 @@ bool TestRunning(const game::Gameflow& flow) {
   }
 }
 
-// A tone in its response period when the page pauses or goes: the child
-// may not have heard it (no sound, or no screen), so its presentation is
-// withdrawn at once (an archive made now scores it neither heard nor
-// missed) and the tone waits to be played again after a new wait. The
-// bugs it released stay out.
-void WithdrawTheCutOffTone(game::Gameflow& flow) {
-  if (flow.gameState != game::gamestate::game ||
-      flow.toneLoopState != game::ToneLoopState::sounding || flow.clicked || !flow.tone)
-    return;
-  if (flow.toneAudio) flow.toneAudio->Stop();
-  if (flow.toneList) flow.toneList->WithdrawTonePlay(flow.tone);
-  flow.toneLoopState = game::ToneLoopState::waiting;
-  flow.voDur = 0;
-  flow.timer = page->time().time;
-  flow.DebugLog("The page paused while a tone played: it is played again");
+// A tone in its response window when the page paused: the child may not
+// have heard it (no sound, or no screen), so it is played again after a new
+// wait, and its first presentation, without touches, is not its answer.
+void PresentTheToneAgain(game::Gameflow& flow) {
+  if (flow.gameState != game::gamestate::game || flow.clicked || !flow.tone) return;
+  if (flow.toneLoopState != game::ToneLoopState::sounding) return;
+  flow.PresentToneAgain("the page paused while it played");
 }
 
 }  // namespace
@@ -69,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE void hg_page_pause(int pause) {
   if (pageClock == nullptr || (pause != 0) == paused) return;
   paused = pause != 0;
   // The game clock stands still while paused: the new wait runs after it.
-  if (game::Gameflow* flow = Flow(); paused && flow != nullptr) WithdrawTheCutOffTone(*flow);
+  if (game::Gameflow* flow = Flow(); paused && flow != nullptr) PresentTheToneAgain(*flow);
   pageClock->Hold(paused);
 }
 
@@ -78,7 +70,7 @@ EMSCRIPTEN_KEEPALIVE void hg_page_pause(int pause) {
 EMSCRIPTEN_KEEPALIVE void hg_page_leaving(int closing) {
   game::Gameflow* flow = Flow();
   if (flow == nullptr || !InARound(*flow) || !flow->toneList) return;
-  WithdrawTheCutOffTone(*flow);
+  PresentTheToneAgain(*flow);
   try {
     if (closing != 0) {
       flow->toneList->ListLog.Add(ORVHearingHelpers::ORVLogItem(

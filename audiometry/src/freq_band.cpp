@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -74,16 +73,7 @@ std::shared_ptr<ORVAudioTone> ORVFreqBand::GetNextTone() {
 }
 
 void ORVFreqBand::LogCurrentTonePlay(std::shared_ptr<ORVAudioTone> tone) {
-  if (!tone || (!ToneList.empty() && ToneList.back() == tone)) return;
-  ToneList.push_back(std::move(tone));
-}
-
-void ORVFreqBand::WithdrawTonePlay(const ORVAudioTone& tone) {
-  for (auto it = ToneList.rbegin(); it != ToneList.rend(); ++it) {
-    if (it->get() != &tone) continue;
-    ToneList.erase(std::next(it).base());
-    return;
-  }
+  if (tone) ToneList.push_back(std::move(tone));
 }
 
 bool ORVFreqBand::IsToneFromThisFreqBand(const ORVAudioTone& tone) const {

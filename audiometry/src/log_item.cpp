@@ -28,8 +28,6 @@ std::string to_string(LogItemName name) {
       return "ORVResults";
     case LogItemName::AmbientNoise:
       return "AmbientNoise";
-    case LogItemName::WithdrawCurrentTonePlay:
-      return "WithdrawCurrentTonePlay";
   }
   return std::to_string(static_cast<int>(name));
 }

@@ -165,14 +165,17 @@ void ORVAudioToneList::LogTonePlay(std::shared_ptr<ORVAudioTone> tone, DateTime 
   ListLog.Add(ORVLogItem(LogItemName::LogCurrentTonePlay, ORVValue(dt)));
 }
 
-void ORVAudioToneList::WithdrawTonePlay(const std::shared_ptr<ORVAudioTone>& tone) {
-  if (!tone || tone->TimeOfPresentation == DateTime::MinValue()) return;
-  ListLog.Add(ORVLogItem(LogItemName::WithdrawCurrentTonePlay, ORVValue(tone->TimeOfPresentation)));
-  tone->TimeOfPresentation = DateTime::MinValue();
-}
-
 void ORVAudioToneList::LogTouch(DateTime dt) {
   ListLog.Add(ORVLogItem(LogItemName::LogTouch, ORVValue(dt)));
+}
+
+void ORVAudioToneList::LogToneInterrupted(std::shared_ptr<ORVAudioTone> tone,
+                                          const std::string& why) {
+  if (!tone) return;
+  tone->TimeOfPresentation = DateTime::MinValue();
+  tone->ListOfTouches.clear();
+  ListLog.Add(ORVLogItem(LogItemName::Information,
+                         ORVValue(std::string(ToneInterruptedText) + tone->Key() + ": " + why)));
 }
 
 bool ORVAudioToneList::ValidateRound(int RoundNum, std::string& msg) {

@@ -162,12 +162,6 @@ void ORVAudioToneListDynamic::LogTonePlay(std::shared_ptr<ORVAudioTone> tone,
   if (auto band = BandForPlayedTone(*tone)) band->LogCurrentTonePlay(std::move(tone));
 }
 
-void ORVAudioToneListDynamic::WithdrawTonePlay(const std::shared_ptr<ORVAudioTone>& tone) {
-  ORVAudioToneList::WithdrawTonePlay(tone);
-  if (!tone) return;
-  if (auto band = BandForPlayedTone(*tone)) band->WithdrawTonePlay(*tone);
-}
-
 void ORVAudioToneListDynamic::LogTouch(ORVUtilities::DateTime dt) {
   // The touch belongs to the tone handed out last, which in a round played
   // again is not the list's last one.
@@ -178,6 +172,17 @@ void ORVAudioToneListDynamic::LogTouch(ORVUtilities::DateTime dt) {
     ListOfTones.back()->LogTouch(dt);
   }
   ORVAudioToneList::LogTouch(dt);
+}
+
+void ORVAudioToneListDynamic::LogToneInterrupted(std::shared_ptr<ORVAudioTone> tone,
+                                                 const std::string& why) {
+  if (!tone) return;
+  if (auto band = BandForPlayedTone(*tone)) {
+    auto& played = band->ToneList;
+    const auto last = std::find(played.rbegin(), played.rend(), tone);
+    if (last != played.rend()) played.erase(std::next(last).base());
+  }
+  ORVAudioToneList::LogToneInterrupted(std::move(tone), why);
 }
 
 void ORVAudioToneListDynamic::UpdateThresholds() {

@@ -111,11 +111,6 @@ void ORVAudioToneListStatic::LogTonePlay(std::shared_ptr<ORVAudioTone> tone, Dat
   if (tone) IndexOfLastTonePresented = tone->IndexOfTone;
 }
 
-void ORVAudioToneListStatic::WithdrawTonePlay(const std::shared_ptr<ORVAudioTone>& tone) {
-  m_dScore.reset();
-  ORVAudioToneList::WithdrawTonePlay(tone);
-}
-
 void ORVAudioToneListStatic::LogTouch(DateTime dt) {
   m_dScore.reset();
   // A tone that this list did not hand out has no index here: the touch is
@@ -125,6 +120,12 @@ void ORVAudioToneListStatic::LogTouch(DateTime dt) {
     if (const auto& tone = ListOfTones[static_cast<std::size_t>(i)]) tone->LogTouch(dt);
   }
   ORVAudioToneList::LogTouch(dt);
+}
+
+void ORVAudioToneListStatic::LogToneInterrupted(std::shared_ptr<ORVAudioTone> tone,
+                                                const std::string& why) {
+  m_dScore.reset();
+  ORVAudioToneList::LogToneInterrupted(std::move(tone), why);
 }
 
 bool ORVAudioToneListStatic::ScoreSession() {

@@ -30,11 +30,8 @@ class ORVFreqBand {
 
   /// A new tone at the level the staircase chooses; not yet part of ToneList.
   [[nodiscard]] std::shared_ptr<ORVHearingHelpers::ORVAudioTone> GetNextTone();
-  /// Records a tone of this band as played; a tone played again right
-  /// after itself stays one step of the staircase.
+  /// Records a tone of this band as played.
   void LogCurrentTonePlay(std::shared_ptr<ORVHearingHelpers::ORVAudioTone> tone);
-  /// Takes a tone's last presentation out of the staircase.
-  void WithdrawTonePlay(const ORVHearingHelpers::ORVAudioTone& tone);
   [[nodiscard]] bool IsToneFromThisFreqBand(const ORVHearingHelpers::ORVAudioTone& tone) const;
 
   [[nodiscard]] int RandomToneDuration() const;

@@ -21,8 +21,7 @@ enum class LogItemName : int {
   LogTouch = 7,
   ValidateRound = 8,
   ORVResults = 9,
-  AmbientNoise = 10,
-  WithdrawCurrentTonePlay = 11
+  AmbientNoise = 10
 };
 [[nodiscard]] std::string to_string(LogItemName name);
 

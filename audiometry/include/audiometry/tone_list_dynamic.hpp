@@ -45,10 +45,10 @@ class ORVAudioToneListDynamic : public ORVHearingHelpers::ORVAudioToneList {
 
   /// Logs the play and records the tone in the band that gave it.
   void LogTonePlay(std::shared_ptr<ORVAudioTone> tone, ORVUtilities::DateTime dt) override;
-  /// Also takes the tone out of its band's staircase.
-  void WithdrawTonePlay(const std::shared_ptr<ORVAudioTone>& tone) override;
   /// Adds the touch to the tone handed out last (if any) and logs it.
   void LogTouch(ORVUtilities::DateTime dt) override;
+  /// Also takes the tone out of its band, which counts it no more.
+  void LogToneInterrupted(std::shared_ptr<ORVAudioTone> tone, const std::string& why) override;
 
   /// Classifies every band's threshold.
   void UpdateThresholds();
