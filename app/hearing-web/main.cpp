@@ -49,6 +49,10 @@ bool readyShown = false;
 EM_JS(void, hg_page_ready, (), {
   document.body.dataset.ready = String(Math.round(performance.now()));
 });
+// The start's steps on the page's timeline, for the start-up benchmark.
+EM_JS(void, hg_mark, (const char* name), {
+  if (performance.mark) performance.mark(UTF8ToString(name));
+});
 // clang-format on
 
 // The frame that first draws "Tap to start".
@@ -85,6 +89,7 @@ void KeepTheAnswersOutOfTheConsole() {
 }
 
 void Start() {
+  hg_mark("hg-data-folder");
   KeepTheAnswersOutOfTheConsole();
   game = new Game();
   platform::AppConfig config = scenes::GameAppConfig();
@@ -111,6 +116,7 @@ void Start() {
   hearing_web::InstallTestHooks(app);
   hearing_web::InstallPageLife(app, game->backend.clock);
   hearing_web::InstallNoiseTestHooks(app);
+  hg_mark("hg-built");
 
   const platform::DeviceInfo device = app.deviceInfo().GetDeviceInfo();
   platform::Console::Log("Audio: " + std::to_string(app.mixer().SampleRate()) + " Hz; device \"" +
@@ -122,6 +128,7 @@ void Start() {
 }  // namespace
 
 int main() {
+  hg_mark("hg-main");
   // The game starts once the saved files are back; main returns at once and
   // the page keeps running.
   platform::web::MountDataFolder(kDataFolder, &Start);

@@ -36,7 +36,10 @@ App::App(Backend backend, AppConfig config)
   } else {
     time_.wallClock = backend_.clock->WallClock();
   }
-  if (backend_.display) screen_ = backend_.display->FrameSize();
+  if (backend_.display) {
+    screen_ = backend_.display->FrameSize();
+    pixelsPerPoint_ = std::max(1.0f, backend_.display->PixelsPerPoint());
+  }
   ORVUtilities::Clock::Set([this] { return time_.wallClock; });
   scene_ = std::make_unique<Scene>(*this, -1, std::string());
   OpenAudio();
@@ -171,7 +174,10 @@ bool App::Frame() {
   time_.frameCount = frame_;
   time_.wallClock =
       backend_.clock ? backend_.clock->WallClock() : fallbackWallStart_.AddSeconds(time_.time);
-  if (backend_.display) screen_ = backend_.display->FrameSize();
+  if (backend_.display) {
+    screen_ = backend_.display->FrameSize();
+    pixelsPerPoint_ = std::max(1.0f, backend_.display->PixelsPerPoint());
+  }
   // What the device played silence for reaches the mixer's count.
   if (audioOpen()) {
     for (const AudioUnderrun& u : backend_.audio->TakeUnderruns())

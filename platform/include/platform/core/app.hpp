@@ -147,6 +147,8 @@ class App {
   [[nodiscard]] const ScreenFrame& screenFrame() const { return screenFrame_; }
   /// The display's frame size in pixels, taken at the start of the frame.
   [[nodiscard]] Vector2 screenSize() const { return screen_; }
+  /// The display's pixels per point, taken with the frame size.
+  [[nodiscard]] float pixelsPerPoint() const { return pixelsPerPoint_; }
   [[nodiscard]] const std::string& version() const { return config_.version; }
   [[nodiscard]] const Backend& backend() const { return backend_; }
   /// Every event taken from now on is appended to `recording`; nullptr stops.
@@ -231,6 +233,7 @@ class App {
   DrawList guiList_;
   ScreenFrame screenFrame_;
   Vector2 screen_;
+  float pixelsPerPoint_ = 1;
   std::unique_ptr<Scene> scene_;
   std::map<int, Registered> scenes_;
   std::optional<int> pendingLoad_;

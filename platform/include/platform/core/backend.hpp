@@ -52,6 +52,9 @@ class Display {
   virtual ~Display() = default;
   /// Pixels of the drawable area now (it may change between frames).
   [[nodiscard]] virtual Vector2 FrameSize() const = 0;
+  /// Pixels per point of the screen's size as a finger meets it (a browser's
+  /// CSS pixel: its devicePixelRatio); 1 where pixels are that already.
+  [[nodiscard]] virtual float PixelsPerPoint() const { return 1; }
   /// Shows a finished frame. Everything a display draws is in it: the core
   /// has projected, outlined and animated the scene already.
   virtual void Present(const ScreenFrame& frame) = 0;
