@@ -52,6 +52,8 @@ namespace platform::web {
 class WebDisplay : public Display {
  public:
   [[nodiscard]] Vector2 FrameSize() const override;
+  /// The page's devicePixelRatio (web_pixel_ratio.cpp).
+  [[nodiscard]] float PixelsPerPoint() const override;
   void Present(const ScreenFrame& frame) override;
   bool SetFullscreen(bool on) override;
 
