@@ -335,6 +335,11 @@ void PersonPlayer::Screener(double now) {
                   "the mode " + simulation::to_string(options_.method));
     return;
   }
+  // The screener's screen asks who plays; this screener enters no ID.
+  if (Visible("ScreenerMenu")) {
+    if (plan(Plan::entry)) PressButton("SkipEntryButton", "No ID");
+    return;
+  }
   if (Visible("RoundSelect") && VisiblePressableRoundButton() != nullptr) {
     if (plan(Plan::round)) {
       ++current_.roundsStarted;

@@ -313,6 +313,7 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Expect("results_end_of_test");
   Press(Menus().audioResultsMenu_CNGO, "NextChildButton");
   ASSERT_EQ(Flow().gameState, game::gamestate::levelSelect);
+  SkipScreener();
 
   // The archive with that test: a page of it, and "Delete all" asks first.
   ASSERT_TRUE(results::ArchiveResults::ResultsArchiveAdd(app_->store(), *played.list,

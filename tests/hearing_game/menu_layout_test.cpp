@@ -298,6 +298,11 @@ class MenuLayout : public ::testing::Test {
     h.RunFor(7.0);
     Check(h, at + " results at the end of a test");
     Press(menus.audioResultsMenu_CNGO, "NextChildButton");
+    // The screener's screen for the next child, left without an ID.
+    if (platform::GameObject* next = h.scene().Find("ScreenerMenu");
+        next != nullptr && next->activeInHierarchy()) {
+      Press(next, "SkipEntryButton");
+    }
     ASSERT_TRUE(results::ArchiveResults::ResultsArchiveAdd(h.app.store(), *played_.list,
                                                            played_.list->SessionLog()));
     Press(menus.hamburgerGO, "MenuButton");

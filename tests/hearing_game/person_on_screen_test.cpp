@@ -49,7 +49,10 @@ TEST_F(PersonOnScreen, TheLanternsFirstTapAfterTheOptionsStartsTheRound) {
   ASSERT_TRUE(game.RunUntil(
       [&] {
         const game::Gameflow* flow = Flow(game);
-        return flow && flow->gameState == game::gamestate::levelSelect;
+        // Past the screener's screen, which the player leaves without an ID.
+        const platform::GameObject* screener = game.app->scene().Find("ScreenerMenu");
+        return flow && flow->gameState == game::gamestate::levelSelect &&
+               (screener == nullptr || !screener->activeInHierarchy());
       },
       60))
       << "never reached the round selection";

@@ -186,6 +186,7 @@ TEST(PersonUsesTheOptions, EveryWayOutGoesBackWhereTheyWereOpened) {
     EXPECT_EQ(Flow(game).gameState, game::gamestate::modeSelect);
   }
   Press(game, "ClassicButton");
+  Press(game, "SkipEntryButton");
   ASSERT_EQ(Flow(game).gameState, game::gamestate::levelSelect);
   for (const Way& way : ways) {
     SCOPED_TRACE(way.screen ? std::string(way.screen) + " " + way.leave : "the options alone");
@@ -206,6 +207,7 @@ TEST(PersonUsesTheOptions, TheFirstTapOnTheLanternAfterAPanelStartsTheRound) {
   DrawnGame game(Screener());
   UpToTheModeSelection(game);
   Press(game, "ClassicButton");
+  Press(game, "SkipEntryButton");
   Press(game, "MenuButton");
   Press(game, "BackButton");
   Press(game, "RoundButton", 0.3);
@@ -266,6 +268,8 @@ TEST(PersonUsesTheArchive, ItListsAndOpensTheTestsAndAsksBeforeDeletingThem) {
   ASSERT_EQ(tests.size(), 2u);
   game.player->Hold(true);
   Press(game, "NextChildButton");
+  // The screener's screen for the next child, left without an ID.
+  Press(game, "SkipEntryButton");
   Press(game, "MenuButton");
   Press(game, "ArchiveButton");
   EXPECT_EQ(TextOf(game, "ArchiveDataText"), "The archive holds 2 tests.");

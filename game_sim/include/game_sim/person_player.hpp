@@ -136,7 +136,7 @@ class PersonPlayer {
   [[nodiscard]] int titleTaps() const { return titleTaps_; }
 
  private:
-  enum class Plan { none, title, headphones, headphonesDone, mode, round, results };
+  enum class Plan { none, title, headphones, headphonesDone, mode, entry, round, results };
 
   void Listen(double now);
   void Look(double now);
