@@ -58,6 +58,7 @@ ArchiveEntry ReadArchiveEntry(const platform::SaveStore& store, int number) {
 std::string MethodName(const ORVHearingHelpers::ORVAudioToneList& session) {
   using Type = ORVHearingHelpers::ORVAudioToneList::ToneListType;
   if (session.MyToneListType == Type::StaticRandomList) return "classic";
+  if (session.MyToneListType == Type::ScreeningList) return "screening";
   return session.FreqList == std::vector<int>{2000, 4000} ? "functional" : "quick";
 }
 
@@ -70,7 +71,10 @@ std::string ListLine(const ArchiveEntry& entry) {
   const std::string sessionID = session.SessionID.empty() ? "(no session ID)" : session.SessionID;
   std::string category = "no results";
   if (session.ResultsAvailable()) {
-    if (const auto results = session.GetResults()) category = to_string(results->HLCategoryOverall);
+    if (const auto results = session.GetResults()) {
+      category = to_string(results->HLCategoryOverall);
+      if (!results->Touches.Reliable()) category += "  not reliable";
+    }
   }
   ORVUtilities::Clock::Reset();
   return Number(entry.number) + "  " + WallTime(session.CreationDateTimeStamp) + "  " + sessionID +

@@ -20,12 +20,12 @@ struct ArchiveEntry {
 /// Reads entry `number` and plays its session log again.
 [[nodiscard]] ArchiveEntry ReadArchiveEntry(const platform::SaveStore& store, int number);
 
-/// "classic", "quick" or "functional": the functional test is the adaptive
-/// one on 2000 and 4000 Hz only.
+/// "classic", "quick", "functional" or "screening": the functional test is
+/// the adaptive one on 2000 and 4000 Hz only.
 [[nodiscard]] std::string MethodName(const ORVHearingHelpers::ORVAudioToneList& session);
 
 /// One line: number, creation time, session ID, age, method, overall
-/// category; or the number and the problem.
+/// category ("not reliable" after it where so); or the number and the problem.
 [[nodiscard]] std::string ListLine(const ArchiveEntry& entry);
 
 }  // namespace hearing_archive

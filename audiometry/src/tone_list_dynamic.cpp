@@ -12,6 +12,7 @@
 #include "audiometry/orv_value.hpp"
 #include "audiometry/results.hpp"
 #include "audiometry/session_info.hpp"
+#include "audiometry/touch_reliability.hpp"
 #include "base/list_extensions.hpp"
 #include "base/math_ext.hpp"
 #include "base/string_ext.hpp"
@@ -267,6 +268,8 @@ std::string ORVAudioToneListDynamic::SummarizeSessionScoreString(bool fullReport
   const std::string& nl = ORVConst::newline;
   UpdateThresholds();
   std::string text = ORVHearingHelpers::ORVAudiogram::ReportHeader(SessionID, Age, Gender, 5);
+  // Only an unreliable test adds a line: every other summary stays as it was.
+  text += ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog));
   if (DetectSufficientSamples()) {
     text += MessageMonoralHearingLoss(DetectMonauralHearingLoss(60)) + nl;
   } else {

@@ -10,6 +10,7 @@
 #include "audiometry/orv_strings.hpp"
 #include "audiometry/orv_value.hpp"
 #include "audiometry/session_info.hpp"
+#include "audiometry/touch_reliability.hpp"
 #include "base/list_extensions.hpp"
 #include "base/string_ext.hpp"
 
@@ -181,6 +182,8 @@ std::string ORVAudioToneListStatic::PlottedSessionScoreString2(bool fullReport) 
 std::string ORVAudioToneListStatic::SummarizeSessionScoreString(bool fullReport) {
   ScoreSession();
   std::string text = ORVAudiogram::ReportHeader(SessionID, Age, Gender, 5);
+  // Only an unreliable test adds a line: every other summary stays as it was.
+  text += ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog));
   if (DetectSufficientSamples(0.95)) {
     text += PlottedSessionScoreString2(fullReport);
   } else {

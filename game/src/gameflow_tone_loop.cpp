@@ -7,6 +7,7 @@
 //                                                ends untouched, reacting on a catch
 //   tooSlow   answers the missed tone, late      sounding when the next wait is over
 //   reacting  answers the tone                   waiting when the praise has ended
+//   catchRelease  nothing (a false touch)        waiting when the silent period ends
 //
 // Every frame of the round first scores the jar, shows the score and logs a
 // touch to the tone list, then runs the step of its state. In waiting and
@@ -53,7 +54,7 @@ VoiceLine PickLine(platform::Random& random, const std::array<VoiceLine, N>& lin
 }  // namespace
 
 std::string to_string(ToneLoopState state) {
-  static const char* const names[] = {"waiting", "sounding", "tooSlow", "reacting"};
+  static const char* const names[] = {"waiting", "sounding", "tooSlow", "reacting", "catchRelease"};
   return ORVUtilities::EnumName(state, names);
 }
 
@@ -85,6 +86,9 @@ void Gameflow::ToneLoopStep(double now) {
       break;
     case ToneLoopState::reacting:
       ReactingStep(now, touched);
+      break;
+    case ToneLoopState::catchRelease:
+      CatchReleaseStep(now, touched);
       break;
   }
 }
@@ -185,14 +189,19 @@ void Gameflow::ReleaseBugs(double now) {
   const int count = toneList->FirstToneOfNextRound - toneList->FirstToneOfCurrentRound;
   if (remainingText) remainingText->text = std::to_string(number) + "/" + std::to_string(count);
   if (number == 1) Spawn(roundXpref);
+  if (tone->Rescreen) SayRescreenLine();
 }
 
 void Gameflow::StartToneWhenDue(double now) {
   if (!tone || gameState != gamestate::game || now <= timer + randomTime + voDur) return;
   if (!RoomAllowsTone(now)) return;
+  if (tone->CatchRelease) {
+    StartCatchRelease(now);
+    return;
+  }
   timer = now;
   if (toneAudio) {
-    toneAudio->SetClip(getTestToneClip(tone->FreqHz, tone->LevelDB));
+    SetTestToneClip(*tone);
     if (tone->Ear == ORVHearingHelpers::EarSide::Left) toneAudio->SetPanStereo(-1);
     if (tone->Ear == ORVHearingHelpers::EarSide::Right) toneAudio->SetPanStereo(1);
   }

@@ -674,18 +674,19 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
       ui::Panel(scene, canvas, "AudioResultsHistoryMenu", "ResultsTitle", overBar);
   menus->audioResultsMenuGO = history;
   auto* show = history->AddComponent<results::ShowResultsHistory>();
+  // The verdict names ears and frequencies: room for three lines of it and more.
   show->plainWords =
-      ui::Label(scene, history, "PlainWords", {0.04f, 0.13f, 0.96f, 0.22f}, "", 22, ui::kButton);
+      ui::Label(scene, history, "PlainWords", {0.04f, 0.115f, 0.96f, 0.26f}, "", 16, ui::kButton);
   show->results =
-      ui::Label(scene, history, "ResultsText", {0.04f, 0.225f, 0.5f, 0.855f}, "", 14, ui::kInk);
+      ui::Label(scene, history, "ResultsText", {0.04f, 0.262f, 0.5f, 0.888f}, "", 14, ui::kInk);
   // The summary's table lines its marks up under the frequencies with spaces.
   show->results->monospace = true;
   // The audiogram is drawn in ink on paper, like the report page's.
-  GameObject* card = ui::Node(scene, history, "AudiogramCard", {0.52f, 0.23f, 0.96f, 0.84f});
+  GameObject* card = ui::Node(scene, history, "AudiogramCard", {0.52f, 0.27f, 0.96f, 0.84f});
   ui::Fill(card, {0.97f, 0.97f, 0.95f, 1});
   GameObject* chart = ui::Node(scene, card, "Audiogram", {0.02f, 0.02f, 0.98f, 0.98f});
   show->audiogram = chart->AddComponent<results::AudiogramView>();
-  show->archiveWarning = ui::Label(scene, history, "ArchiveWarning", {0.04f, 0.86f, 0.7f, 0.92f},
+  show->archiveWarning = ui::Label(scene, history, "ArchiveWarning", {0.04f, 0.89f, 0.7f, 0.96f},
                                    "", 16, {1, 0.6f, 0.5f, 1});
   Button* close =
       ui::MakeButton(scene, history, "CloseButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Close");
@@ -694,8 +695,8 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   GameObject* simple = ui::Panel(scene, canvas, "AudioResultsMenu_CN", "ResultsTitle", overBar);
   menus->audioResultsMenu_CNGO = simple;
   auto* simplified = simple->AddComponent<results::ShowResultsSimplified>();
-  simplified->plainWords = ui::Label(scene, simple, "PlainWords", {0.04f, 0.13f, 0.96f, 0.22f}, "",
-                                     24, ui::kButton, TextAlign::Center);
+  simplified->plainWords = ui::Label(scene, simple, "PlainWords", {0.04f, 0.12f, 0.96f, 0.31f}, "",
+                                     19, ui::kButton, TextAlign::Center);
   simplified->resultsDescription =
       ui::Label(scene, simple, "ResultsDescription", {0.04f, 0.6f, 0.96f, 0.84f}, "", 20, ui::kInk);
   simplified->resultsDescription->richText = true;
@@ -708,22 +709,22 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   };
   const Ear ears[] = {{"LeftEarPass",
                        "LeftEarPass",
-                       {0.1f, 0.25f, 0.45f, 0.55f},
+                       {0.1f, 0.32f, 0.45f, 0.57f},
                        {0.3f, 0.75f, 0.4f, 1},
                        &results::ShowResultsSimplified::LeftEarPass},
                       {"LeftEarFail",
                        "LeftEarFail",
-                       {0.1f, 0.25f, 0.45f, 0.55f},
+                       {0.1f, 0.32f, 0.45f, 0.57f},
                        {0.9f, 0.45f, 0.3f, 1},
                        &results::ShowResultsSimplified::LeftEarFail},
                       {"RightEarPass",
                        "RightEarPass",
-                       {0.55f, 0.25f, 0.9f, 0.55f},
+                       {0.55f, 0.32f, 0.9f, 0.57f},
                        {0.3f, 0.75f, 0.4f, 1},
                        &results::ShowResultsSimplified::RightEarPass},
                       {"RightEarFail",
                        "RightEarFail",
-                       {0.55f, 0.25f, 0.9f, 0.55f},
+                       {0.55f, 0.32f, 0.9f, 0.57f},
                        {0.9f, 0.45f, 0.3f, 1},
                        &results::ShowResultsSimplified::RightEarFail}};
   for (const Ear& ear : ears) {

@@ -27,7 +27,11 @@ void Calibration::Highlight(platform::GameObject* ear, bool on) {
 void Calibration::OnEnable() {
   if (ambientSFX) ambientSFX->SetActive(false);
   Highlight(leftEar ? leftEarGO : rightEarGO, true);
-  if (toneAudio) toneAudio->SetLoop(true);
+  if (toneAudio) {
+    toneAudio->SetLoop(true);
+    // A screening tone may have left the channel turned down.
+    toneAudio->SetVolume(1.0f);
+  }
   lastSelected = nullptr;
 }
 

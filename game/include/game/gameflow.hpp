@@ -74,9 +74,19 @@ enum class ToneLoopState : int32_t {
   tooSlow,
   /// A bug was caught: the praise plays out, then the next bugs go out.
   reacting,
+  /// A release that carries no tone (the screening mode): its response period
+  /// runs silently with the net put away; a touch is a false touch, and the
+  /// next bugs go out when the period is over.
+  catchRelease,
 };
 /// The member's name; the decimal number for a value without one.
 [[nodiscard]] std::string to_string(ToneLoopState state);
+
+/// The clip that plays a test tone and the gain (dB, 0 or less) it plays at.
+struct TestToneChoice {
+  std::shared_ptr<const platform::AudioClip> clip;
+  float gainDb = 0;
+};
 
 class Gameflow : public GameflowState {
  public:
@@ -189,6 +199,7 @@ class Gameflow : public GameflowState {
   void setClassicMode() override;
   void setQuickMode() override;
   void setFunctionalMode() override;
+  void setScreeningMode() override;
   void setToneList();
   [[nodiscard]] std::vector<int> makeFreqList() const;
   [[nodiscard]] std::vector<int> makeVolLevelList() const;
@@ -212,6 +223,9 @@ class Gameflow : public GameflowState {
   // --- queries and utilities -------------------------------------------------
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> getTestToneClip(int32_t freq,
                                                                            int32_t vol) const;
+  /// The clip of a tone at any level up to 60 dB HL: its own, or the next
+  /// louder one with the gain that takes it down to the level.
+  [[nodiscard]] TestToneChoice TestToneFor(int32_t freq, int32_t levelDb) const;
   void DebugLog(const std::string& text) override;
 
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(
@@ -242,8 +256,24 @@ class Gameflow : public GameflowState {
   void StartToneWhenDue(double now);
   /// A touch that answers the current or the just missed tone.
   void AnswerTone(double now);
+  // The screening mode (gameflow_screening.cpp).
+  void StartCatchRelease(double now);
+  void CatchReleaseStep(double now, bool touched);
+  /// The short re-instruction before a frequency is screened again.
+  void SayRescreenLine();
+  /// The tone's clip and gain on the test-tone channel.
+  void SetTestToneClip(const ORVHearingHelpers::ORVAudioTone& t);
+  // The short tutorial (gameflow_short_intro.cpp).
+  /// A child who began a test of this mode before, in this run (by the
+  /// session ID the screener typed), or whose test plays round 1 again.
+  [[nodiscard]] bool PlayedBefore() const;
+  void ShortIntroStep(double now);
+  /// The tutorial is over: its child has played this mode.
+  void NoteTutorialPlayed();
 
   void ConfigureSession();
+  /// A screening list takes the screening mode's level and search setting.
+  void ConfigureScreening();
   /// The next tone of the round; none (and sessionProblem set) when the tone
   /// list cannot give one.
   std::shared_ptr<ORVHearingHelpers::ORVAudioTone> FetchTone();
@@ -285,6 +315,12 @@ class Gameflow : public GameflowState {
   // The state last published outside the game (the browser page shows it).
   std::optional<gamestate> publishedState_;
   bool secondBugListening_ = false;
+  /// The intro running is the short one.
+  bool shortIntro_ = false;
+  /// Session IDs that have played the screening mode in this run.
+  std::vector<std::string> playedScreening_;
+  /// The test whose tutorial ran last.
+  int tutorialTest_ = 0;
   bool thirdBugListening_ = false;
   // The noise gate: holding a tone, when the quiet line may be said again,
   // when the line said last ends.

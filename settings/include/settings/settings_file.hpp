@@ -62,6 +62,8 @@ class SettingsFile {
   void saveMasterLevelSetting();
   /// calib_version, calibrationSetting and headphoneType, in this order.
   void saveHeadphones();
+  /// Whether the results' plain words follow the method's own rule.
+  void savePlainWordsRule();
   /// The group levels -2, -5, -6, -3 dB in memory; not saved.
   void resetAudioDefaults();
   /// Master level 0 dB in memory; not saved.
@@ -74,6 +76,8 @@ class SettingsFile {
   void LoadAudioLevels(const platform::StoreSnapshot& snapshot);
   void LoadMasterLevel(const platform::StoreSnapshot& snapshot);
   void LoadCalibration(const platform::StoreSnapshot& snapshot);
+  /// The screening mode's level and threshold search (their defaults when absent).
+  void LoadScreeningSettings(const platform::StoreSnapshot& snapshot);
 
   game::GameflowState& flow_;
   platform::SaveStore& store_;

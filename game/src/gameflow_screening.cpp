@@ -1,0 +1,75 @@
+// Gameflow: what the screening mode adds to the play. Its list's settings,
+// the re-instruction before a frequency is screened again, the releases that
+// carry no tone, and test tones at levels between those of the clip table.
+//
+// A catch release runs like a tone's response period with nothing played:
+// the net does not swipe, so a touch earns nothing (it is logged, and counts
+// as a false touch), and when the period is over the next release follows
+// with no too-slow line, since there was nothing to miss.
+#include <algorithm>
+#include <array>
+
+#include "audiometry/tone_list_screening.hpp"
+#include "game/gameflow.hpp"
+#include "game/vo_clips.hpp"
+#include "platform/audio/audio_gain.hpp"
+#include "platform/audio/audio_source_component.hpp"
+#include "platform/core/console.hpp"
+#include "platform/core/time.hpp"
+
+namespace game {
+
+namespace {
+
+/// The levels of the clip table, ascending (dB HL).
+constexpr std::array<int, 5> kClipLevelsDb{20, 30, 40, 50, 60};
+
+}  // namespace
+
+void Gameflow::ConfigureScreening() {
+  auto* screening =
+      dynamic_cast<ORVHearingHelpersScreening::ORVAudioToneListScreening*>(toneList.get());
+  if (!screening) return;
+  screening->ScreeningLevelDB = screeningLevelDb;
+  screening->ThresholdSearch = thresholdSearch;
+}
+
+void Gameflow::SayRescreenLine() {
+  // The tone waits for the line, as it waits for an early touch's.
+  voDur = PlayVoiceOneShot(assets::VoiceLine::rescreenListen);
+}
+
+TestToneChoice Gameflow::TestToneFor(int32_t freq, int32_t levelDb) const {
+  // A level the table lacks is the next louder clip turned down: a pure tone
+  // scaled is the same tone, softer by exactly the gain.
+  const auto louder = std::lower_bound(kClipLevelsDb.begin(), kClipLevelsDb.end(), levelDb);
+  if (louder == kClipLevelsDb.end()) return {getTestToneClip(freq, levelDb), 0};
+  return {getTestToneClip(freq, *louder), static_cast<float>(levelDb - *louder)};
+}
+
+void Gameflow::SetTestToneClip(const ORVHearingHelpers::ORVAudioTone& t) {
+  if (!toneAudio) return;
+  const TestToneChoice choice = TestToneFor(t.FreqHz, t.LevelDB);
+  toneAudio->SetClip(choice.clip);
+  toneAudio->SetVolume(platform::DbToLinear(choice.gainDb));
+}
+
+void Gameflow::StartCatchRelease(double now) {
+  timer = now;
+  platform::Console::Log("Release without a tone");
+  toneList->LogTonePlay(tone, time().wallClock);
+  responseTime = 0;
+  SetCanCatch(false);
+  clicked = false;
+  toneLoopState = ToneLoopState::catchRelease;
+}
+
+void Gameflow::CatchReleaseStep(double now, bool /*touched*/) {
+  // A touch here was logged as every touch is: nothing answers it.
+  if (now <= timer + successfulCaptureTime) return;
+  spawnGameBug = false;
+  voDur = 0;
+  toneLoopState = ToneLoopState::waiting;
+}
+
+}  // namespace game
