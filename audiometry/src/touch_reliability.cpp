@@ -1,9 +1,5 @@
 #include "audiometry/touch_reliability.hpp"
 
-#include <algorithm>
-#include <vector>
-
-#include "audiometry/audio_tone.hpp"
 #include "audiometry/log_item.hpp"
 #include "audiometry/msg_strings.hpp"
 #include "audiometry/orv_object.hpp"
@@ -11,13 +7,6 @@
 
 namespace ORVHearingHelpers {
 namespace {
-
-using ORVUtilities::DateTime;
-
-struct Window {
-  DateTime start;
-  bool catchRelease = false;
-};
 
 // Whether a tone's log record marks a release without a tone.
 bool MarksCatchRelease(const ORVValue& value) {
@@ -47,46 +36,47 @@ bool TouchReliability::Reliable() const {
 
 TouchReliability TouchReliabilityOf(const ORVLogger& log) {
   TouchReliability r;
-  std::vector<Window> windows;
-  std::vector<DateTime> touches;
+  // Where the play stood at each touch: the log is in time order.
+  enum class Stage { beforeAnyRelease, waiting, tone, catchRelease };
+  Stage stage = Stage::beforeAnyRelease;
   bool handedOutCatch = false;
+  bool catchTouched = false;
   for (const auto& item : log.Items()) {
     switch (item->Name()) {
       case LogItemName::GetNextToneForRound:
+        // The next release: its bugs fly and its tone is awaited.
         handedOutCatch = MarksCatchRelease(item->Value());
+        stage = Stage::waiting;
         break;
       case LogItemName::LogCurrentTonePlay:
-        if (const DateTime* at = item->Value().GetORVValue().As<DateTime>()) {
-          windows.push_back({*at, handedOutCatch});
+        ++r.releases;
+        if (handedOutCatch) {
+          ++r.catchReleases;
+          catchTouched = false;
+          stage = Stage::catchRelease;
+        } else {
+          stage = Stage::tone;
         }
         break;
       case LogItemName::LogTouch:
-        if (const DateTime* at = item->Value().GetORVValue().As<DateTime>()) {
-          touches.push_back(*at);
+        ++r.touches;
+        // From a tone's start to the next release a touch answers it (in its
+        // window), answers it late, or chases its bugs again; elsewhere no
+        // tone explains it.
+        if (stage == Stage::tone) break;
+        ++r.falseTouches;
+        if (stage == Stage::catchRelease && !catchTouched) {
+          catchTouched = true;
+          ++r.catchReleasesTouched;
         }
+        break;
+      case LogItemName::InitTonesForRound:
+        stage = Stage::beforeAnyRelease;
         break;
       default:
         break;
     }
   }
-  r.releases = static_cast<int>(windows.size());
-  std::vector<bool> catchTouched(windows.size(), false);
-  for (const Window& w : windows) r.catchReleases += w.catchRelease ? 1 : 0;
-  r.touches = static_cast<int>(touches.size());
-  for (const DateTime& touch : touches) {
-    bool answersATone = false;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-      if (!ORVAudioTone::InTouchWindow(windows[i].start, touch)) continue;
-      if (windows[i].catchRelease) {
-        catchTouched[i] = true;
-      } else {
-        answersATone = true;
-      }
-    }
-    if (!answersATone) ++r.falseTouches;
-  }
-  r.catchReleasesTouched =
-      static_cast<int>(std::count(catchTouched.begin(), catchTouched.end(), true));
   return r;
 }
 

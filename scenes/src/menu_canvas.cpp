@@ -27,6 +27,7 @@
 #include "settings/microphone_setting.hpp"
 #include "settings/mixer_control.hpp"
 #include "settings/noise_monitor.hpp"
+#include "settings/screening_settings.hpp"
 #include "ui_kit.hpp"
 
 namespace scenes {
@@ -232,9 +233,10 @@ void ModeMenu(Scene& scene, settings::Menus* menus, game::Gameflow& flow, GameOb
   };
   const Mode modes[] = {{"ClassicButton", "ModeClassic", &game::Gameflow::setClassicMode},
                         {"QuickButton", "ModeQuick", &game::Gameflow::setQuickMode},
-                        {"FunctionalButton", "ModeFunctional", &game::Gameflow::setFunctionalMode}};
-  for (int i = 0; i < 3; ++i) {
-    Button* b = ui::MakeButton(scene, panel, modes[i].name, Row(i, 0.22f, 0.18f, 0.1f, 0.9f),
+                        {"FunctionalButton", "ModeFunctional", &game::Gameflow::setFunctionalMode},
+                        {"ScreeningButton", "ModeScreening", &game::Gameflow::setScreeningMode}};
+  for (int i = 0; i < 4; ++i) {
+    Button* b = ui::MakeButton(scene, panel, modes[i].name, Row(i, 0.18f, 0.15f, 0.1f, 0.9f),
                                modes[i].term, 30);
     b->onClick.Bind(&flow, modes[i].op);
   }
@@ -311,6 +313,8 @@ GameObject* OptionsMenu(Scene& scene, settings::Menus* menus, GameObject* canvas
   }
   Button* archive = ui::MakeButton(scene, panel, "ArchiveButton",
                                    Row(3, 0.16f, 0.15f, 0.05f, 0.48f), "ArchiveTitle", 24);
+  ui::MakeButton(scene, panel, "ScreeningSettingsButton", Row(4, 0.16f, 0.15f, 0.05f, 0.48f),
+                 "ScreeningSettingsButton", 24);
   panel->AddComponent<settings::OptionsMenu>()->ArchiveMenuItem = &archive->gameObject();
   // The language control.
   auto* language = panel->AddComponent<LanguageSwitch>();
@@ -765,6 +769,36 @@ void Archive(Scene& scene, GameObject* options, GameObject* entry) {
   panel->SetActive(false);
 }
 
+// The screening test's own settings, over the options menu.
+void ScreeningSettingsPanel(Scene& scene, GameObject* options) {
+  GameObject* panel =
+      ui::Panel(scene, options, "ScreeningSettingsMenu", "ScreeningSettingsTitle", {0, 0, 1, 1});
+  auto* settingsPanel = panel->AddComponent<settings::ScreeningSettings>();
+  Text* value = nullptr;
+  Slider* level = SliderRow(scene, panel, "ScreeningLevel", {0.05f, 0.16f, 0.95f, 0.28f},
+                            "ScreeningLevel", 10, 40, true, &value);
+  settingsPanel->levelSlider = level;
+  settingsPanel->levelText = value;
+  level->onValueChanged.Bind(settingsPanel, &settings::ScreeningSettings::levelChanged);
+  platform::Toggle* search = ui::MakeToggle(scene, panel, "ThresholdSearchToggle",
+                                            {0.05f, 0.31f, 0.95f, 0.42f}, "ThresholdSearch");
+  settingsPanel->searchToggle = search;
+  search->onValueChanged.Bind(settingsPanel, &settings::ScreeningSettings::searchChanged);
+  platform::Toggle* rule = ui::MakeToggle(scene, panel, "MethodRuleToggle",
+                                          {0.05f, 0.45f, 0.95f, 0.56f}, "PlainWordsMethodRule");
+  settingsPanel->methodRuleToggle = rule;
+  rule->onValueChanged.Bind(settingsPanel, &settings::ScreeningSettings::methodRuleChanged);
+  settingsPanel->noteText = ui::Label(scene, panel, "ScreeningSettingsNote",
+                                      {0.05f, 0.6f, 0.95f, 0.84f}, "", 20, ui::kSoftInk);
+  GameObject* entry = scene.Find("ScreeningSettingsButton");
+  auto* open = entry->AddComponent<PanelSwitch>();
+  open->panel = panel;
+  OnClick(entry->GetComponent<Button>(), open, &PanelSwitch::open);
+  Button* back = ui::MakeButton(scene, panel, "BackButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Back");
+  OnClick(back, open, &PanelSwitch::close);
+  panel->SetActive(false);
+}
+
 }  // namespace
 
 void BuildMenuCanvas(Scene& scene, game::Gameflow& flow, const SceneClips& clips) {
@@ -788,6 +822,7 @@ void BuildMenuCanvas(Scene& scene, game::Gameflow& flow, const SceneClips& clips
   About(scene, menus, canvas);
   ResultsScreens(scene, menus, canvas);
   Archive(scene, menus->optionsMenuGO, archiveEntry);
+  ScreeningSettingsPanel(scene, menus->optionsMenuGO);
   for (GameObject* panel :
        {menus->roundSelectGO, menus->hamburgerGO, menus->modeMenuGO, menus->modeMenuTopGO,
         menus->optionsMenuGO, menus->audioSettingsMenuGO, menus->advancedSettingsMenuGO,

@@ -1,12 +1,15 @@
 // How far a test's touches can be trusted: touches that no tone can explain
-// (outside every tone's window, or in the response period of a release that
-// carried no tone) against the releases of bugs the child saw. A child who
-// taps at random answers many tones "heard" by chance, so a test with too
-// many such touches says so and asks to be repeated.
+// against the releases of bugs the child saw. A touch is explained from a
+// tone's start to the next release (it answers the tone in its window, late,
+// or chases the tone's bugs again); a touch while a release's tone is still
+// awaited, or in the response period of a release that carried no tone, is a
+// false touch. A child who taps at random answers many tones "heard" by
+// chance, so a test with too many false touches says so and asks to be
+// repeated.
 //
-// Read from the session log alone (its tone plays, its touches and the
-// catch-release marks of its tones), so that a log of any kind and age,
-// replayed or not, gets the same figures.
+// Read from the session log alone (the order of its releases, tone plays and
+// touches, and the catch-release marks of its tones), so that a log of any
+// kind and age, replayed or not, gets the same figures.
 #pragma once
 
 #include <string>
@@ -27,10 +30,10 @@ struct TouchReliability {
   /// Tones played and releases that carried no tone.
   int releases = 0;
   int catchReleases = 0;
-  /// Catch releases with a touch in their window.
+  /// Catch releases touched.
   int catchReleasesTouched = 0;
   int touches = 0;
-  /// Touches outside every tone's window, and touches in a catch release's window.
+  /// Touches no tone explains: while a tone is awaited, or in a catch release.
   int falseTouches = 0;
 
   /// falseTouches / releases; 0 without releases.
