@@ -125,7 +125,7 @@ void ORVResults::InitializeMetaData(const ORVAudioToneList& toneList) {
   GameMode = toneList.MyToneListType;
   AmbientNoise = toneList.ANCat;
   NoiseAffectedFreqs = NoiseAffectedFrequencies(toneList.ListLog);
-  Touches = TouchReliabilityOf(toneList.ListLog);
+  Touches = TouchReliabilityOf(toneList.ListLog, toneList.Age);
   StartTestDateTime = toneList.CreationDateTimeStamp;
   CreationDateTime = ORVUtilities::DateTime::UtcNow();
   AudiometryLibraryVersion = ORVConst::versionNumberStr;

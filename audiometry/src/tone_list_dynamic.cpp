@@ -269,7 +269,8 @@ std::string ORVAudioToneListDynamic::SummarizeSessionScoreString(bool fullReport
   UpdateThresholds();
   std::string text = ORVHearingHelpers::ORVAudiogram::ReportHeader(SessionID, Age, Gender, 5);
   // Only an unreliable test adds a line: every other summary stays as it was.
-  text += ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog));
+  text +=
+      ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog, Age));
   if (DetectSufficientSamples()) {
     text += MessageMonoralHearingLoss(DetectMonauralHearingLoss(60)) + nl;
   } else {

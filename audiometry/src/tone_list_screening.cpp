@@ -472,7 +472,8 @@ std::string ORVAudioToneListScreening::OutcomeText() const {
 std::string ORVAudioToneListScreening::SummarizeSessionScoreString(bool fullReport) {
   const std::string& nl = ORVConst::newline;
   std::string text = ORVHearingHelpers::ORVAudiogram::ReportHeader(SessionID, Age, Gender, 5);
-  text += ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog));
+  text +=
+      ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog, Age));
   text += ScreeningTable();
   text += OutcomeText();
   if (ResultsAvailable()) {

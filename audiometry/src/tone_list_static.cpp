@@ -183,7 +183,8 @@ std::string ORVAudioToneListStatic::SummarizeSessionScoreString(bool fullReport)
   ScoreSession();
   std::string text = ORVAudiogram::ReportHeader(SessionID, Age, Gender, 5);
   // Only an unreliable test adds a line: every other summary stays as it was.
-  text += ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog));
+  text +=
+      ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog, Age));
   if (DetectSufficientSamples(0.95)) {
     text += PlottedSessionScoreString2(fullReport);
   } else {

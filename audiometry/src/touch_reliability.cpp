@@ -30,12 +30,20 @@ double TouchReliability::FalseTouchRate() const {
   return releases > 0 ? static_cast<double>(falseTouches) / releases : 0.0;
 }
 
-bool TouchReliability::Reliable() const {
-  return !Judged() || FalseTouchRate() <= MaxFalseTouchesPerRelease;
+double TouchReliability::MaxFalseTouchesPerRelease(int age) {
+  if (age <= 4) return 0.5;
+  if (age <= 6) return 0.35;
+  if (age <= 8) return 0.3;
+  return 0.25;
 }
 
-TouchReliability TouchReliabilityOf(const ORVLogger& log) {
+bool TouchReliability::Reliable() const {
+  return !Judged() || FalseTouchRate() <= MaxFalseTouchesPerRelease(age);
+}
+
+TouchReliability TouchReliabilityOf(const ORVLogger& log, int age) {
   TouchReliability r;
+  r.age = age;
   // Where the play stood at each touch: the log is in time order.
   enum class Stage { beforeAnyRelease, waiting, tone, catchRelease };
   Stage stage = Stage::beforeAnyRelease;

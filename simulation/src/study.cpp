@@ -256,7 +256,6 @@ StudyReport RunStudy(const StudyOptions& options) {
     tones += outcome.tonesPlayed;
     minutes += outcome.minutes;
     allMinutes.push_back(outcome.minutes);
-    catchReleases += outcome.catchReleases;
     std::optional<SessionOutcome> unheld;
     if (options.room) {
       report.tonesHeld += outcome.tonesHeld;
@@ -286,8 +285,11 @@ StudyReport RunStudy(const StudyOptions& options) {
     const bool clinicalLoss = options.criterion.IsLoss(profile);
     report.clinical.Add(!clinicalLoss, screenedPass);
     report.guideline.Add(!clinicalLoss, verdictPass);
-    const auto touches = outcome.list ? ORVHearingHelpers::TouchReliabilityOf(outcome.list->ListLog)
+    const auto touches = outcome.list ? ORVHearingHelpers::TouchReliabilityOf(outcome.list->ListLog,
+                                                                              outcome.list->Age)
                                       : ORVHearingHelpers::TouchReliability{};
+    // From the log, which the game's play fills as the direct one does.
+    catchReleases += touches.catchReleases;
     const bool reliable = touches.Reliable();
     if (!reliable) ++report.unreliable;
     if (touches.Judged()) falseTouchRates.push_back(touches.FalseTouchRate());

@@ -233,7 +233,7 @@ TEST(ScreeningMode, ATouchInAReleaseWithoutAToneEarnsNothingAndIsAFalseTouch) {
   ASSERT_GT(p.catchReleases, 0) << "this seed's screening had no catch release";
   EXPECT_FALSE(p.swipedInACatchRelease);
   EXPECT_EQ(p.catchesDuringCatchReleases, 0);
-  const auto touches = ORVHearingHelpers::TouchReliabilityOf(p.list->ListLog);
+  const auto touches = ORVHearingHelpers::TouchReliabilityOf(p.list->ListLog, p.list->Age);
   EXPECT_EQ(touches.catchReleases, p.catchReleases);
   EXPECT_EQ(touches.catchReleasesTouched, p.catchReleases);
   EXPECT_EQ(touches.falseTouches, p.catchReleases);

@@ -19,11 +19,13 @@
 namespace ORVHearingHelpers {
 
 struct TouchReliability {
-  /// False touches per release above which a test is not reliable. Set from
-  /// the simulator's children (README, "Catch releases and the reliability
-  /// mark"): it marks few of the children who play as asked, at every age,
-  /// and nearly every child who taps at random.
-  static constexpr double MaxFalseTouchesPerRelease = 0.5;
+  /// False touches per release above which a test of a child of `age` is not
+  /// reliable: 0.5 at 4 and under (and an age not entered), 0.35 at 5 and 6,
+  /// 0.3 at 7 and 8, 0.25 from 9 on. Set from the simulator's children (README,
+  /// "Catch releases and the reliability mark"): about the 99th percentile of
+  /// the children of that age who play as asked, rounded up, so that the mark
+  /// takes few of them and the most of those who tap at random.
+  [[nodiscard]] static double MaxFalseTouchesPerRelease(int age);
   /// With fewer releases than this, nothing is judged.
   static constexpr int MinReleasesJudged = 6;
 
@@ -33,6 +35,8 @@ struct TouchReliability {
   /// Catch releases touched.
   int catchReleasesTouched = 0;
   int touches = 0;
+  /// The child's age (the limit depends on it); 0 or less: not entered.
+  int age = 0;
   /// Touches no tone explains: while a tone is awaited, or in a catch release.
   int falseTouches = 0;
 
@@ -44,8 +48,8 @@ struct TouchReliability {
   [[nodiscard]] bool Reliable() const;
 };
 
-/// The figures of the session log `log`.
-[[nodiscard]] TouchReliability TouchReliabilityOf(const ORVLogger& log);
+/// The figures of the session log `log` of a child of `age`.
+[[nodiscard]] TouchReliability TouchReliabilityOf(const ORVLogger& log, int age);
 
 /// The report's note on an unreliable test, wrapped to 34 characters, or
 /// empty for a reliable one.
