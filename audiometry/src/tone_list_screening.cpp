@@ -472,6 +472,12 @@ std::string ORVAudioToneListScreening::OutcomeText() const {
 std::string ORVAudioToneListScreening::SummarizeSessionScoreString(bool fullReport) {
   const std::string& nl = ORVConst::newline;
   std::string text = ORVHearingHelpers::ORVAudiogram::ReportHeader(SessionID, Age, Gender, 5);
+  if (IsUnfinished()) {
+    // A stopped screening passed nothing it did not finish: only what it is.
+    // Its log still gets the results entry, which carries the metadata.
+    if (ResultsAvailable()) (void)GetResults();
+    return text + UnfinishedText() + nl;
+  }
   text +=
       ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog, Age));
   text += ScreeningTable();

@@ -182,13 +182,17 @@ std::string ORVAudioToneListStatic::PlottedSessionScoreString2(bool fullReport) 
 std::string ORVAudioToneListStatic::SummarizeSessionScoreString(bool fullReport) {
   ScoreSession();
   std::string text = ORVAudiogram::ReportHeader(SessionID, Age, Gender, 5);
-  // Only an unreliable test adds a line: every other summary stays as it was.
-  text +=
-      ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog, Age));
-  if (DetectSufficientSamples(0.95)) {
-    text += PlottedSessionScoreString2(fullReport);
+  if (IsUnfinished()) {
+    // A stopped test's marks are no outcome: only what it is. Its log still
+    // gets the results entry, which carries the metadata typed since.
+    if (DetectSufficientSamples(0.95)) (void)PlottedSessionScoreString2(fullReport);
+    text += UnfinishedText();
   } else {
-    text += InsufficientDataText();
+    // Only an unreliable test adds a line: every other summary stays as it was.
+    text +=
+        ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog, Age));
+    text += DetectSufficientSamples(0.95) ? PlottedSessionScoreString2(fullReport)
+                                          : InsufficientDataText();
   }
   text += ORVConst::newline;
   return text;

@@ -172,6 +172,7 @@ TEST_F(Archive, AnAddAfterADeleteStartsAgainWithANewIdentifier) {
 }
 
 TEST_F(Archive, EntryNumbersGrowToFiveDigits) {
+  store.Save(Path(ArchiveResults::mkLogKey(9999)), std::string("log"));
   store.Save(Path("NextIndex"), int32_t{10000});
   ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(10, 0), "A")));
   EXPECT_TRUE(store.Exists(Path("ORVArchiveEntry-10000")));
@@ -362,6 +363,34 @@ TEST_F(Archive, ANextIndexOfAnotherTypeLetsTheEntriesDecide) {
   EXPECT_EQ(NextIndex(), 2);
 }
 
+// A summary keeps a screening's type and the reliability mark; one written
+// before the mark (no "reliable") reads as reliable, an unknown type as none.
+TEST(ArchiveSummary, KeepsTheScreeningTypeAndTheReliabilityMark) {
+  results::ArchiveEntrySummary summary;
+  summary.sessionGuid = "00000000-0000-0000-0000-000000000001";
+  summary.created = At(9, 5);
+  summary.type = ORVHearingHelpers::ORVAudioToneList::ToneListType::ScreeningList;
+  summary.freqs = {1000, 2000, 4000};
+  summary.category = "normal";
+  summary.reliable = false;
+  const std::string text = ArchiveResults::EncodeSummary(summary);
+  const auto decoded = ArchiveResults::DecodeSummary(text);
+  ASSERT_TRUE(decoded) << text;
+  EXPECT_EQ(decoded->type, summary.type);
+  EXPECT_FALSE(decoded->reliable);
+
+  std::string before = text;
+  before.erase(before.find(R"(,"reliable":false)"),
+               std::string_view(R"(,"reliable":false)").size());
+  const auto old = ArchiveResults::DecodeSummary(before);
+  ASSERT_TRUE(old) << before;
+  EXPECT_TRUE(old->reliable);
+
+  std::string unknown = text;
+  unknown.replace(unknown.find(R"("type":3)"), 8, R"("type":2)");
+  EXPECT_FALSE(ArchiveResults::DecodeSummary(unknown)) << unknown;
+}
+
 TEST_F(Archive, TheScreenWarnsFrom25Tests) {
   platform::Localization localization;
   localization.SetTerm("English", "ArchiveDataTextPrefix", "Stored: ");
@@ -374,6 +403,7 @@ TEST_F(Archive, TheScreenWarnsFrom25Tests) {
   screen.ArchiveDataText = &text;
   screen.SetArchiveDataText(store, localization);
   EXPECT_EQ(text.text, "Stored: 0 tests.");
+  for (int i = 0; i < 25; ++i) store.Save(Path(ArchiveResults::mkLogKey(i)), std::string("log"));
   store.Save(Path("NextIndex"), int32_t{24});
   screen.SetArchiveDataText(store, localization);
   EXPECT_EQ(text.text, "Stored: 24 tests.");
@@ -440,7 +470,10 @@ TEST(ArchiveScreen, ShowsTheCountWhenEnabledAndAfterADelete) {
   h.app.localization().SetTerm("English", "ArchiveDataTextSuffix", " tests.");
   ASSERT_TRUE(h.app.localization().SetLanguage("English"));
   h.app.store().Save("orvResultsArchive.txt?tag=NextIndex", int32_t{3});
-  h.app.store().Save("orvResultsArchive.txt?tag=ORVArchiveEntry-0000", std::string("log"));
+  for (int i = 0; i < 3; ++i) {
+    h.app.store().Save(results::ArchiveResults::Key(results::ArchiveResults::mkLogKey(i)),
+                       std::string("log"));
+  }
 
   platform::GameObject* object = h.scene().CreateObject("ArchiveScreen");
   auto* text = object->AddComponent<platform::Text>();
