@@ -22,8 +22,8 @@ struct TouchReliability {
   /// False touches per release above which a test of a child of `age` is not
   /// reliable: 0.5 at 4 and under (and an age not entered), 0.35 at 5 and 6,
   /// 0.3 at 7 and 8, 0.25 from 9 on. Set from the simulator's children (README,
-  /// "Catch releases and the reliability mark"): about the 99th percentile of
-  /// the children of that age who play as asked, rounded up, so that the mark
+  /// "Catch releases and the reliability mark"): a little above the 99th
+  /// percentile of the children of that age who play as asked, so that the mark
   /// takes few of them and the most of those who tap at random.
   [[nodiscard]] static double MaxFalseTouchesPerRelease(int age);
   /// With fewer releases than this, nothing is judged.
