@@ -63,7 +63,7 @@ void Frame() {
   if (!hearing_web::PagePaused()) game->app->Frame();
   NoteReady();
   hearing_web::WatchTheTest();
-  hearing_web::WatchTestTones(game->backend.audio.framesRendered());
+  hearing_web::WatchTestTones(game->backend.audio.framesRendered(), game->backend.clock);
   platform::web::PublishSceneUntilTheGameDoes(game->app->scene().name());
   platform::web::FlushDataFolder();
   hearing_web::NoteFrameCost(emscripten_get_now() - start);

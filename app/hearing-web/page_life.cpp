@@ -48,14 +48,9 @@ bool TestRunning(const game::Gameflow& flow) {
 // have heard it (no sound, or no screen), so it is played again after a new
 // wait, and its first presentation, without touches, is not its answer.
 void PresentTheToneAgain(game::Gameflow& flow) {
-  if (flow.gameState != game::gamestate::game ||
-      flow.toneLoopState != game::ToneLoopState::sounding || flow.clicked || !flow.tone)
-    return;
-  if (flow.toneAudio) flow.toneAudio->Stop();
-  // Back to the wait before the same tone.
-  flow.toneLoopState = game::ToneLoopState::waiting;
-  flow.timer = page->time().time;
-  flow.DebugLog("The page paused while a tone played: it is played again");
+  if (flow.gameState != game::gamestate::game || flow.clicked || !flow.tone) return;
+  if (flow.toneLoopState != game::ToneLoopState::sounding) return;
+  flow.PresentToneAgain("the page paused while it played");
 }
 
 }  // namespace

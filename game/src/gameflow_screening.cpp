@@ -8,6 +8,7 @@
 // with no too-slow line, since there was nothing to miss.
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "audiometry/tone_list_screening.hpp"
 #include "game/gameflow.hpp"
@@ -39,17 +40,24 @@ void Gameflow::SayRescreenLine() {
   voDur = PlayVoiceOneShot(assets::VoiceLine::rescreenListen);
 }
 
-TestToneChoice Gameflow::TestToneFor(int32_t freq, int32_t levelDb) const {
-  // A level the table lacks is the next louder clip turned down: a pure tone
-  // scaled is the same tone, softer by exactly the gain.
-  const auto louder = std::lower_bound(kClipLevelsDb.begin(), kClipLevelsDb.end(), levelDb);
-  if (louder == kClipLevelsDb.end()) return {getTestToneClip(freq, levelDb), 0};
-  return {getTestToneClip(freq, *louder), static_cast<float>(levelDb - *louder)};
+TestToneChoice Gameflow::TestToneFor(const ORVHearingHelpers::ORVAudioTone& t) const {
+  if (auto own = getTestToneClip(t.FreqHz, t.LevelDB)) return {std::move(own), 0};
+  // Only the level a screening list screens this frequency at is derived: a
+  // pure tone scaled is the same tone, softer by exactly the gain. Any other
+  // level is a wrong setting or a bug, and is refused.
+  const auto* screening =
+      dynamic_cast<const ORVHearingHelpersScreening::ORVAudioToneListScreening*>(toneList.get());
+  if (!screening || t.LevelDB != screening->LevelFor(t.FreqHz)) return {};
+  // A level of the table whose clip is missing is not taken from another.
+  const auto louder = std::lower_bound(kClipLevelsDb.begin(), kClipLevelsDb.end(), t.LevelDB);
+  if (louder == kClipLevelsDb.end() || *louder == t.LevelDB) return {};
+  auto clip = getTestToneClip(t.FreqHz, *louder);
+  if (!clip) return {};
+  return {std::move(clip), static_cast<float>(t.LevelDB - *louder)};
 }
 
-void Gameflow::SetTestToneClip(const ORVHearingHelpers::ORVAudioTone& t) {
+void Gameflow::SetTestToneClip(const TestToneChoice& choice) {
   if (!toneAudio) return;
-  const TestToneChoice choice = TestToneFor(t.FreqHz, t.LevelDB);
   toneAudio->SetClip(choice.clip);
   toneAudio->SetVolume(platform::DbToLinear(choice.gainDb));
 }

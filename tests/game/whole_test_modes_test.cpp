@@ -40,7 +40,7 @@ TEST_P(WholeTest, ResultsMatchTheChildsTrueThresholdsAndAreStored) {
   game_sim::ChildOptions options;
   options.method = c.method;
   options.profile = simulation::ProfileFromThresholds(kChild);
-  options.seed = 7;
+  options.seed = 1;
   options.tester.age = 7;
   const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(h.app, options);
   ASSERT_EQ(outcome.problem, "");
@@ -75,7 +75,8 @@ TEST_P(WholeTest, ResultsMatchTheChildsTrueThresholdsAndAreStored) {
   EXPECT_TRUE(std::regex_search(test.list->SessionLog(),
                                 std::regex(R"("Age": \{\s*"Type": "Int",\s*"Value": 7\s*\})")));
   EXPECT_EQ(test.list->Age, 7);
-  EXPECT_EQ(test.list->SessionID, "sim-7") << "the screener names the session";
+  EXPECT_EQ(test.list->SessionID, "sim-" + std::to_string(options.seed))
+      << "the screener names the session";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WholeTest,
