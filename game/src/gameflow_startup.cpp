@@ -49,6 +49,7 @@ Gameflow::Gameflow() {
   Expose("setClassicMode", &Gameflow::setClassicMode);
   Expose("setQuickMode", &Gameflow::setQuickMode);
   Expose("setFunctionalMode", &Gameflow::setFunctionalMode);
+  Expose("setScreeningMode", &Gameflow::setScreeningMode);
   Expose("resetGame", &Gameflow::resetGame);
   Expose("resetAndLevelSelect", &Gameflow::resetAndLevelSelect);
   Expose("updateResults", &Gameflow::updateResults);

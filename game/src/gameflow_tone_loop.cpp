@@ -9,6 +9,7 @@
 //                                                ends untouched
 //   tooSlow   answers the missed tone, late      sounding when the next wait is over
 //   reacting  nothing                            waiting when the praise has ended
+//   catchRelease  nothing (a false touch)        waiting when the silent period ends
 //
 // Every frame of the round first scores the jar, shows the score and logs a
 // touch to the tone list, then runs the step of its state. In waiting and
@@ -85,7 +86,7 @@ VoiceLine PickLine(platform::Random& random, const std::array<VoiceLine, N>& lin
 }  // namespace
 
 std::string to_string(ToneLoopState state) {
-  static const char* const names[] = {"waiting", "sounding", "tooSlow", "reacting"};
+  static const char* const names[] = {"waiting", "sounding", "tooSlow", "reacting", "catchRelease"};
   return ORVUtilities::EnumName(state, names);
 }
 
@@ -120,6 +121,9 @@ void Gameflow::ToneLoopStep(double now) {
       break;
     case ToneLoopState::reacting:
       ReactingStep(now, touched);
+      break;
+    case ToneLoopState::catchRelease:
+      CatchReleaseStep(now, touched);
       break;
   }
 }
@@ -239,6 +243,7 @@ void Gameflow::ReleaseBugs(double now) {
   const int count = toneList->FirstToneOfNextRound - toneList->FirstToneOfCurrentRound;
   if (remainingText) remainingText->text = std::to_string(number) + "/" + std::to_string(count);
   if (number == 1) Spawn(roundXpref);
+  if (tone->Rescreen) SayRescreenLine();
 }
 
 void Gameflow::LetOldBugsGo() {
@@ -265,19 +270,24 @@ void Gameflow::StartToneWhenDue(double now) {
   if (!tone || !spawnGameBug || gameState != gamestate::game || now <= timer + randomTime + voDur)
     return;
   if (now < lastOtherSoundAt_ + kQuietBeforeTone) return;
-  std::shared_ptr<const platform::AudioClip> clip;
-  if (toneAudio) {
-    clip = getTestToneClip(tone->FreqHz, tone->LevelDB);
+  // A release without a tone takes no clip.
+  TestToneChoice choice;
+  if (toneAudio && !tone->CatchRelease) {
+    choice = TestToneFor(*tone);
     // Never another clip in its place: only this one is calibrated for it.
-    if (!clip) {
+    if (!choice.clip) {
       RefuseTone();
       return;
     }
   }
   if (!RoomAllowsTone(now)) return;
+  if (tone->CatchRelease) {
+    StartCatchRelease(now);
+    return;
+  }
   timer = now;
   if (toneAudio) {
-    toneAudio->SetClip(clip);
+    SetTestToneClip(choice);
     if (tone->Ear == ORVHearingHelpers::EarSide::Left) toneAudio->SetPanStereo(-1);
     if (tone->Ear == ORVHearingHelpers::EarSide::Right) toneAudio->SetPanStereo(1);
   }

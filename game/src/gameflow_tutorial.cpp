@@ -43,6 +43,8 @@ constexpr double kNextBug = 2;
 constexpr double kNextCatchOpens = 8.3;
 // Seconds after the child's second catch.
 constexpr double kTutorialEnd = 11;
+// Seconds after the short tutorial's catch (its line lasts about 6.5 s).
+constexpr double kShortTutorialEnd = 7;
 
 constexpr float kNetDepth = -30;
 
@@ -56,6 +58,7 @@ void Gameflow::goIntro() {
   pondBugs_ = false;
   sampleTonesPlayed_ = 0;
   if (voAudio && voClips) voAudio->SetClip(voClips->Line(VoiceLine::tutorialFirstPart));
+  shortIntro_ = gameMode == gamemode::screeningMode && PlayedBefore();
   SetActive(cont, true);
   if (menu) {
     SetActive(menu->roundSelectGO, false);
@@ -67,6 +70,10 @@ void Gameflow::goIntro() {
 
 void Gameflow::IntroStep(double now) {
   SetCanoeSpin(true);
+  if (shortIntro_) {
+    ShortIntroStep(now);
+    return;
+  }
   if (!vo01 && now > timer + kNarrationStart) {
     if (voAudio) voAudio->Play();
     vo01 = true;
@@ -128,7 +135,11 @@ void Gameflow::IntroPart2Step(double now) {
 }
 
 void Gameflow::IntroPart3Step(double now) {
-  if (now > timer + kTutorialEnd) resetGame();
+  // The short tutorial goes on once its last line has been said.
+  const double end = shortIntro_ ? kShortTutorialEnd : kTutorialEnd;
+  if (now <= timer + end) return;
+  NoteTutorialPlayed();
+  resetGame();
 }
 
 void Gameflow::secondBugCaught() {
@@ -141,6 +152,7 @@ void Gameflow::secondBugCaught() {
 
 void Gameflow::thirdBugCaught() {
   thirdBugListening_ = false;
+  SetActive(touchHandIntroCatch, false);
   PlayVoiceLine(VoiceLine::secondTutorialCatch);
   timer = Now();
   SetCanCatch(false);

@@ -36,6 +36,7 @@
 #include "settings/microphone_setting.hpp"
 #include "settings/mixer_control.hpp"
 #include "settings/noise_monitor.hpp"
+#include "settings/screening_settings.hpp"
 #include "ui_kit.hpp"
 
 namespace scenes {
@@ -425,9 +426,10 @@ void ModeMenu(Scene& scene, settings::Menus* menus, game::Gameflow& flow, GameOb
   };
   const Mode modes[] = {{"ClassicButton", "ModeClassic", &game::Gameflow::setClassicMode},
                         {"QuickButton", "ModeQuick", &game::Gameflow::setQuickMode},
-                        {"FunctionalButton", "ModeFunctional", &game::Gameflow::setFunctionalMode}};
-  for (int i = 0; i < 3; ++i) {
-    Button* b = ui::MakeButton(scene, panel, modes[i].name, Row(i, 0.22f, 0.18f, 0.1f, 0.9f),
+                        {"FunctionalButton", "ModeFunctional", &game::Gameflow::setFunctionalMode},
+                        {"ScreeningButton", "ModeScreening", &game::Gameflow::setScreeningMode}};
+  for (int i = 0; i < 4; ++i) {
+    Button* b = ui::MakeButton(scene, panel, modes[i].name, Row(i, 0.18f, 0.15f, 0.1f, 0.9f),
                                modes[i].term, 30);
     b->onClick.Bind(&flow, modes[i].op);
   }
@@ -511,6 +513,8 @@ GameObject* OptionsMenu(Scene& scene, settings::Menus* menus, GameObject* canvas
   }
   Button* archive = ui::MakeButton(scene, panel, "ArchiveButton",
                                    Row(3, 0.16f, 0.15f, 0.05f, 0.48f), "ArchiveTitle", 24);
+  ui::MakeButton(scene, panel, "ScreeningSettingsButton", Row(4, 0.16f, 0.15f, 0.05f, 0.48f),
+                 "ScreeningSettingsButton", 24);
   panel->AddComponent<settings::OptionsMenu>()->ArchiveMenuItem = &archive->gameObject();
   // The language control.
   auto* language = panel->AddComponent<LanguageSwitch>();
@@ -903,26 +907,27 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
       ui::Panel(scene, canvas, "AudioResultsHistoryMenu", "ResultsTitle", overBar);
   menus->audioResultsMenuGO = history;
   auto* show = history->AddComponent<results::ShowResultsHistory>();
+  // The verdict names ears and frequencies: room for three lines of it and more.
   show->plainWords =
-      ui::Label(scene, history, "PlainWords", {0.04f, 0.13f, 0.96f, 0.22f}, "", 22, ui::kButton);
+      ui::Label(scene, history, "PlainWords", {0.04f, 0.115f, 0.96f, 0.26f}, "", 16, ui::kButton);
   show->results =
-      ui::Label(scene, history, "ResultsText", {0.04f, 0.225f, 0.5f, 0.855f}, "", 14, ui::kInk);
+      ui::Label(scene, history, "ResultsText", {0.04f, 0.262f, 0.5f, 0.888f}, "", 14, ui::kInk);
   // The summary's table lines its marks up under the frequencies with spaces.
   show->results->monospace = true;
   // The audiogram is drawn in ink on paper, like the report page's.
-  GameObject* card = ui::Node(scene, history, "AudiogramCard", {0.52f, 0.23f, 0.96f, 0.84f});
+  GameObject* card = ui::Node(scene, history, "AudiogramCard", {0.52f, 0.27f, 0.96f, 0.84f});
   ui::Fill(card, {0.97f, 0.97f, 0.95f, 1});
   GameObject* chart = ui::Node(scene, card, "Audiogram", {0.02f, 0.02f, 0.98f, 0.98f});
   show->audiogram = chart->AddComponent<results::AudiogramView>();
-  show->archiveWarning = ui::Label(scene, history, "ArchiveWarning", {0.04f, 0.86f, 0.7f, 0.92f},
+  show->archiveWarning = ui::Label(scene, history, "ArchiveWarning", {0.04f, 0.89f, 0.7f, 0.96f},
                                    "", 16, {1, 0.6f, 0.5f, 1});
   ResultsWayOut(scene, menus, history);
 
   GameObject* simple = ui::Panel(scene, canvas, "AudioResultsMenu_CN", "ResultsTitle", overBar);
   menus->audioResultsMenu_CNGO = simple;
   auto* simplified = simple->AddComponent<results::ShowResultsSimplified>();
-  simplified->plainWords = ui::Label(scene, simple, "PlainWords", {0.04f, 0.13f, 0.96f, 0.22f}, "",
-                                     24, ui::kButton, TextAlign::Center);
+  simplified->plainWords = ui::Label(scene, simple, "PlainWords", {0.04f, 0.12f, 0.96f, 0.31f}, "",
+                                     19, ui::kButton, TextAlign::Center);
   simplified->resultsDescription =
       ui::Label(scene, simple, "ResultsDescription", {0.04f, 0.6f, 0.96f, 0.84f}, "", 20, ui::kInk);
   simplified->resultsDescription->richText = true;
@@ -935,22 +940,22 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   };
   const Ear ears[] = {{"LeftEarPass",
                        "LeftEarPass",
-                       {0.1f, 0.25f, 0.45f, 0.55f},
+                       {0.1f, 0.32f, 0.45f, 0.57f},
                        {0.3f, 0.75f, 0.4f, 1},
                        &results::ShowResultsSimplified::LeftEarPass},
                       {"LeftEarFail",
                        "LeftEarFail",
-                       {0.1f, 0.25f, 0.45f, 0.55f},
+                       {0.1f, 0.32f, 0.45f, 0.57f},
                        {0.9f, 0.45f, 0.3f, 1},
                        &results::ShowResultsSimplified::LeftEarFail},
                       {"RightEarPass",
                        "RightEarPass",
-                       {0.55f, 0.25f, 0.9f, 0.55f},
+                       {0.55f, 0.32f, 0.9f, 0.57f},
                        {0.3f, 0.75f, 0.4f, 1},
                        &results::ShowResultsSimplified::RightEarPass},
                       {"RightEarFail",
                        "RightEarFail",
-                       {0.55f, 0.25f, 0.9f, 0.55f},
+                       {0.55f, 0.32f, 0.9f, 0.57f},
                        {0.9f, 0.45f, 0.3f, 1},
                        &results::ShowResultsSimplified::RightEarFail}};
   for (const Ear& ear : ears) {
@@ -1042,6 +1047,36 @@ void Archive(Scene& scene, settings::Menus* menus, GameObject* entry) {
   panel->SetActive(false);
 }
 
+// The screening test's own settings, over the options menu.
+void ScreeningSettingsPanel(Scene& scene, GameObject* options) {
+  GameObject* panel =
+      ui::Panel(scene, options, "ScreeningSettingsMenu", "ScreeningSettingsTitle", {0, 0, 1, 1});
+  auto* settingsPanel = panel->AddComponent<settings::ScreeningSettings>();
+  Text* value = nullptr;
+  Slider* level = SliderRow(scene, panel, "ScreeningLevel", {0.05f, 0.16f, 0.95f, 0.28f},
+                            "ScreeningLevel", 10, 40, true, &value);
+  settingsPanel->levelSlider = level;
+  settingsPanel->levelText = value;
+  level->onValueChanged.Bind(settingsPanel, &settings::ScreeningSettings::levelChanged);
+  platform::Toggle* search = ui::MakeToggle(scene, panel, "ThresholdSearchToggle",
+                                            {0.05f, 0.31f, 0.95f, 0.42f}, "ThresholdSearch");
+  settingsPanel->searchToggle = search;
+  search->onValueChanged.Bind(settingsPanel, &settings::ScreeningSettings::searchChanged);
+  platform::Toggle* rule = ui::MakeToggle(scene, panel, "MethodRuleToggle",
+                                          {0.05f, 0.45f, 0.95f, 0.56f}, "PlainWordsMethodRule");
+  settingsPanel->methodRuleToggle = rule;
+  rule->onValueChanged.Bind(settingsPanel, &settings::ScreeningSettings::methodRuleChanged);
+  settingsPanel->noteText = ui::Label(scene, panel, "ScreeningSettingsNote",
+                                      {0.05f, 0.6f, 0.95f, 0.84f}, "", 20, ui::kSoftInk);
+  GameObject* entry = scene.Find("ScreeningSettingsButton");
+  auto* open = entry->AddComponent<PanelSwitch>();
+  open->panel = panel;
+  OnClick(entry->GetComponent<Button>(), open, &PanelSwitch::open);
+  Button* back = ui::MakeButton(scene, panel, "BackButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Back");
+  OnClick(back, open, &PanelSwitch::close);
+  panel->SetActive(false);
+}
+
 }  // namespace
 
 void BuildMenuCanvas(Scene& scene, game::Gameflow& flow, const SceneClips& clips) {
@@ -1066,6 +1101,7 @@ void BuildMenuCanvas(Scene& scene, game::Gameflow& flow, const SceneClips& clips
   ResultsScreens(scene, menus, canvas);
   Archive(scene, menus, archiveEntry);
   BuildScreenerScreens(scene, menus, flow, canvas);
+  ScreeningSettingsPanel(scene, menus->optionsMenuGO);
   for (GameObject* panel :
        {menus->roundSelectGO, menus->hamburgerGO, menus->modeMenuGO, menus->modeMenuTopGO,
         menus->optionsMenuGO, menus->audioSettingsMenuGO, menus->advancedSettingsMenuGO,

@@ -42,7 +42,11 @@ void Calibration::OnEnable() {
     musicHeld_ = mixer.SetFloat(kMusicParameter, platform::Mixer::kMinGainDb);
   }
   Highlight(leftEar ? leftEarGO : rightEarGO, true);
-  if (toneAudio) toneAudio->SetLoop(true);
+  if (toneAudio) {
+    toneAudio->SetLoop(true);
+    // A screening tone may have left the channel turned down.
+    toneAudio->SetVolume(1.0f);
+  }
   lastSelected = nullptr;
 }
 

@@ -192,6 +192,10 @@ void SettingsFile::loadSettings(const platform::StoreSnapshot& snapshot) {
                         "does not hold " + std::to_string(B::tonesCount) + " booleans");
     resetDefaults(false);
   }
+  if (flow_.gameMode == game::gamemode::screeningMode) LoadScreeningSettings(snapshot);
+  const auto anyFlag = [](bool) { return true; };
+  flow_.plainWordsByMethodRule =
+      ReadBounded<bool>(snapshot, StoredTags::plainWordsByMethodRule, anyFlag, "").value_or(false);
   const auto any = [](const std::string&) { return true; };
   if (auto history = ReadBounded<std::string>(snapshot, StoredTags::resultsHistory, any, "")) {
     flow_.resultsHistory = std::move(*history);
@@ -200,6 +204,17 @@ void SettingsFile::loadSettings(const platform::StoreSnapshot& snapshot) {
     flow_.sessionLog = std::move(*log);
   }
   view_.updateSlidersAndText();
+}
+
+void SettingsFile::LoadScreeningSettings(const platform::StoreSnapshot& snapshot) {
+  flow_.screeningLevelDb =
+      ReadBounded<int32_t>(snapshot, StoredTags::screeningLevel,
+                           Within(B::minScreeningLevelDb, B::maxScreeningLevelDb),
+                           Range(B::minScreeningLevelDb, B::maxScreeningLevelDb, " dB HL"))
+          .value_or(20);
+  flow_.thresholdSearch = ReadBounded<bool>(
+                              snapshot, StoredTags::thresholdSearch, [](bool) { return true; }, "")
+                              .value_or(true);
 }
 
 void SettingsFile::LoadAudioLevels(const platform::StoreSnapshot& snapshot) {
@@ -254,6 +269,10 @@ void SettingsFile::LoadCalibration(const platform::StoreSnapshot& snapshot) {
 void SettingsFile::resetDefaults(bool save) {
   if (const auto defaults = DefaultTestSettings(flow_.gameMode))
     ApplyTestSettings(*defaults, flow_);
+  if (flow_.gameMode == game::gamemode::screeningMode) {
+    flow_.screeningLevelDb = 20;
+    flow_.thresholdSearch = true;
+  }
   view_.updateSlidersAndText();
   if (save) saveSettings();
 }
@@ -273,6 +292,17 @@ void SettingsFile::saveSettings() {
     store_.Save(path(tags->numRounds), flow_.numRounds);
     store_.Save(path(tags->numFliesPerTone), flow_.numFliesPerTone);
     if (!tags->marker.empty()) store_.Save(path(tags->marker), int32_t{1});
+    if (flow_.gameMode == game::gamemode::screeningMode) {
+      store_.Save(path(StoredTags::screeningLevel), flow_.screeningLevelDb);
+      store_.Save(path(StoredTags::thresholdSearch), flow_.thresholdSearch);
+    }
+  });
+}
+
+void SettingsFile::savePlainWordsRule() {
+  SaveOrWarn("plain words rule", [&] {
+    store_.Save(SettingsStore::filenameAndTag(StoredTags::plainWordsByMethodRule),
+                flow_.plainWordsByMethodRule);
   });
 }
 

@@ -314,3 +314,51 @@ TEST(SettingsOnAnUnwritableFolder, SaversWarnAndTheHandlersGoOn) {
                                       "settings: the headphone choice"}));
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
+
+namespace {
+
+// The screening mode's own set: its nine under "SM" with no marker, its level
+// and threshold search beside them; the plain-words rule is every mode's.
+TEST_F(StartupLoad, TheScreeningModesSettingsAreItsOwnAndKeepTheirBounds) {
+  f.flow.gameMode = gamemode::screeningMode;
+  f.file.loadSettings();  // nothing stored: its defaults, written
+  EXPECT_EQ(f.flow.tonesToUse, (std::vector<bool>{false, true, true, false, true, false, false}));
+  EXPECT_EQ(f.flow.volLevelsToUse, std::vector<bool>(5, true));
+  EXPECT_EQ(f.flow.toneComboNumTimes, 4);
+  EXPECT_EQ(f.flow.numRounds, 1);
+  EXPECT_EQ(f.flow.screeningLevelDb, 20);
+  EXPECT_TRUE(f.flow.thresholdSearch);
+  EXPECT_FALSE(f.flow.plainWordsByMethodRule);
+  EXPECT_EQ(f.store.Load<int32_t>(SettingsFixture::Path("numRoundsSM")), 1);
+  EXPECT_EQ(f.store.Load<int32_t>(SettingsFixture::Path("screeningLevelSM")), 20);
+  EXPECT_FALSE(Stored("tagUpdatedToNov2018DefaultsSM"));
+  EXPECT_FALSE(Stored("tonesToUse"));
+
+  f.flow.screeningLevelDb = 25;
+  f.flow.thresholdSearch = false;
+  f.flow.tonesToUse[0] = true;  // 500 Hz, at its own level
+  f.file.saveSettings();
+  f.flow.plainWordsByMethodRule = true;
+  f.file.savePlainWordsRule();
+  f.flow.screeningLevelDb = 20;
+  f.flow.thresholdSearch = true;
+  f.flow.plainWordsByMethodRule = false;
+  f.file.loadSettings();
+  EXPECT_EQ(f.flow.screeningLevelDb, 25);
+  EXPECT_FALSE(f.flow.thresholdSearch);
+  EXPECT_TRUE(f.flow.tonesToUse[0]);
+  EXPECT_TRUE(f.flow.plainWordsByMethodRule);
+
+  // A level out of bounds (an edited file) counts as absent.
+  Save("screeningLevelSM", int32_t{95});
+  f.file.loadSettings();
+  EXPECT_EQ(f.flow.screeningLevelDb, 20);
+
+  // Another mode keeps the rule and leaves the screening's settings alone.
+  f.flow.gameMode = gamemode::classicMode;
+  f.file.loadSettings();
+  EXPECT_TRUE(f.flow.plainWordsByMethodRule);
+  EXPECT_EQ(f.store.Load<int32_t>(SettingsFixture::Path("screeningLevelSM")), 95);
+}
+
+}  // namespace

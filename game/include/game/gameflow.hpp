@@ -81,9 +81,20 @@ enum class ToneLoopState : int32_t {
   /// The tone was answered (a bug caught, or the swing missed): the praise
   /// plays out, then the next bugs go out.
   reacting,
+  /// A release that carries no tone (the screening mode): its response period
+  /// runs silently with the net put away; a touch is a false touch, and the
+  /// next bugs go out when the period is over.
+  catchRelease,
 };
 /// The member's name; the decimal number for a value without one.
 [[nodiscard]] std::string to_string(ToneLoopState state);
+
+/// The clip that plays a test tone and the gain (dB, 0 or less) it plays at;
+/// no clip for a tone that has none calibrated.
+struct TestToneChoice {
+  std::shared_ptr<const platform::AudioClip> clip;
+  float gainDb = 0;
+};
 
 class Gameflow : public GameflowState {
  public:
@@ -202,6 +213,7 @@ class Gameflow : public GameflowState {
   void setClassicMode() override;
   void setQuickMode() override;
   void setFunctionalMode() override;
+  void setScreeningMode() override;
   void setToneList();
   [[nodiscard]] std::vector<int> makeFreqList() const;
   [[nodiscard]] std::vector<int> makeVolLevelList() const;
@@ -230,6 +242,12 @@ class Gameflow : public GameflowState {
   // --- queries and utilities -------------------------------------------------
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> getTestToneClip(int32_t freq,
                                                                            int32_t vol) const;
+  /// The clip of a tone and its gain: its own calibrated clip at full gain;
+  /// a screening list's tone at the level it screens that frequency at, when
+  /// the table lacks it (500 Hz at 25 dB HL, a screening level of 15 dB HL),
+  /// the next louder clip of that frequency turned down by exactly the
+  /// difference; no clip for any other tone (it is refused, never guessed).
+  [[nodiscard]] TestToneChoice TestToneFor(const ORVHearingHelpers::ORVAudioTone& t) const;
   void DebugLog(const std::string& text) override;
 
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(
@@ -265,6 +283,20 @@ class Gameflow : public GameflowState {
   void StartReaction(double now, assets::VoiceLine line);
   /// Remembers when a sound other than the test tone last played.
   void NoteOtherSounds(double now);
+  // The screening mode (gameflow_screening.cpp).
+  void StartCatchRelease(double now);
+  void CatchReleaseStep(double now, bool touched);
+  /// The short re-instruction before a frequency is screened again.
+  void SayRescreenLine();
+  /// A tone's clip and gain on the test-tone channel.
+  void SetTestToneClip(const TestToneChoice& choice);
+  // The short tutorial (gameflow_short_intro.cpp).
+  /// A child who began a test of this mode before, in this run (by the
+  /// session ID the screener typed), or whose test plays round 1 again.
+  [[nodiscard]] bool PlayedBefore() const;
+  void ShortIntroStep(double now);
+  /// The tutorial is over: its child has played this mode.
+  void NoteTutorialPlayed();
   /// Refuses the awaited tone, which has no calibrated clip: logged, and the
   /// round ends with the session problem said.
   void RefuseTone();
@@ -277,6 +309,8 @@ class Gameflow : public GameflowState {
   void LogRoundAudio();
 
   void ConfigureSession();
+  /// A screening list takes the screening mode's level and search setting.
+  void ConfigureScreening();
   /// The next tone of the round; none (and sessionProblem set) when the tone
   /// list cannot give one.
   std::shared_ptr<ORVHearingHelpers::ORVAudioTone> FetchTone();
@@ -331,6 +365,12 @@ class Gameflow : public GameflowState {
   /// The tutorial's bugs over the pond are out; its sample tones played.
   bool pondBugs_ = false;
   int sampleTonesPlayed_ = 0;
+  /// The intro running is the short one.
+  bool shortIntro_ = false;
+  /// Session IDs that have played the screening mode in this run.
+  std::vector<std::string> playedScreening_;
+  /// The test whose tutorial ran last.
+  int tutorialTest_ = 0;
   bool thirdBugListening_ = false;
 
   // The tone played last, as the mixer and the device follow it.

@@ -199,14 +199,18 @@ class Menus : public game::MenuOperations, public SettingsView {
   /// in double quotation marks.
   [[nodiscard]] static std::string AddParam(const std::string& paramName,
                                             const std::string& paramValue, bool QnotAmp);
-  /// The query of the report parameters in their order, "?" before the first.
+  /// The query of the report parameters in their order, "?" before the first;
+  /// with `byMethodRule`, VerdictRule="method" last: the page's first line
+  /// follows the method's own rule, as the results screens' then do.
   [[nodiscard]] static std::string MakeDetailedReportURLFragment(
-      const ORVHearingHelpers::ORVResults& orvResults);
+      const ORVHearingHelpers::ORVResults& orvResults, bool byMethodRule = false);
   /// The shipped report page's address followed by the query.
-  [[nodiscard]] static std::string MkURL(const ORVHearingHelpers::ORVResults& orvResults);
+  [[nodiscard]] static std::string MkURL(const ORVHearingHelpers::ORVResults& orvResults,
+                                         bool byMethodRule = false);
   /// `base` followed by the query.
   [[nodiscard]] static std::string MkURL(const std::string& base,
-                                         const ORVHearingHelpers::ORVResults& orvResults);
+                                         const ORVHearingHelpers::ORVResults& orvResults,
+                                         bool byMethodRule = false);
 
   /// Escapes a name or a quoted value for the query.
   [[nodiscard]] static std::string EscapeQueryText(const std::string& text);
@@ -246,7 +250,7 @@ class Menus : public game::MenuOperations, public SettingsView {
   /// False when nothing was opened.
   static bool OpenDetailedReport(platform::Browser& browser,
                                  const ORVHearingHelpers::ORVResults& orvResults,
-                                 const std::string& base = {});
+                                 const std::string& base = {}, bool byMethodRule = false);
 
  private:
   [[nodiscard]] SettingsFile File();

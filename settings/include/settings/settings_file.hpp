@@ -77,6 +77,8 @@ class SettingsFile {
   /// gives it (the headphones menu sets it), so the stored master level is
   /// always the one chosen last.
   void saveHeadphones();
+  /// Whether the results' plain words follow the method's own rule.
+  void savePlainWordsRule();
   /// The group levels -2, -5, -6, -3 dB in memory; not saved.
   void resetAudioDefaults();
   /// Master level 0 dB in memory; not saved.
@@ -93,6 +95,8 @@ class SettingsFile {
   void LoadAudioLevels(const platform::StoreSnapshot& snapshot);
   void LoadMasterLevel(const platform::StoreSnapshot& snapshot);
   void LoadCalibration(const platform::StoreSnapshot& snapshot);
+  /// The screening mode's level and threshold search (their defaults when absent).
+  void LoadScreeningSettings(const platform::StoreSnapshot& snapshot);
 
   game::GameflowState& flow_;
   platform::SaveStore& store_;
