@@ -65,9 +65,10 @@ TEST_P(EveryMode, FromTheTitleToTheResultsOfTwoChildren) {
   // The second child's test is its own list.
   EXPECT_NE(tests[0].list, tests[1].list);
   // The sound: nothing clips (the voices peak at -5 dBFS, the effects and
-  // music below -6 dBFS), and silence in the second before each tone.
+  // music below -6 dBFS, though a voice over an effect may sum to nearly full
+  // scale), and silence in the second before each tone.
   const game_sim::ToneEar& ear = game.player->ear();
-  EXPECT_LE(20 * std::log10(ear.peak()), -1.0);
+  EXPECT_LT(20 * std::log10(ear.peak()), 0.0);
   int loudBefore = 0;
   double loudest = -200;
   for (const auto& test : tests) {
