@@ -37,6 +37,7 @@ void Frame() {
   const double start = emscripten_get_now();
   game->app->Frame();
   hearing_web::WatchTestTones(game->backend.audio.framesRendered());
+  hearing_web::WatchLoggedTouches();
   platform::web::PublishSceneUntilTheGameDoes(game->app->scene().name());
   platform::web::FlushDataFolder();
   hearing_web::NoteFrameCost(emscripten_get_now() - start);

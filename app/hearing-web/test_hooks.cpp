@@ -9,6 +9,10 @@
 #include <string>
 
 #include "assets/calibrated_tones.hpp"
+#include "audiometry/log_item.hpp"
+#include "audiometry/tone_list.hpp"
+#include "base/date_time.hpp"
+#include "base/json.hpp"
 #include "flow_state/find_gameflow.hpp"
 #include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"
@@ -30,6 +34,9 @@ platform::App* hooked = nullptr;
 constexpr const char* kProbePath = "webtest.txt?tag=probe";
 bool tonePlaying = false;
 uint64_t tonePlays = 0;
+// The tone list whose touches were last read, and how far.
+const ORVHearingHelpers::ORVAudioToneList* touchList = nullptr;
+std::size_t touchEntries = 0;
 
 game::Gameflow* Flow() {
   const platform::GameObject* object = hooked->scene().Find("GameFlow");
@@ -186,6 +193,7 @@ EM_JS(void, hg_test_install, (), {
     },
     firstFrameAt: () => Module.hgFirstFrameAt || 0,
   });
+  window.hgTest.touchesLogged = [];
   document.body.dataset.ready = 'true';
 });
 
@@ -198,6 +206,13 @@ EM_JS(void, hg_test_frame_cost, (double ms), {
   c.total += ms;
   c.frames += 1;
   c.worst = Math.max(c.worst, ms);
+  // Frame by frame for a benchmark that asked (tests/browser/frame_bench.mjs).
+  if (window.hgBench) window.hgBench.costs.push(performance.now(), ms);
+});
+
+// A touch as the session log holds it: milliseconds since 1970 (UTC).
+EM_JS(void, hg_test_touch_logged, (double unixMs), {
+  window.hgTest.touchesLogged.push(unixMs);
 });
 // clang-format on
 
@@ -224,6 +239,24 @@ void WatchTestTones(uint64_t mixerFrame) {
     }
   }
   tonePlaying = playing;
+}
+
+void WatchLoggedTouches() {
+  const ORVHearingHelpers::ORVAudioToneList* list = game::GameflowState::toneList.get();
+  if (list != touchList) {
+    touchList = list;
+    touchEntries = 0;
+  }
+  if (list == nullptr) return;
+  const auto& items = list->ListLog.Items();
+  for (; touchEntries < items.size(); ++touchEntries) {
+    const ORVHearingHelpers::ORVLogItem& item = *items[touchEntries];
+    if (item.Name() != ORVHearingHelpers::LogItemName::LogTouch) continue;
+    if (const auto* at = item.Value().GetORVValue().As<ORVUtilities::DateTime>()) {
+      const int64_t ticks = at->ToUniversalTime().Ticks() - ORVUtilities::DateTime::UnixEpochTicks;
+      hg_test_touch_logged(static_cast<double>(ticks) / 1e4);
+    }
+  }
 }
 
 void NoteFrameCost(double milliseconds) {

@@ -17,6 +17,9 @@ void InstallTestHooks(platform::App& app);
 /// After every frame: notes a test tone that started in it, with the mixer
 /// frame its first sample is rendered at.
 void WatchTestTones(uint64_t mixerFrame);
+/// After every frame: the touches the tone list logged in it, into
+/// hgTest.touchesLogged (milliseconds since 1970, UTC).
+void WatchLoggedTouches();
 /// What one frame cost the main thread, for hgTest.frameCost().
 void NoteFrameCost(double milliseconds);
 

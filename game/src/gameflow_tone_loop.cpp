@@ -27,6 +27,8 @@ constexpr int kTooSlowLine = 11;
 /// The jar is scored this long after the last counted touch.
 constexpr double kJarScoringDelay = 0.5;
 constexpr float kSpeedBonusWithin = 0.5f;
+/// 0 means no response yet.
+constexpr float kSoonestResponse = 1e-3f;
 /// Catches closer together than this make one reaction.
 constexpr double kCatchReactionGap = 0.5;
 
@@ -75,13 +77,16 @@ void Gameflow::ToneLoopStep(double now) {
     lastScore = score;
   }
 
-  // 4. Touch: every touch in play is logged.
+  // 4. Touch: every touch in play is logged, at the touch's own time (a
+  // browser event's), not the frame's, which can come much later.
   if (input().GetPointerDown()) {
-    if (toneList) toneList->LogTouch(time().wallClock);
+    const platform::EventTime touched = input().pointerDownAt();
+    if (toneList) toneList->LogTouch(touched.wallClock);
     platform::Console::Log("Log Touch");
     if (playTone || tooSlow) {
       if (responseTime == 0) {
-        responseTime = static_cast<float>(now - timer);
+        // A touch during the frame that started the tone counts as at its start.
+        responseTime = std::max(static_cast<float>(touched.time - timer), kSoonestResponse);
         if (responseTime < kSpeedBonusWithin && !tooSlow) Spawn(speedBonusGO);
       }
       clicked = true;

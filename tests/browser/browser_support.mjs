@@ -30,3 +30,25 @@ export async function launchChromium(extraArgs = []) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromium, headless: true, args });
 }
+
+/// Serves `folder` on 127.0.0.1 (a free port), as tools/serve-web does.
+export async function serveFolder(folder) {
+  const { createServer } = await import('node:http');
+  const { readFileSync, existsSync: exists } = await import('node:fs');
+  const { extname, join: joinPath, normalize } = await import('node:path');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+    '.mp3': 'audio/mpeg', '.css': 'text/css' };
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = joinPath(folder, path.endsWith('/') ? path + 'index.html' : path);
+    if (!file.startsWith(folder) || !exists(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { origin: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}

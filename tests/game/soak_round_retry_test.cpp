@@ -115,7 +115,7 @@ TEST(FailedRound, ASevereLossIsReferredWithoutRoundsPlayedOverAndOver) {
   game_sim::ChildOptions options;
   options.method = simulation::Method::Functional;
   options.profile = *simulation::ProfileByName("severe");
-  options.seed = 5;
+  options.seed = 2;  // one whose taps at the released bugs fail a round
   const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(h.app, options);
   ASSERT_EQ(outcome.problem, "");
   ASSERT_EQ(outcome.tests.size(), 1u);

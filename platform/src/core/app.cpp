@@ -155,6 +155,9 @@ bool App::Frame() {
   if (recording_) {
     for (const InputEvent& e : events) recording_->events.push_back({frame_, e});
   }
+  for (InputEvent& e : events) {
+    if (!e.stamp) e.stamp = EventTime{time_.time, time_.wallClock};
+  }
   input_.BeginFrame(std::move(events));
 
   // 3. UI
