@@ -114,18 +114,32 @@ function note(s) {
 
 async function sampleLate(round, what) {
   if (what === 'breakdown') {
-    await tab.evaluate(() => { Module.hgPaint.measure = { ms: {}, count: {}, frames: 0, script: 0, raster: 0 }; });
-    await sleep(4000);
-    const m = await tab.evaluate(() => {
-      const taken = Module.hgPaint.measure;
-      Module.hgPaint.measure = null;
-      return taken;
-    });
-    const per = (x) => (x / Math.max(1, m.frames)).toFixed(2);
-    console.log(`drawing late in round ${round}, per frame over ${m.frames} frames: script ${per(m.script)} ms ` +
-      `(the calls that record it), raster ${per(m.raster)} ms (the canvas drawing it); by kind of command:`);
-    for (const [name, ms] of Object.entries(m.ms).sort((a, b) => b[1] - a[1])) {
-      console.log(`  ${name.padEnd(10)} ${per(m.count[name]).padStart(7)} commands  ${per(ms).padStart(7)} ms`);
+    // The drawing as it is, then with one kind of canvas call left out at a
+    // time: what the canvas spends on each (the frames look wrong meanwhile).
+    const variants = [['all', null], ['without glow sprites', 'sprites'], ['without shapes', 'fill'],
+      ['without texts', 'fillText'], ['without the backdrop copy', 'backdrop']];
+    for (const [label, leftOut] of variants) {
+      const m = await tab.evaluate(async (leftOut) => {
+        const proto = CanvasRenderingContext2D.prototype;
+        const kept = { drawImage: proto.drawImage, fill: proto.fill, fillText: proto.fillText };
+        if (leftOut === 'sprites') proto.drawImage = function (image, ...rest) { if (image.width < 1000) return; kept.drawImage.call(this, image, ...rest); };
+        if (leftOut === 'backdrop') proto.drawImage = function (image, ...rest) { if (image.width >= 1000) return; kept.drawImage.call(this, image, ...rest); };
+        if (leftOut === 'fill') proto.fill = function () {};
+        if (leftOut === 'fillText') proto.fillText = function () {};
+        Module.hgPaint.measure = { ms: {}, count: {}, frames: 0, script: 0, raster: 0 };
+        await new Promise((resolve) => setTimeout(resolve, 2000));
+        Object.assign(proto, kept);
+        const taken = Module.hgPaint.measure;
+        Module.hgPaint.measure = null;
+        return taken;
+      }, leftOut);
+      const per = (x) => (x / Math.max(1, m.frames)).toFixed(2);
+      console.log(`drawing late in round ${round}, ${label}, per frame over ${m.frames} frames: script ${per(m.script)} ms ` +
+        `(the calls that record it), raster ${per(m.raster)} ms (the canvas drawing it)` + (leftOut ? '' : '; by kind of command:'));
+      if (leftOut) continue;
+      for (const [name, ms] of Object.entries(m.ms).sort((a, b) => b[1] - a[1])) {
+        console.log(`  ${name.padEnd(10)} ${per(m.count[name]).padStart(7)} commands  ${per(ms).padStart(7)} ms`);
+      }
     }
   } else if (what === 'trace') {
     await tab.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'cc', 'gpu'] });
@@ -189,8 +203,15 @@ let roundsDone = 0;
 let sampled = false;
 const shot = new Set();
 let roundStart = 0;
+// The game's state is asked for every 200 ms (it costs the page a little),
+// the tones' starts every 30 ms.
+let s = null;
+let asked = 0;
 for (;;) {
-  const s = await state();
+  if (!s || Date.now() - asked > 200) {
+    s = await state();
+    asked = Date.now();
+  }
   note(s);
   if (s.gamestate === 'game' && roundStart === 0) roundStart = Date.now();
   const round = s.round + 1;
@@ -211,6 +232,7 @@ for (;;) {
     roundStart = 0;
     if ((await controls()).some((c) => c.name === 'RoundButton')) await press('RoundButton');
     await sleep(200);
+    s = null;
     continue;
   }
   const starts = await tab.evaluate(() => hgTest.toneStarts.length);
@@ -224,10 +246,12 @@ for (;;) {
     await sleep((350 + Math.random() * 350) / clock);
     await tap();
     lastTap = Date.now();
+    s = null;
   } else if (s.catchable && Date.now() - lastTap > 700 / Math.min(clock, 2)) {
     // The net caught nothing yet: the child swipes again.
     await tap();
     lastTap = Date.now();
+    s = null;
   }
   await sleep(30);
 }

@@ -125,10 +125,12 @@ struct Size {
 };
 
 // A phone in landscape, a 4:3 tablet, the desktop window, a wide phone, a
-// full-HD screen and a large tablet.
-constexpr Size kSizes[] = {{800, 480, "small phone"}, {1024, 768, "tablet 4:3"},
-                           {1280, 720, "window"},     {2340, 1080, "wide phone"},
-                           {1920, 1080, "full HD"},   {2048, 1536, "large tablet"}};
+// full-HD screen and a large tablet; a phone and a tablet held upright
+// (where the labels grow with their taller buttons).
+constexpr Size kSizes[] = {{800, 480, "small phone"},    {1024, 768, "tablet 4:3"},
+                           {1280, 720, "window"},        {2340, 1080, "wide phone"},
+                           {1920, 1080, "full HD"},      {2048, 1536, "large tablet"},
+                           {780, 1688, "phone upright"}, {768, 1024, "tablet upright"}};
 
 class MenuLayout : public ::testing::Test {
  protected:

@@ -137,7 +137,7 @@ bool App::Frame() {
   } else {
     start = static_cast<double>(frame_) * kFallbackStep;
   }
-  if (frame_ == 0) {
+  if (frame_ == 0 || held_) {
     time_.deltaTime = 0;
   } else {
     time_.deltaTime = std::clamp(start - lastFrameStart_, 0.0, config_.maxDeltaTime);
@@ -159,6 +159,7 @@ bool App::Frame() {
     if (!e.stamp) e.stamp = EventTime{time_.time, time_.wallClock};
   }
   input_.BeginFrame(std::move(events));
+  if (held_) input_.IgnorePress();
 
   // 3. UI
   const bool pressBlocked =

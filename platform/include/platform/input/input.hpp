@@ -84,6 +84,9 @@ class Input {
  public:
   /// Folds one frame's events into the state (called by the frame loop).
   void BeginFrame(std::vector<InputEvent> events);
+  /// This frame's press of the pointer is not seen (the pointer's state
+  /// still follows it, so that its release is not lost).
+  void IgnorePress() { pointerDown_ = false; }
 
   /// The primary pointer went down in this frame (a touch or a click).
   [[nodiscard]] bool GetPointerDown() const { return pointerDown_; }
