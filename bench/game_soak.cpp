@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "flow_state/gameflow_state.hpp"
+#include "flow_state/find_gameflow.hpp"
 #include "game/minimal_scene.hpp"
 #include "game_sim/headless_play.hpp"
 #include "platform/core/app.hpp"
@@ -106,7 +106,7 @@ std::vector<TestSample> Soak(const std::filesystem::path& folder, simulation::Me
       s.objects = app.scene().objectCount();
       s.meanFrameUs = frameUs / static_cast<double>(std::max(frames, 1L));
       s.maxFrameUs = maxFrameUs;
-      s.logHash = std::hash<std::string>{}(game::GameflowState::toneList->SessionLog());
+      s.logHash = std::hash<std::string>{}(game::FindGameflow(app.scene())->toneList->SessionLog());
       samples.push_back(s);
       const int done = static_cast<int>(samples.size());
       if (done == 1 || done % std::max(1, tests / 20) == 0 || done == tests) {

@@ -64,7 +64,7 @@ constexpr std::size_t kNewEntryBytes = 350'000;
 constexpr int64_t kTicks = 637'000'000'000'000'000;
 
 std::string ArchivePath(const std::string& tag) {
-  return std::string(kArchive) + "?tag=" + tag;
+  return platform::StoreKey{kArchive, tag}.Path();
 }
 
 std::string EntryTag(int n) {

@@ -40,8 +40,7 @@ int Count(const platform::SaveStore& store) {
 }
 
 bool EntryExists(const platform::SaveStore& store, int number) {
-  return store.Exists(ArchiveResults::mkStorePath(ArchiveResults::ArchiveFileName,
-                                                  ArchiveResults::mkLogKey(number)));
+  return store.Exists(ArchiveResults::Key(ArchiveResults::mkLogKey(number)));
 }
 
 /// The entry, or a CommandError when it is not there or cannot be replayed.
@@ -156,9 +155,9 @@ void ShowSvgCommand(const platform::SaveStore& store, int number, const std::fil
 
 void ShowUrlCommand(const platform::SaveStore& store, int number, std::ostream& out) {
   const auto results = FinishedResults(store, number, "no report to link to");
-  // The settings file names the report page, as in the game.
-  settings::Menus::LoadDetailedReportBaseURL(store);
-  out << settings::Menus::MkURL(*results) << "\n";
+  // The settings file may name another report page.
+  out << settings::Menus::MkURL(settings::Menus::LoadDetailedReportBaseURL(store), *results)
+      << "\n";
 }
 
 void DeleteCommand(platform::SaveStore& store, bool confirmed, std::ostream& out) {

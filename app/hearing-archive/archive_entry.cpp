@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "audiometry/results.hpp"
+#include "audiometry/session_info.hpp"
 #include "audiometry/session_replay.hpp"
 #include "base/clock.hpp"
 #include "base/date_time_format.hpp"
@@ -33,8 +34,7 @@ std::string WallTime(const ORVUtilities::DateTime& stamp) {
 ArchiveEntry ReadArchiveEntry(const platform::SaveStore& store, int number) {
   ArchiveEntry entry;
   entry.number = number;
-  const std::string path = ArchiveResults::mkStorePath(ArchiveResults::ArchiveFileName,
-                                                       ArchiveResults::mkLogKey(number));
+  const platform::StoreKey path = ArchiveResults::Key(ArchiveResults::mkLogKey(number));
   if (!store.Exists(path)) {
     entry.problem = "missing: its record is damaged or was never written";
     return entry;
@@ -64,9 +64,9 @@ std::string MethodName(const ORVHearingHelpers::ORVAudioToneList& session) {
 std::string ListLine(const ArchiveEntry& entry) {
   if (!entry.session) return Number(entry.number) + "  damaged entry, " + entry.problem;
   auto& session = *entry.session;
-  const std::string age = session.Age == std::numeric_limits<int>::min()
-                              ? "age not given"
-                              : "age " + std::to_string(session.Age);
+  const std::string age = ORVHearingHelpers::AgeEntered(session.Age)
+                              ? "age " + std::to_string(session.Age)
+                              : "age not entered";
   const std::string sessionID = session.SessionID.empty() ? "(no session ID)" : session.SessionID;
   std::string category = "no results";
   if (session.ResultsAvailable()) {

@@ -57,8 +57,8 @@ void Write(std::ostream& out, const std::string& text) {
   if (!out) throw platform::StoreError("the export cannot be written out");
 }
 
-std::string Path(const std::string& tag) {
-  return ArchiveResults::mkStorePath(ArchiveResults::ArchiveFileName, tag);
+platform::StoreKey Path(const std::string& tag) {
+  return ArchiveResults::Key(tag);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ int StreamArchiveExport(const platform::SaveStore& store, std::ostream& out) {
   if (count <= 0) return 0;
   const std::string& dashes = ArchiveResults::dashes;
   Write(out, "ORVArchiveFile\r\nVersion:0001\r\nGuid:");
-  const std::string guidPath = Path(ArchiveResults::ArchivekeyGuid);
+  const platform::StoreKey guidPath = Path(ArchiveResults::ArchivekeyGuid);
   if (store.Exists(guidPath)) Write(out, store.Load<std::string>(guidPath));
   Write(out, "\r\n");
   int written = 0;

@@ -8,6 +8,7 @@
 #include "audiometry/frequency_pass_marks.hpp"
 #include "audiometry/hearing_loss_category.hpp"
 #include "audiometry/orv_const.hpp"
+#include "audiometry/session_info.hpp"
 #include "results/plain_words.hpp"
 
 namespace hearing_archive {
@@ -66,9 +67,9 @@ std::string PassLevelLine(const ORVResults& results) {
   const int agesLevel = ORVHearingHelpers::detail::AgeAdjustedPassLevel(
       results.Age, {ORVUtilities::ORVConst::passDB, ORVUtilities::ORVConst::passDB_4andUnder,
                     ORVUtilities::ORVConst::passDB_6andUnder});
-  const std::string age = results.Age < 0    ? "an age never set"
-                          : results.Age == 0 ? "an age not entered"
-                                             : "age " + std::to_string(results.Age);
+  const std::string age = ORVHearingHelpers::AgeEntered(results.Age)
+                              ? "age " + std::to_string(results.Age)
+                              : "an age not entered";
   const std::string line = "Pass level: " + std::to_string(level) + " dB HL";
   if (agesLevel == level) return line + ", for " + age + ".\n";
   return line + "; the allowance for " + age + " (" + std::to_string(agesLevel) +

@@ -21,12 +21,16 @@ using ORVUtilities::Clock;
 using ORVUtilities::DateTime;
 using ORVUtilities::DateTimeKind;
 
-// The demo's time moves only when the script says so, so every run prints the same log.
-DateTime g_now = DateTime::FromParts(2019, 10, 8, 21, 23, 5, 0, DateTimeKind::Utc);
+// The demo's time: it moves only when the script says so, so every run prints
+// the same log. main owns it and lends it to the library's clock.
+class ScriptedTime {
+ public:
+  [[nodiscard]] DateTime Now() const { return now_; }
+  void Wait(double milliseconds) { now_ = now_.AddMilliseconds(milliseconds); }
 
-void Wait(double milliseconds) {
-  g_now = g_now.AddMilliseconds(milliseconds);
-}
+ private:
+  DateTime now_ = DateTime::FromParts(2019, 10, 8, 21, 23, 5, 0, DateTimeKind::Utc);
+};
 
 // The tones a planned list would hand out: each ear, frequency and level once.
 void PlanTones(ORVAudioToneList& list) {
@@ -42,21 +46,21 @@ void PlanTones(ORVAudioToneList& list) {
   }
 }
 
-void PlayRound(ORVAudioToneList& list, int round, bool childIsThere) {
+void PlayRound(ScriptedTime& demoTime, ORVAudioToneList& list, int round, bool childIsThere) {
   list.InitTonesForRound(round);
   for (int i = list.FirstToneOfCurrentRound; i < list.FirstToneOfNextRound; ++i) {
     const auto tone = list.GetNextToneForRound(list.ListOfTones[static_cast<std::size_t>(i)]);
-    Wait(400);  // the bugs fly out, then the tone sounds
+    demoTime.Wait(400);  // the bugs fly out, then the tone sounds
     const DateTime start = DateTime::Now();
     list.LogTonePlay(tone, start);
     if (childIsThere && tone->LevelDB >= 50) {
-      Wait(480);
+      demoTime.Wait(480);
       // The base list only logs a touch; the tone played last keeps it.
       list.LogTouch(DateTime::Now());
       tone->LogTouch(DateTime::Now());
-      Wait(tone->ToneDurationMS + tone->TimeToNextToneMS - 480);
+      demoTime.Wait(tone->ToneDurationMS + tone->TimeToNextToneMS - 480);
     } else {
-      Wait(tone->ToneDurationMS + tone->TimeToNextToneMS);
+      demoTime.Wait(tone->ToneDurationMS + tone->TimeToNextToneMS);
     }
   }
   std::string msg;
@@ -78,7 +82,8 @@ int main(int argc, char** argv) {
         help ? stdout : stderr);
     return help ? 0 : 2;
   }
-  Clock::Set([] { return g_now; });
+  ScriptedTime demoTime;
+  Clock::Set([&demoTime] { return demoTime.Now(); });
   ORVUtilities::Guid::SetSource(
       [] { return *ORVUtilities::Guid::Parse("5f0c3a2e-7d41-4b8e-9a6c-2e1f0d9b8a77"); });
 
@@ -92,10 +97,10 @@ int main(int argc, char** argv) {
   PlanTones(list);
   list.InitSession();
 
-  Wait(1200);
+  demoTime.Wait(1200);
   list.LogTouch(DateTime::Now());  // an eager tap before the first tone
-  PlayRound(list, 0, true);
-  PlayRound(list, 1, false);
+  PlayRound(demoTime, list, 0, true);
+  PlayRound(demoTime, list, 1, false);
 
   std::printf("\nTones:\n%s\n%s\n", list.ToString().c_str(), list.SessionLog().c_str());
   Clock::Reset();

@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
       if (!logFile.empty()) log = OpenLog(logFile);
       SessionOptions options;
       options.seed = seed;
-      options.age = age;
+      options.child.age = age;
       SessionOutcome outcome = RunSession(settings, listener, options);
       std::cout << "method " << method << ", listener " << listener.Profile().name
                 << (behaviour.empty() ? "" : " (" + behaviour + " answers)") << ", seed " << seed

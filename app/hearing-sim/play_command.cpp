@@ -30,6 +30,9 @@ CLI::App* AddPlayCommand(CLI::App& app, PlayCommandOptions& o) {
   play->add_option("--age", o.age, "the children's age in years (0: not entered)")
       ->check(CLI::Range(0, 120))
       ->capture_default_str();
+  play->add_option("--id", o.id,
+                   "the child's ID as the screener types it (default: sim- and the seed)");
+  play->add_option("--gender", o.gender, "the child's gender as the screener types it");
   play->add_option("--sessions", o.sessions, "tests one after another, as on one tablet")
       ->check(CLI::Range(1, 10'000))
       ->capture_default_str();
@@ -49,7 +52,7 @@ int RunPlayCommand(const PlayCommandOptions& o) {
     return 2;
   }
   child.seed = o.seed;
-  child.age = o.age;
+  child.tester = {o.id, o.age, o.gender};
   child.sessions = o.sessions;
   // Each test is printed as it ends: a thousand tests keep no thousand lists.
   child.keepToneLists = false;

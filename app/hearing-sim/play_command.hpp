@@ -15,7 +15,11 @@ struct PlayCommandOptions {
   std::string profile = "normal";
   std::string thresholds;
   uint64_t seed = 1;
+  /// Typed into the game's fields as given (bytes as they are); an empty ID
+  /// is "sim-" and the child's seed.
+  std::string id;
   int age = 0;
+  std::string gender;
   int sessions = 1;
   bool report = false;
 };

@@ -1,10 +1,12 @@
 // hearing-web: the game in a browser page. It reads the data folder back
 // from the browser's storage, makes the App on the web backend with the
 // mixer at the audio context's rate, puts the game together with
-// scenes::BuildGame (its voice lines decoded by the page, its music made
-// on the main thread: the page has no threads) and registers App::Frame,
-// the desktop's frame function, as the page's main loop (one frame per
-// animation frame).
+// scenes::BuildGame (its voice lines decoded by the page, one language at a
+// time; its test tones, music and effects made by a worker) and registers
+// App::Frame, the desktop's frame function, as the page's main loop (one
+// frame per animation frame). The page's body says when "Tap to start"
+// first shows (data-ready, milliseconds on the page's timeline, beside the
+// first frame's data-firstframe).
 //
 // Query flag for tests only (the game itself reads none):
 //   clock=S   the game clock runs S times as fast as real time
@@ -12,14 +14,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "page_life.hpp"
 #include "platform/core/app.hpp"
 #include "platform/core/console.hpp"
+#include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/web/web_backend.hpp"
 #include "scenes/build_game.hpp"
+#include "sound_bundle.hpp"
 #include "test_hooks.hpp"
 #include "voice_bundle.hpp"
 
@@ -31,11 +37,31 @@ struct Game {
   platform::web::WebBackend backend{kDataFolder};
   std::unique_ptr<platform::App> app;
 };
+// The page's one game: the browser's main loop calls Frame without a context.
 Game* game = nullptr;
+bool readyShown = false;
+
+// clang-format off
+EM_JS(void, hg_page_ready, (), {
+  document.body.dataset.ready = String(Math.round(performance.now()));
+});
+// clang-format on
+
+// The frame that first draws "Tap to start".
+void NoteReady() {
+  if (readyShown || game->app->scene().buildIndex() != 0) return;
+  const platform::GameObject* hint = game->app->scene().Find("TapToStart");
+  if (hint == nullptr || !hint->activeInHierarchy()) return;
+  readyShown = true;
+  hg_page_ready();
+}
 
 void Frame() {
   const double start = emscripten_get_now();
-  game->app->Frame();
+  hearing_web::TakeArrivedSounds();
+  if (!hearing_web::PagePaused()) game->app->Frame();
+  NoteReady();
+  hearing_web::WatchTheTest();
   hearing_web::WatchTestTones(game->backend.audio.framesRendered());
   hearing_web::WatchLoggedTouches();
   platform::web::PublishSceneUntilTheGameDoes(game->app->scene().name());
@@ -43,7 +69,20 @@ void Frame() {
   hearing_web::NoteFrameCost(emscripten_get_now() - start);
 }
 
+// The page's console is open to anyone holding the device: a parent or an
+// older child could read each tone's frequency, level and ear there, so
+// those lines never reach it (the test hooks report tones to tests).
+void KeepTheAnswersOutOfTheConsole() {
+  platform::Console::SetSink([](const platform::ConsoleLine& line) {
+    if (line.text.rfind("Play tone:", 0) == 0) return;
+    std::FILE* to = line.level == platform::LogLevel::Info ? stdout : stderr;
+    std::fputs((line.text + "\n").c_str(), to);
+    std::fflush(to);
+  });
+}
+
 void Start() {
+  KeepTheAnswersOutOfTheConsole();
   game = new Game();
   platform::AppConfig config = scenes::GameAppConfig();
   config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -53,12 +92,18 @@ void Start() {
   platform::App& app = *game->app;
   platform::web::InstallStatePublisher();
 
-  hearing_web::StartLoadingVoices();
+  hearing_web::StartLoadingVoices("English");
   scenes::GameOptions options;
   options.voicesArriving = &hearing_web::ArrivedVoices;
+  options.voicesWanted = &hearing_web::StartLoadingVoices;
   options.soundsOnAWorker = false;
+  const hearing_web::ArrivingSounds sounds =
+      hearing_web::StartMakingSounds(app.mixer().SampleRate());
+  options.soundsArriving = sounds.sounds;
+  options.testTonesArriving = sounds.testTones;
   scenes::BuildGame(app, options);
   hearing_web::InstallTestHooks(app);
+  hearing_web::InstallPageLife(app, game->backend.clock);
 
   const platform::DeviceInfo device = app.deviceInfo().GetDeviceInfo();
   platform::Console::Log("Audio: " + std::to_string(app.mixer().SampleRate()) + " Hz; device \"" +

@@ -30,6 +30,9 @@
 
 namespace {
 
+// Process-wide by nature: the page's tests call in through functions without
+// a context, on the page's one game; the texts handed to them stay in static
+// buffers until the next call.
 platform::App* hooked = nullptr;
 constexpr const char* kProbePath = "webtest.txt?tag=probe";
 bool tonePlaying = false;
@@ -113,7 +116,7 @@ EMSCRIPTEN_KEEPALIVE int hg_test_set_mixer(const char* name, float db) {
 // Opens the detailed report of the results shown, as the results screen's
 // button does; 0 when there are none or the browser refused the address.
 EMSCRIPTEN_KEEPALIVE int hg_test_open_detailed_report() {
-  const auto shown = results::CurrentResults();
+  const auto shown = results::CurrentResults(Flow());
   return shown && settings::Menus::OpenDetailedReport(hooked->browser(), *shown) ? 1 : 0;
 }
 
@@ -187,6 +190,8 @@ EM_JS(void, hg_test_install, (), {
                    aheadFrames: a.aheadFrames || 0, underruns: a.underruns || 0 } : null;
     },
     frames: () => Module.hgFrames || 0,
+    // As a phone's browser does when another app takes the sound.
+    suspendAudio: () => audio().context.suspend(),
     frameCost: () => {
       const c = Module.hgFrameCost || { total: 0, frames: 0, worst: 0 };
       return { mean: c.frames ? c.total / c.frames : 0, worst: c.worst, frames: c.frames };
@@ -194,7 +199,6 @@ EM_JS(void, hg_test_install, (), {
     firstFrameAt: () => Module.hgFirstFrameAt || 0,
   });
   window.hgTest.touchesLogged = [];
-  document.body.dataset.ready = 'true';
 });
 
 EM_JS(void, hg_test_tone, (double frame, int frequencyHz, int levelDb, int ear), {
@@ -242,7 +246,9 @@ void WatchTestTones(uint64_t mixerFrame) {
 }
 
 void WatchLoggedTouches() {
-  const ORVHearingHelpers::ORVAudioToneList* list = game::GameflowState::toneList.get();
+  const game::Gameflow* flow = Flow();
+  const ORVHearingHelpers::ORVAudioToneList* list =
+      flow != nullptr ? flow->toneList.get() : nullptr;
   if (list != touchList) {
     touchList = list;
     touchEntries = 0;

@@ -1,20 +1,25 @@
 // The voice lines in the browser: the bundle holds them as MP3 files
 // (voices/vo_en_00.mp3 .. vo_zh_43.mp3; every browser decodes MP3, and they
-// are a tenth of the PCM's size), which the page fetches and decodes while
-// the title is up and hands over as clips.
+// are a tenth of the PCM's size), which the page fetches and decodes, one
+// language at a time (the one the game speaks), the lines the game speaks
+// first (the tutorial's) first, a few at a time, and hands over as clips.
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "assets/voice_lines.hpp"
 
 namespace hearing_web {
 
-/// Starts fetching and decoding every line.
-void StartLoadingVoices();
+/// Starts fetching and decoding the lines of `language` ("English",
+/// "Chinese"); a language asked for before is not fetched again.
+void StartLoadingVoices(const std::string& language);
 
-/// Every line, once all have arrived; nothing before (a line that cannot be
-/// loaded is logged as an error, and the game never starts without it).
+/// The lines here so far (nullptr where one has not arrived; the game waits
+/// for the tutorial's first line before it leaves the opening screen), once
+/// a language was asked for; nothing before. A line that cannot be loaded is
+/// logged as an error.
 [[nodiscard]] std::optional<assets::VoiceLines> ArrivedVoices();
 
 }  // namespace hearing_web

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -240,6 +241,26 @@ std::vector<Clip> GameSounds::All() const {
   all.insert(all.end(), effortClips.begin(), effortClips.end());
   all.insert(all.end(), specialClips.begin(), specialClips.end());
   return all;
+}
+
+GameSounds GameSounds::FromAll(const std::vector<Clip>& all) {
+  GameSounds s;
+  const std::size_t expected =
+      6 + s.successChords.size() + s.effortClips.size() + s.specialClips.size();
+  if (all.size() != expected) {
+    throw std::invalid_argument("GameSounds: " + std::to_string(all.size()) + " clips, not " +
+                                std::to_string(expected));
+  }
+  auto next = all.begin();
+  for (Clip* single :
+       {&s.titleMusic, &s.gameMusic, &s.netSwoosh, &s.capturePing, &s.scorePip, &s.nightAmbience})
+    *single = *next++;
+  std::copy_n(next, s.successChords.size(), s.successChords.begin());
+  next += static_cast<std::ptrdiff_t>(s.successChords.size());
+  std::copy_n(next, s.effortClips.size(), s.effortClips.begin());
+  next += static_cast<std::ptrdiff_t>(s.effortClips.size());
+  std::copy_n(next, s.specialClips.size(), s.specialClips.begin());
+  return s;
 }
 
 GameSounds SynthesizeGameSounds(int sampleRate) {

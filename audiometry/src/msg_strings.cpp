@@ -88,6 +88,8 @@ const std::map<std::string, TextTable, std::less<>>& Tables() {
 }
 
 std::optional<std::string>& CurrentCulture() {
+  // The program's user-interface culture, which the message texts are read
+  // in: one for the process, like the platform's own it stands for.
   static std::optional<std::string> culture;
   return culture;
 }

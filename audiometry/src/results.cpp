@@ -16,7 +16,7 @@ using ORVUtilities::ORVConst;
 namespace {
 
 // The columns of the threshold string, for both ears.
-constexpr std::array<int, 7> kThresholdStringFreqs{500, 1000, 2000, 3000, 4000, 6000, 8000};
+constexpr auto kThresholdStringFreqs = ORVAudioToneList::FreqAvailable_HZ;
 
 std::vector<int> PTAFrequencies(ORVResults::PTAType type) {
   switch (type) {

@@ -11,6 +11,7 @@
 #include "audiometry/orv_strings.hpp"
 #include "audiometry/orv_value.hpp"
 #include "audiometry/results.hpp"
+#include "audiometry/session_info.hpp"
 #include "base/list_extensions.hpp"
 #include "base/math_ext.hpp"
 #include "base/string_ext.hpp"
@@ -54,8 +55,9 @@ void ORVAudioToneListDynamic::MakeFreqBands() {
   const int minDB = SoundLevelList.front();
   const int maxDB = SoundLevelList.back();
   const int stepDB = SoundLevelList[1] - SoundLevelList[0];
-  const bool youngChild =
-      bDoAgeDependentFreqInitialization() && Age >= 1 && Age < ORVConst::minimumAgeToTest6k8k;
+  const bool youngChild = bDoAgeDependentFreqInitialization() &&
+                          ORVHearingHelpers::AgeEntered(Age) &&
+                          Age < ORVConst::minimumAgeToTest6k8k;
 
   std::vector<std::shared_ptr<ORVFreqBand>> bands;
   for (EarSide ear : EarList) {

@@ -9,6 +9,7 @@
 #include "audiometry/orv_const.hpp"
 #include "audiometry/orv_strings.hpp"
 #include "audiometry/orv_value.hpp"
+#include "audiometry/session_info.hpp"
 #include "base/list_extensions.hpp"
 #include "base/string_ext.hpp"
 
@@ -46,8 +47,9 @@ void ORVAudioToneListStatic::GenerateList() {
   m_dScore.reset();
 
   std::vector<int> freqs;
-  const bool youngChild =
-      Age >= 1 && Age < ORVConst::minimumAgeToTest6k8k && bDoAgeDependentFreqInitialization();
+  const bool youngChild = ORVHearingHelpers::AgeEntered(Age) &&
+                          Age < ORVConst::minimumAgeToTest6k8k &&
+                          bDoAgeDependentFreqInitialization();
   for (int freq : FreqList) {
     if (!youngChild || freq <= kHighestFreqForYoungChildren) freqs.push_back(freq);
   }

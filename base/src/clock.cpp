@@ -12,6 +12,8 @@ DateTime SystemUtcNow() {
 }
 
 Clock::Source& CurrentSource() {
+  // Process-wide by design, like the system clock it stands for: the App
+  // (one at a time) and the tests replace it through Clock::Set.
   static Clock::Source source = SystemUtcNow;
   return source;
 }

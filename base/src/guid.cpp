@@ -18,6 +18,8 @@ Guid RandomGuid() {
 }
 
 Guid::Source& CurrentSource() {
+  // Process-wide by design, like the random device it stands for; tests and
+  // the demo replace it through Guid::SetSource.
   static Guid::Source source = RandomGuid;
   return source;
 }

@@ -31,7 +31,7 @@ std::string SaveTestResults(Gameflow& flow) {
     }
   };
   save("resultsHistory", flow.resultsHistory);
-  if (!bridge::ArchiveAdd(flow, *flow.toneList))
+  if (!bridge::ArchiveAdd(flow, *flow.toneList, flow.sessionLog))
     problem = "The results of this test could not be archived.";
   save("sessionLog", flow.sessionLog);
   return problem;
@@ -69,8 +69,10 @@ void Gameflow::goNextRound() {
   SetActive(resultsGO, false);
   SetActive(resultStarsGO, false);
   encouragementCounter = 0;
+  // The round's first bugs go out in the next frame. A tone missed last
+  // before stays missed: a touch before this round's first tone answers it.
   spawnGameBug = false;
-  playTone = false;
+  if (toneLoopState != ToneLoopState::tooSlow) toneLoopState = ToneLoopState::waiting;
   DestroyTagged("JarBug");
 }
 
@@ -124,7 +126,7 @@ void Gameflow::ScoreCountStep() {
   } else {
     std::string message;
     if (toneList && (toneList->ValidateRound(currentRound, message) ||
-                     KeepFailedRound(toneList, currentRound, testNumber_))) {
+                     KeepFailedRound(failedRounds_, toneList, currentRound, testNumber_))) {
       validatedRound = true;
       updateResults();
     } else {

@@ -51,29 +51,9 @@ bool HeardBefore(const std::vector<std::shared_ptr<ORVAudioTone>>& tones, int be
   return touched >= 2 && 2 * touched >= played;
 }
 
-// The failed tries of the current round of one session. One tone list serves
-// the whole program, as does this memory: a new list or session starts it again.
-struct FailureMemory {
-  std::weak_ptr<ORVAudioToneList> list;
-  /// The list is used again for the next child: its session starts anew.
-  ORVUtilities::DateTime session;
-  std::optional<int> test;
-  int round = -1;
-  int failures = 0;
-  /// The one try a test gives a child who has touched no tone yet.
-  bool untouchedRetryGiven = false;
-
-  [[nodiscard]] bool Of(const std::shared_ptr<ORVAudioToneList>& other,
-                        const std::optional<int>& otherTest) const {
-    if (otherTest) return test == otherTest;
-    return !list.expired() && !list.owner_before(other) && !other.owner_before(list) &&
-           session == other->CreationDateTimeStamp;
-  }
-};
-
 // Why the round fails: the child stopped playing (offer it again), or the
 // child cannot hear its soft tones (keep it). Empty: offer it again.
-std::string WhyKeep(const ORVAudioToneList& list, int round, FailureMemory& memory) {
+std::string WhyKeep(const ORVAudioToneList& list, int round, FailedRoundMemory& memory) {
   if (memory.failures >= kMaxTriesOfARound) return "its third try";
   const auto& tones = list.ListOfTones;
   const int total = std::min(list.TotalNumberOfTones(), static_cast<int>(tones.size()));
@@ -103,9 +83,15 @@ std::string KeptRoundNote(int round, const std::string& why) {
          ") and is kept with what it logged; the test goes on.";
 }
 
-bool KeepFailedRound(const std::shared_ptr<ORVAudioToneList>& list, int round,
-                     std::optional<int> test) {
-  static FailureMemory memory;
+bool FailedRoundMemory::Of(const std::shared_ptr<ORVAudioToneList>& other,
+                           const std::optional<int>& otherTest) const {
+  if (otherTest) return test == otherTest;
+  return !list.expired() && !list.owner_before(other) && !other.owner_before(list) &&
+         session == other->CreationDateTimeStamp;
+}
+
+bool KeepFailedRound(FailedRoundMemory& memory, const std::shared_ptr<ORVAudioToneList>& list,
+                     int round, std::optional<int> test) {
   if (!list) return false;
   if (!memory.Of(list, test)) memory = {list, list->CreationDateTimeStamp, test, round, 0, false};
   if (memory.round != round) {

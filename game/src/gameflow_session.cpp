@@ -15,9 +15,10 @@ namespace game {
 
 namespace {
 
+using assets::VoiceLine;
 using ToneListType = ORVHearingHelpers::ORVAudioToneList::ToneListType;
-constexpr std::array<int, 7> kFrequenciesHz{500, 1000, 2000, 3000, 4000, 6000, 8000};
-constexpr std::array<int, 5> kLevelsDb{20, 30, 40, 50, 60};
+constexpr auto kFrequenciesHz = ORVHearingHelpers::ORVAudioToneList::FreqAvailable_HZ;
+constexpr auto kLevelsDb = ORVHearingHelpers::ORVAudioToneList::LevelsAvailable_dB;
 constexpr std::size_t kMaxMetadataLength = 64;
 constexpr int kMaxAge = 120;
 
@@ -46,13 +47,6 @@ std::string CleanMetadata(const std::string& text) {
 }
 
 }  // namespace
-
-int Gameflow::NextTestNumber() {
-  // Unique in the process: a second game in it (the tests make many) begins
-  // tests of its own.
-  static int begun = 0;
-  return ++begun;
-}
 
 void Gameflow::setClassicMode() {
   gameMode = gamemode::classicMode;
@@ -168,12 +162,12 @@ void Gameflow::resetAndLevelSelect() {
   SetActive(fireworks, false);
   SetActive(resultsGO, false);
   timer = Now();
-  if (voAudio && voClips) voAudio->SetClip(voClips->Line(0));
-  spawnGameBug = playTone = false;
+  if (voAudio && voClips) voAudio->SetClip(voClips->Line(VoiceLine::tutorialFirstPart));
+  toneLoopState = ToneLoopState::waiting;
+  spawnGameBug = false;
   vo01 = showJar = showNet = vo02 = firstCatch = secondBug = thirdBug = thirdCatch = false;
-  tooSlow = clicked = scoreCounted = false;
-  successVOfinished = true;
-  testNumber_ = NextTestNumber();
+  clicked = scoreCounted = false;
+  ++testNumber_;
   // A new list of the same kind for the next test: whoever holds the finished
   // one keeps its data.
   if (toneList) {

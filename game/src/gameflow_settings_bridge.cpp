@@ -11,6 +11,7 @@
 #include "results/archive_results.hpp"
 #include "settings/microphone_setting.hpp"
 #include "settings/settings_file.hpp"
+#include "settings/settings_store.hpp"
 
 namespace game::bridge {
 
@@ -36,8 +37,9 @@ ORVUtilities::Guid ArchiveGuid(Gameflow& flow) {
   return results::ArchiveResults::GetArchiveGuid(flow.app().store());
 }
 
-bool ArchiveAdd(Gameflow& flow, ORVHearingHelpers::ORVAudioToneList& list) {
-  return results::ArchiveResults::ResultsArchiveAdd(flow.app().store(), list);
+bool ArchiveAdd(Gameflow& flow, ORVHearingHelpers::ORVAudioToneList& list,
+                const std::string& sessionLog) {
+  return results::ArchiveResults::ResultsArchiveAdd(flow.app().store(), list, sessionLog);
 }
 
 std::string DeviceString(Gameflow& flow) {
@@ -50,7 +52,7 @@ std::string DeviceTypeName(Gameflow& flow) {
 }
 
 void SaveSettingsText(Gameflow& flow, const std::string& tag, const std::string& text) {
-  flow.app().store().Save("orvSettings.txt?tag=" + tag, text);
+  flow.app().store().Save(settings::SettingsStore::Key(tag), text);
 }
 
 }  // namespace game::bridge

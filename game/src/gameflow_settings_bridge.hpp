@@ -24,11 +24,13 @@ void LoadModeSettings(Gameflow& flow);
 /// The microphone threshold stored under `tag`, or the device's default.
 [[nodiscard]] float MicrophoneSetting(Gameflow& flow, const std::string& tag);
 [[nodiscard]] ORVUtilities::Guid ArchiveGuid(Gameflow& flow);
-/// Adds the session to the archive (replacing its entry); false when it was not stored.
-bool ArchiveAdd(Gameflow& flow, ORVHearingHelpers::ORVAudioToneList& list);
+/// Adds the session, whose log is `sessionLog`, to the archive (replacing its
+/// entry); false when it was not stored.
+bool ArchiveAdd(Gameflow& flow, ORVHearingHelpers::ORVAudioToneList& list,
+                const std::string& sessionLog);
 [[nodiscard]] std::string DeviceString(Gameflow& flow);
 [[nodiscard]] std::string DeviceTypeName(Gameflow& flow);
-/// Saves a text under "orvSettings.txt?tag=" + tag.
+/// Saves a text under `tag` of the settings file.
 void SaveSettingsText(Gameflow& flow, const std::string& tag, const std::string& text);
 
 }  // namespace bridge

@@ -5,6 +5,7 @@
 #include "game/bug_collision_checker.hpp"
 #include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"
+#include "game/spin.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"
@@ -95,6 +96,7 @@ void Gameflow::Start() {
   SetActive(resultsGO, false);
   SetActive(resultStarsGO, false);
   SetActive(cont, false);
+  canoeCamMove = canoeCam ? canoeCam->GetComponent<Spin>() : nullptr;
   SetCanoeSpin(false);
 
   bridge::StartupSettingsLoad(*this);
@@ -199,8 +201,8 @@ bool Gameflow::EndTestPastItsLastRound() {
   return true;
 }
 
-std::shared_ptr<const platform::AudioClip> Gameflow::voClip(int32_t index) const {
-  return voClips ? voClips->Line(index) : nullptr;
+std::shared_ptr<const platform::AudioClip> Gameflow::voClip(assets::VoiceLine line) const {
+  return voClips ? voClips->Line(line) : nullptr;
 }
 
 std::shared_ptr<const platform::AudioClip> Gameflow::getTestToneClip(int32_t freq,
@@ -260,15 +262,15 @@ std::string Gameflow::ScoreLabel() const {
   return app().localization().GetTranslation("GameScoreText") + std::to_string(score);
 }
 
-void Gameflow::PlayVoiceLine(int index) {
+void Gameflow::PlayVoiceLine(assets::VoiceLine line) {
   if (!voAudio || !voClips) return;
-  voAudio->SetClip(voClips->Line(index));
+  voAudio->SetClip(voClips->Line(line));
   voAudio->Play();
 }
 
-float Gameflow::PlayVoiceOneShot(int index) {
+float Gameflow::PlayVoiceOneShot(assets::VoiceLine line) {
   if (!voAudio || !voClips) return 0;
-  auto clip = voClips->Line(index);
+  auto clip = voClips->Line(line);
   voAudio->SetClip(clip);
   if (!clip) return 0;
   voAudio->PlayOneShot(clip, 1.0f);

@@ -1,10 +1,24 @@
-// Gameflow: the tone loop of a round (release, random wait, tone, response
-// period, early and late touches, jar scoring) and the catch reaction.
+// Gameflow: the tone loop of a round as a state machine (ToneLoopState) and
+// the catch reaction.
+//
+//   state     a touch                            goes on to
+//   waiting   early: a voice line, a new wait    sounding when the wait is over
+//   sounding  answers the tone (clicked)         tooSlow when the response period
+//                                                ends untouched, reacting on a catch
+//   tooSlow   answers the missed tone, late      sounding when the next wait is over
+//   reacting  answers the tone                   waiting when the praise has ended
+//
+// Every frame of the round first scores the jar, shows the score and logs a
+// touch to the tone list, then runs the step of its state. In waiting and
+// tooSlow the step releases the bugs and fetches the tone in the frame after
+// the last tone ended; a round ends there when no tone is left. A catch
+// starts a reaction in whatever state it comes (gameBugCaught).
 #include <algorithm>
 #include <array>
 #include <exception>
 
 #include "audiometry/ear_side.hpp"
+#include "base/enum_name.hpp"
 #include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"
 #include "game/vo_clips.hpp"
@@ -21,9 +35,8 @@ namespace game {
 
 namespace {
 
-constexpr std::array kEarlyTouchLines{6, 12, 20, 21, 27};
-constexpr std::array kPraiseLines{16, 18, 19, 26, 28, 29, 30, 31};
-constexpr int kTooSlowLine = 11;
+using assets::VoiceLine;
+
 /// The jar is scored this long after the last counted touch.
 constexpr double kJarScoringDelay = 0.5;
 constexpr float kSpeedBonusWithin = 0.5f;
@@ -31,133 +44,173 @@ constexpr float kSpeedBonusWithin = 0.5f;
 constexpr float kSoonestResponse = 1e-3f;
 /// Catches closer together than this make one reaction.
 constexpr double kCatchReactionGap = 0.5;
+/// Too-slow prompts are said in the first round only, this many times a session.
+constexpr int32_t kTooSlowPrompts = 3;
 
 template <std::size_t N>
-int PickLine(platform::Random& random, const std::array<int, N>& lines) {
+VoiceLine PickLine(platform::Random& random, const std::array<VoiceLine, N>& lines) {
   return lines[static_cast<std::size_t>(random.Range(0, static_cast<int>(N)))];
 }
 
 }  // namespace
 
+std::string to_string(ToneLoopState state) {
+  static const char* const names[] = {"waiting", "sounding", "tooSlow", "reacting"};
+  return ORVUtilities::EnumName(state, names);
+}
+
 void Gameflow::RestartWait(double now) {
-  playTone = false;
   randomTime = random().Range(toneIntervalLowLimit, toneIntervalHighLimit);
   timer = now;
   SetCanCatch(false);
 }
 
 void Gameflow::ToneLoopStep(double now) {
-  // 1. Camera and the jar's bugs.
   SetCanoeSpin(true);
-  const auto jar = scene().FindGameObjectsWithTag("JarBug");
-  const auto jarCount = static_cast<int32_t>(jar.size());
-
-  // 2. Jar scoring, half a second after the last counted touch.
-  if (swipeTime != 0 && now - swipeTime > kJarScoringDelay && jarCount - lastCount != 0) {
-    const int32_t n = jarCount - lastCount;
-    scoreMultiplier = n;
-    score += 10 * n * n;
-    lastCount = jarCount;
-    if (n >= 2) Spawn(multiplierGO);
-    SetLanternLight(std::min(0.025f * static_cast<float>(jarCount), 8.0f));
-    if (specialBonus) {
-      specialBonus = false;
-      score += 300;
-    }
-  }
-
-  // 3. Score display.
-  if (scoreText) scoreText->text = ScoreLabel();
-  if (score != lastScore) {
-    if (scoreText) {
-      scene().motion.ShakeScale(scoreText->gameObject(),
-                                platform::ScaleShake(0.3f, {0.3f, 0.3f, 0.3f}, 30, 90, true),
-                                random());
-    }
-    lastScore = score;
-  }
-
-  // 4. Touch: every touch in play is logged, at the touch's own time (a
-  // browser event's), not the frame's, which can come much later.
-  if (input().GetPointerDown()) {
-    const platform::EventTime touched = input().pointerDownAt();
-    if (toneList) toneList->LogTouch(touched.wallClock);
+  ScoreTheJar(now);
+  ShowTheScore();
+  // Every touch in play is logged, whatever the state makes of it, at the
+  // touch's own time (a browser event's), not its frame's, which can be
+  // much later.
+  const bool touched = input().GetPointerDown();
+  if (touched) {
+    if (toneList) toneList->LogTouch(input().pointerDownAt().wallClock);
     platform::Console::Log("Log Touch");
-    if (playTone || tooSlow) {
-      if (responseTime == 0) {
-        // A touch during the frame that started the tone counts as at its start.
-        responseTime = std::max(static_cast<float>(touched.time - timer), kSoonestResponse);
-        if (responseTime < kSpeedBonusWithin && !tooSlow) Spawn(speedBonusGO);
-      }
-      clicked = true;
-      swipeTime = now;
-    } else {
-      // Too early: a voice line, then a new wait for the same tone.
-      voDur = PlayVoiceOneShot(PickLine(random(), kEarlyTouchLines));
-      RestartWait(now);
-    }
   }
-
-  // 5. Release bugs and fetch the next tone.
-  if (!spawnGameBug) {
-    for (int32_t i = 0; i < numFliesPerTone; ++i) Spawn(bug);
-    spawnGameBug = true;
-    randomTime = random().Range(toneIntervalLowLimit, toneIntervalHighLimit);
-    timer = now;
-    tone = FetchTone();
-    if (tone) {
-      const int number = toneList->CurrentToneOfCurrentRound - toneList->FirstToneOfCurrentRound;
-      const int count = toneList->FirstToneOfNextRound - toneList->FirstToneOfCurrentRound;
-      if (remainingText) remainingText->text = std::to_string(number) + "/" + std::to_string(count);
-      if (number == 1) Spawn(roundXpref);
-    } else {
-      roundFinished();
-    }
+  switch (toneLoopState) {
+    case ToneLoopState::waiting:
+      WaitingStep(now, touched);
+      break;
+    case ToneLoopState::sounding:
+      SoundingStep(now, touched);
+      break;
+    case ToneLoopState::tooSlow:
+      TooSlowStep(now, touched);
+      break;
+    case ToneLoopState::reacting:
+      ReactingStep(now, touched);
+      break;
   }
+}
 
-  // 6. Tone start.
-  if (!playTone && tone && gameState == gamestate::game && now > timer + randomTime + voDur) {
-    timer = now;
-    if (toneAudio) {
-      toneAudio->SetClip(getTestToneClip(tone->FreqHz, tone->LevelDB));
-      if (tone->Ear == ORVHearingHelpers::EarSide::Left) toneAudio->SetPanStereo(-1);
-      if (tone->Ear == ORVHearingHelpers::EarSide::Right) toneAudio->SetPanStereo(1);
-    }
-    platform::Console::Log("Play tone: freq = " + std::to_string(tone->FreqHz) +
-                           "Hz, Level = " + std::to_string(tone->LevelDB) + " dB, to " +
-                           ORVHearingHelpers::to_string(tone->Ear));
-    if (toneAudio) toneAudio->Play();
-    toneList->LogTonePlay(tone, time().wallClock);
-    responseTime = 0;
-    SetCanCatch(true);
-    clicked = false;
-    playTone = true;
-    tooSlow = false;
-    gameBugListening_ = true;
+void Gameflow::ScoreTheJar(double now) {
+  // Half a second after the last counted touch: the bugs its swipe caught.
+  const auto jarCount = static_cast<int32_t>(scene().FindGameObjectsWithTag("JarBug").size());
+  if (swipeTime == 0 || now - swipeTime <= kJarScoringDelay || jarCount - lastCount == 0) return;
+  const int32_t n = jarCount - lastCount;
+  scoreMultiplier = n;
+  score += 10 * n * n;
+  lastCount = jarCount;
+  if (n >= 2) Spawn(multiplierGO);
+  SetLanternLight(std::min(0.025f * static_cast<float>(jarCount), 8.0f));
+  if (specialBonus) {
+    specialBonus = false;
+    score += 300;
   }
+}
 
-  // 7. The catch reaction is over: the next frame releases the next bugs.
-  if (!successVOfinished && now > timer + voDur) {
-    successVOfinished = true;
-    spawnGameBug = false;
-    playTone = false;
-    voDur = 0;
-    SetCanCatch(true);
+void Gameflow::ShowTheScore() {
+  if (scoreText) scoreText->text = ScoreLabel();
+  if (score == lastScore) return;
+  if (scoreText) {
+    scene().motion.ShakeScale(scoreText->gameObject(),
+                              platform::ScaleShake(0.3f, {0.3f, 0.3f, 0.3f}, 30, 90, true),
+                              random());
   }
+  lastScore = score;
+}
 
-  // 8. Too slow: the response period ran out without a touch. Only a tone that
-  // sounds can be missed; a long wait before one must not skip it unplayed.
-  if (playTone && !clicked && !tooSlow && now > timer + successfulCaptureTime) {
-    tooSlow = true;
-    if (currentRound == 0 && tooSlowCounter <= 2) {
-      voDur = PlayVoiceOneShot(kTooSlowLine);
-      ++tooSlowCounter;
-    } else {
-      voDur = 0;
-    }
+void Gameflow::WaitingStep(double now, bool touched) {
+  if (touched) {
+    // Too early: a voice line, then a new wait for the same tone.
+    voDur = PlayVoiceOneShot(PickLine(random(), kEarlyTouchLines));
     RestartWait(now);
-    spawnGameBug = false;
   }
+  ReleaseBugs(now);
+  StartToneWhenDue(now);
+}
+
+void Gameflow::TooSlowStep(double now, bool touched) {
+  // A late answer to the missed tone: no voice line, the wait goes on.
+  if (touched) AnswerTone(now);
+  ReleaseBugs(now);
+  StartToneWhenDue(now);
+}
+
+void Gameflow::SoundingStep(double now, bool touched) {
+  if (touched) AnswerTone(now);
+  // Only a tone that sounds can be missed; a long wait before one must not
+  // skip it unplayed.
+  if (clicked || now <= timer + successfulCaptureTime) return;
+  if (currentRound == 0 && tooSlowCounter < kTooSlowPrompts) {
+    voDur = PlayVoiceOneShot(VoiceLine::tooSlow);
+    ++tooSlowCounter;
+  } else {
+    voDur = 0;
+  }
+  RestartWait(now);
+  spawnGameBug = false;
+  toneLoopState = ToneLoopState::tooSlow;
+}
+
+void Gameflow::ReactingStep(double now, bool touched) {
+  if (touched) AnswerTone(now);
+  if (now <= timer + voDur) return;
+  // The praise is over: the next frame releases the next bugs.
+  spawnGameBug = false;
+  voDur = 0;
+  SetCanCatch(true);
+  toneLoopState = ToneLoopState::waiting;
+}
+
+void Gameflow::AnswerTone(double now) {
+  if (responseTime == 0) {
+    // A touch during the frame that started the tone counts as at its start.
+    responseTime =
+        std::max(static_cast<float>(input().pointerDownAt().time - timer), kSoonestResponse);
+    if (responseTime < kSpeedBonusWithin && toneLoopState != ToneLoopState::tooSlow) {
+      Spawn(speedBonusGO);
+    }
+  }
+  clicked = true;
+  swipeTime = now;
+}
+
+void Gameflow::ReleaseBugs(double now) {
+  if (spawnGameBug) return;
+  for (int32_t i = 0; i < numFliesPerTone; ++i) Spawn(bug);
+  spawnGameBug = true;
+  randomTime = random().Range(toneIntervalLowLimit, toneIntervalHighLimit);
+  timer = now;
+  tone = FetchTone();
+  if (!tone) {
+    roundFinished();
+    return;
+  }
+  const int number = toneList->CurrentToneOfCurrentRound - toneList->FirstToneOfCurrentRound;
+  const int count = toneList->FirstToneOfNextRound - toneList->FirstToneOfCurrentRound;
+  if (remainingText) remainingText->text = std::to_string(number) + "/" + std::to_string(count);
+  if (number == 1) Spawn(roundXpref);
+}
+
+void Gameflow::StartToneWhenDue(double now) {
+  if (!tone || gameState != gamestate::game || now <= timer + randomTime + voDur) return;
+  timer = now;
+  if (toneAudio) {
+    toneAudio->SetClip(getTestToneClip(tone->FreqHz, tone->LevelDB));
+    if (tone->Ear == ORVHearingHelpers::EarSide::Left) toneAudio->SetPanStereo(-1);
+    if (tone->Ear == ORVHearingHelpers::EarSide::Right) toneAudio->SetPanStereo(1);
+  }
+  platform::Console::Log("Play tone: freq = " + std::to_string(tone->FreqHz) +
+                         "Hz, Level = " + std::to_string(tone->LevelDB) + " dB, to " +
+                         ORVHearingHelpers::to_string(tone->Ear));
+  if (toneAudio) toneAudio->Play();
+  toneList->LogTonePlay(tone, time().wallClock);
+  responseTime = 0;
+  SetCanCatch(true);
+  clicked = false;
+  toneLoopState = ToneLoopState::sounding;
+  gameBugListening_ = true;
 }
 
 std::shared_ptr<ORVHearingHelpers::ORVAudioTone> Gameflow::FetchTone() {
@@ -183,7 +236,7 @@ void Gameflow::OnBugCaught() {
 void Gameflow::gameBugCaught() {
   const double now = Now();
   if (now <= lastBugCaughtTime + kCatchReactionGap) return;
-  const int line = PickLine(random(), kPraiseLines);
+  const VoiceLine line = PickLine(random(), kPraiseLines);
   const bool spoken = (currentRound < 2 && encouragementCounter <= 4) ||
                       (currentRound >= 2 && encouragementCounter <= 2);
   if (voAudio && voClips) {
@@ -199,7 +252,7 @@ void Gameflow::gameBugCaught() {
     voDur = 0;
   }
   ++encouragementCounter;
-  successVOfinished = false;
+  toneLoopState = ToneLoopState::reacting;
   SetCanCatch(false);
   timer = now;
   lastBugCaughtTime = now;

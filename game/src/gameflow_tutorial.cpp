@@ -9,6 +9,8 @@ namespace game {
 
 namespace {
 
+using assets::VoiceLine;
+
 // Seconds after the intro began.
 constexpr double kNarrationStart = 0.2;
 constexpr double kShowJar = 5.2;
@@ -31,7 +33,7 @@ void Gameflow::goIntro() {
   // A tutorial offered again (round 1 failed) runs from its start.
   vo01 = showJar = showNet = vo02 = firstCatch = secondBug = thirdBug = thirdCatch = false;
   secondBugListening_ = thirdBugListening_ = false;
-  if (voAudio && voClips) voAudio->SetClip(voClips->Line(0));
+  if (voAudio && voClips) voAudio->SetClip(voClips->Line(VoiceLine::tutorialFirstPart));
   SetActive(cont, true);
   if (menu) {
     SetActive(menu->roundSelectGO, false);
@@ -56,7 +58,7 @@ void Gameflow::IntroStep(double now) {
     showNet = true;
   }
   if (!vo02 && now > timer + kSecondNarration) {
-    PlayVoiceLine(1);
+    PlayVoiceLine(VoiceLine::tutorialSecondPart);
     SetNetDepth(kNetDepth);
     Spawn(demoBug);
     vo02 = true;
@@ -94,7 +96,7 @@ void Gameflow::IntroPart3Step(double now) {
 
 void Gameflow::secondBugCaught() {
   secondBugListening_ = false;
-  PlayVoiceLine(3);
+  PlayVoiceLine(VoiceLine::firstTutorialCatch);
   timer = Now();
   SetCanCatch(false);
   gameState = gamestate::introPart2;
@@ -102,7 +104,7 @@ void Gameflow::secondBugCaught() {
 
 void Gameflow::thirdBugCaught() {
   thirdBugListening_ = false;
-  PlayVoiceLine(10);
+  PlayVoiceLine(VoiceLine::secondTutorialCatch);
   timer = Now();
   SetCanCatch(false);
   gameState = gamestate::introPart3;

@@ -56,7 +56,7 @@ void LevelSuccess::OnDisable() {
   }
 }
 
-void LevelSuccess::SayLine(int line) {
+void LevelSuccess::SayLine(assets::VoiceLine line) {
   if (vo == nullptr) return;
   vo->SetClip(gameflow->voClip(line));
   vo->Play();

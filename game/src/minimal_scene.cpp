@@ -11,6 +11,7 @@
 #include "game/remove_particles.hpp"
 #include "game/round_x.hpp"
 #include "game/speed_bonus.hpp"
+#include "game/spin.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/audio/audio_source_component.hpp"
@@ -192,6 +193,8 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
   flow->titleCam = part("TitleCam");
   flow->gameCam = part("GameCam");
   flow->canoeCam = part("CanoeCam");
+  // Its slow turn, which the flow runs during the tutorial and play.
+  flow->canoeCam->AddComponent<Spin>();
   flow->touchHandRound1 = part("TouchHandRound1");
   flow->touchHandRound2 = part("TouchHandRound2");
   flow->touchHandIntroCatch = part("TouchHandIntroCatch");

@@ -31,7 +31,7 @@ void startup::Update() {
     // from full volume takes 200 frames, not 201.
     if (volume < kFadeStep / 2) volume = 0;
     if (music != nullptr) music->SetVolume(volume);
-  } else {
+  } else if (!readyToLoad || readyToLoad()) {
     app().LoadScene(kGameScene);
   }
 }

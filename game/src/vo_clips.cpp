@@ -15,7 +15,8 @@ void VOClips::setChineseVO() {
   clipsToUse = voClipChinese;
 }
 
-std::shared_ptr<const platform::AudioClip> VOClips::Line(int index) const {
+std::shared_ptr<const platform::AudioClip> VOClips::Line(assets::VoiceLine line) const {
+  const auto index = static_cast<int>(line);
   if (index < 0 || static_cast<std::size_t>(index) >= clipsToUse.size()) return nullptr;
   return clipsToUse[static_cast<std::size_t>(index)];
 }

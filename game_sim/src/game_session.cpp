@@ -1,8 +1,7 @@
 #include "game_sim/game_session.hpp"
 
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -23,14 +22,14 @@ const game::MinimalSceneClips& Clips() {
   return clips;
 }
 
+// A new empty folder of the session's own: the system names it, so sessions
+// on several threads (a study) never share one.
 std::filesystem::path FreshFolder() {
-  static std::atomic<int> next{0};
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("hearing-sim-game-" + std::to_string(getpid()) + "-" + std::to_string(next++));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
+  std::string name = (std::filesystem::temp_directory_path() / "hearing-sim-game-XXXXXX").string();
+  if (::mkdtemp(name.data()) == nullptr) {
+    throw std::runtime_error("a session through the game has no folder for its data: " + name);
+  }
+  return name;
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ simulation::SessionOutcome PlaySessionThroughGame(const simulation::MethodSettin
   child.method = settings.method;
   child.profile = listener.Profile();
   child.seed = options.seed;
-  child.age = options.age;
+  child.tester = options.child;
 
   const std::filesystem::path folder = FreshFolder();
   simulation::SessionOutcome outcome;

@@ -14,14 +14,16 @@ namespace {
 
 // Lengths in seconds of the 44 voice lines: narration, prompts and praise.
 std::vector<float> VoiceLineLengths() {
+  using assets::VoiceLine;
   std::vector<float> lengths(game::VOClips::kClipCount, 1.5f);
-  lengths[0] = 38.0f;  // the tutorial's first narration
-  lengths[1] = 5.0f;   // its second part
-  lengths[3] = 4.0f;
-  lengths[10] = 4.0f;
-  lengths[11] = 2.5f;                                                             // too slow
-  for (int i : {6, 12, 20, 21, 27}) lengths[static_cast<std::size_t>(i)] = 2.0f;  // too early
-  for (int i : {16, 18, 19, 26, 28, 29, 30, 31}) lengths[static_cast<std::size_t>(i)] = 1.2f;
+  auto length = [&](VoiceLine line) -> float& { return lengths[static_cast<std::size_t>(line)]; };
+  length(VoiceLine::tutorialFirstPart) = 38.0f;
+  length(VoiceLine::tutorialSecondPart) = 5.0f;
+  length(VoiceLine::firstTutorialCatch) = 4.0f;
+  length(VoiceLine::secondTutorialCatch) = 4.0f;
+  length(VoiceLine::tooSlow) = 2.5f;
+  for (VoiceLine line : game::kEarlyTouchLines) length(line) = 2.0f;
+  for (VoiceLine line : game::kPraiseLines) length(line) = 1.2f;
   return lengths;
 }
 

@@ -37,9 +37,13 @@ void SimulatedChild::NewChild() {
 
 void SimulatedChild::EnterTesterData() {
   // As the direct simulation names its sessions: by the child's seed.
-  flow_->setTlSessionID("sim-" +
-                        std::to_string(options_.seed + static_cast<uint64_t>(childIndex_) - 1));
-  if (options_.age > 0) flow_->setTlAge(std::to_string(options_.age));
+  const auto& tester = options_.tester;
+  flow_->setTlSessionID(
+      tester.sessionID.empty()
+          ? "sim-" + std::to_string(options_.seed + static_cast<uint64_t>(childIndex_) - 1)
+          : tester.sessionID);
+  if (ORVHearingHelpers::AgeEntered(tester.age)) flow_->setTlAge(std::to_string(tester.age));
+  if (!tester.gender.empty()) flow_->setTlGender(tester.gender);
 }
 
 void SimulatedChild::Start() {
@@ -149,7 +153,7 @@ void SimulatedChild::Screener(double now) {
     case gamestate::scoring:
       if (testRunning_ && flow_->updatedResults) {
         current_.finished = true;
-        current_.list = game::GameflowState::toneList;
+        current_.list = flow_->toneList;
         current_.minutes = (now - testStart_) / 60.0;
         if (options_.onTestEnd) options_.onTestEnd(current_);
         if (!options_.keepToneLists) current_.list.reset();
@@ -195,7 +199,7 @@ void SimulatedChild::Child(double now) {
       }
       released_ = flow_->spawnGameBug;
       // A swipe that caught nothing: swipe again while a bug flies.
-      if (flow_->playTone && flow_->clicked && flow_->successVOfinished &&
+      if (flow_->toneLoopState == game::ToneLoopState::sounding && flow_->clicked &&
           now > lastTouch_ + kSwipeAgainSeconds && touches_.empty() &&
           !scene().FindGameObjectsWithTag("Bug").empty()) {
         ScheduleTouch(now);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "flow_state/find_gameflow.hpp"
 #include "flow_state/gameflow_state.hpp"
 #include "platform/core/app.hpp"
 #include "platform/core/console.hpp"
@@ -22,14 +23,14 @@ namespace {
 using ORVUtilities::DateTime;
 using ORVUtilities::Guid;
 
-std::string Path(const std::string& tag) {
-  return ArchiveResults::mkStorePath(ArchiveResults::ArchiveFileName, tag);
+platform::StoreKey Path(const std::string& tag) {
+  return ArchiveResults::Key(tag);
 }
 
 /// "NextIndex" as the add may trust it: a value of another type counts as
 /// absent, so that the entries present decide.
 int StoredNextIndex(const platform::SaveStore& store) {
-  const std::string path = Path(ArchiveResults::ArchivekeyNextIndex);
+  const platform::StoreKey path = Path(ArchiveResults::ArchivekeyNextIndex);
   if (!store.Exists(path)) return 0;
   try {
     return std::max(0, store.Load<int32_t>(path));
@@ -55,41 +56,37 @@ std::optional<std::string_view> SessionGuidInLog(std::string_view log) {
   return rest.substr(0, rest.find('"'));
 }
 
-/// The session archived last in `entry` is `TL` archived again: the same
+/// The session archived last as entry `n` is `TL` archived again: the same
 /// creation time, and the entry names no other session. Repeated virtual
-/// clocks give different sessions the same time; older entries name their
-/// session as every log does.
-bool SameSessionAsLast(const platform::SaveStore& store, const std::string& entry,
+/// clocks give different sessions the same time.
+bool SameSessionAsLast(const platform::SaveStore& store, int n,
                        ORVHearingHelpers::ORVAudioToneList& TL) {
-  const std::string path = Path(ArchiveResults::ArchivekeyLastTimeStamp);
+  const platform::StoreKey path = Path(ArchiveResults::ArchivekeyLastTimeStamp);
   if (!store.Exists(path)) return false;
   try {
     if (store.Load<DateTime>(path) != TL.CreationDateTimeStamp) return false;
-    // Kept here: the session's name is a view into it.
-    const std::string log = store.Load<std::string>(Path(entry));
-    const auto named = SessionGuidInLog(log);
-    return !named || *named == TL.SessionGuid.ToString();
   } catch (const platform::StoreError&) {
     return false;
   }
+  const auto named = ArchiveResults::EntrySessionGuid(store, n);
+  return !named || *named == TL.SessionGuid.ToString();
 }
 
-/// The log stored under `entry` names `TL`'s session.
-bool NamesSession(const platform::SaveStore& store, const std::string& entry,
+/// Entry `n` names `TL`'s session.
+bool NamesSession(const platform::SaveStore& store, int n,
                   ORVHearingHelpers::ORVAudioToneList& TL) {
-  try {
-    const std::string log = store.Load<std::string>(Path(entry));
-    const auto named = SessionGuidInLog(log);
-    return named && *named == TL.SessionGuid.ToString();
-  } catch (const platform::StoreError&) {
-    return false;
-  }
+  const auto named = ArchiveResults::EntrySessionGuid(store, n);
+  return named && *named == TL.SessionGuid.ToString();
 }
 
 }  // namespace
 
 std::string ArchiveResults::mkStorePath(const std::string& FN, const std::string& tag) {
-  return FN + "?tag=" + tag;
+  return platform::StoreKey{FN, tag}.Path();
+}
+
+platform::StoreKey ArchiveResults::Key(const std::string& tag) {
+  return {ArchiveFileName, tag};
 }
 
 std::string ArchiveResults::mkLogKey(int cnt) {
@@ -98,10 +95,43 @@ std::string ArchiveResults::mkLogKey(int cnt) {
   return ArchivekeyArchiveBase + digits;
 }
 
+std::string ArchiveResults::mkSessionGuidKey(int cnt) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", cnt);
+  return ArchivekeySessionGuidBase + digits;
+}
+
+std::optional<std::string> ArchiveResults::EntrySessionGuid(const platform::SaveStore& store,
+                                                            int cnt) {
+  try {
+    const platform::StoreKey own = Key(mkSessionGuidKey(cnt));
+    if (store.Exists(own)) return store.Load<std::string>(own);
+    const std::string log = store.Load<std::string>(Key(mkLogKey(cnt)));
+    if (const auto named = SessionGuidInLog(log)) return std::string(*named);
+  } catch (const platform::StoreError&) {
+  }
+  return std::nullopt;
+}
+
 bool ArchiveResults::ResultsArchiveAdd(platform::SaveStore& store,
                                        ORVHearingHelpers::ORVAudioToneList& TL) {
+  std::string sessionLog;
   try {
-    const std::string guidPath = Path(ArchivekeyGuid);
+    sessionLog = TL.SessionLog();
+  } catch (const std::exception& e) {
+    platform::Console::LogError(
+        "archive: the test of session " + TL.SessionID +
+        " could not be archived: its session log could not be made: " + e.what());
+    return false;
+  }
+  return ResultsArchiveAdd(store, TL, sessionLog);
+}
+
+bool ArchiveResults::ResultsArchiveAdd(platform::SaveStore& store,
+                                       ORVHearingHelpers::ORVAudioToneList& TL,
+                                       const std::string& sessionLog) {
+  try {
+    const platform::StoreKey guidPath = Path(ArchivekeyGuid);
     if (!store.Exists(guidPath)) store.Save(guidPath, Guid::NewGuid().ToString());
 
     // Past every entry present, so that a damaged or rolled-back NextIndex
@@ -109,15 +139,19 @@ bool ArchiveResults::ResultsArchiveAdd(platform::SaveStore& store,
     // entry of this session (left by an add that failed after it) is its own.
     int n = StoredNextIndex(store);
     bool own = false;
-    while (store.Exists(Path(mkLogKey(n))) && !(own = NamesSession(store, mkLogKey(n), TL))) ++n;
+    while (store.Exists(Path(mkLogKey(n))) && !(own = NamesSession(store, n, TL))) ++n;
     // The session archived last, archived again: it replaces its own entry.
     // LastTimeStamp is saved after the entry, so a match means that entry is there.
-    if (!own && n > 0 && SameSessionAsLast(store, mkLogKey(n - 1), TL)) --n;
+    if (!own && n > 0 && SameSessionAsLast(store, n - 1, TL)) --n;
 
-    store.Save(Path(mkLogKey(n)), TL.SessionLog());
+    store.Save(Path(mkLogKey(n)), sessionLog);
+    store.Save(Path(mkSessionGuidKey(n)), TL.SessionGuid.ToString());
     store.Save(Path(ArchivekeyLastTimeStamp), TL.CreationDateTimeStamp);
-    // Last: what is counted is already stored.
-    store.Save(Path(ArchivekeyNextIndex), static_cast<int32_t>(n + 1));
+    // Last: what is counted is already stored. Entries past this session's
+    // own (found behind a rolled-back NextIndex) stay counted.
+    int count = n + 1;
+    while (store.Exists(Path(mkLogKey(count)))) ++count;
+    store.Save(Path(ArchivekeyNextIndex), static_cast<int32_t>(count));
     return true;
   } catch (const std::exception& e) {
     platform::Console::LogError("archive: the test of session " + TL.SessionID +
@@ -127,13 +161,13 @@ bool ArchiveResults::ResultsArchiveAdd(platform::SaveStore& store,
 }
 
 int ArchiveResults::ResultsArchiveCount(const platform::SaveStore& store) {
-  const std::string path = Path(ArchivekeyNextIndex);
+  const platform::StoreKey path = Path(ArchivekeyNextIndex);
   if (!store.Exists(path)) return 0;
   return std::max(0, store.Load<int32_t>(path));
 }
 
 Guid ArchiveResults::GetArchiveGuid(const platform::SaveStore& store) {
-  const std::string path = Path(ArchivekeyGuid);
+  const platform::StoreKey path = Path(ArchivekeyGuid);
   if (!store.Exists(path)) return Guid::Empty();
   return Guid::Parse(store.Load<std::string>(path)).value_or(Guid::Empty());
 }
@@ -142,7 +176,7 @@ int ArchiveResults::ForEachExportPiece(const platform::SaveStore& store,
                                        const std::function<void(std::string_view)>& sink) {
   const int count = ResultsArchiveCount(store);
   if (count <= 0) return 0;
-  const std::string guidPath = Path(ArchivekeyGuid);
+  const platform::StoreKey guidPath = Path(ArchivekeyGuid);
   sink("ORVArchiveFile\r\n");
   sink("Version:0001\r\n");
   sink("Guid:");
@@ -211,11 +245,7 @@ void ArchiveResults::Start() {
 }
 
 void ArchiveResults::OnEnable() {
-  if (gameflow == nullptr) {
-    if (platform::GameObject* flowObject = scene().Find("GameFlow")) {
-      gameflow = flowObject->GetComponent<game::GameflowState>();
-    }
-  }
+  if (gameflow == nullptr) gameflow = game::FindGameflow(scene());
   SetArchiveDataText();
 }
 

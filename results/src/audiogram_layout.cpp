@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audiometry/orv_const.hpp"
+#include "audiometry/tone_list.hpp"
 #include "results/plain_words.hpp"
 
 namespace results {
@@ -24,14 +25,12 @@ constexpr double kTextSize = 0.024;
 constexpr double kArrowDx = 0.022;
 constexpr double kArrowDy = 0.045;
 
-struct FrequencyLabel {
-  int frequency;
-  const char* label;
-  bool major;
-};
-constexpr FrequencyLabel kFrequencyLabels[] = {
-    {500, "500", true},   {1000, "1000", true},  {2000, "2000", true}, {3000, "3000", false},
-    {4000, "4000", true}, {6000, "6000", false}, {8000, "8000", true}};
+// Octaves of 500 Hz get the major grid lines, as on an audiologist's chart;
+// the half-octaves 3000 and 6000 Hz minor ones.
+constexpr bool IsOctaveOf500(int frequency) {
+  while (frequency > 500 && frequency % 2 == 0) frequency /= 2;
+  return frequency == 500;
+}
 
 // The pass level the categories used for this child's ears, which is above
 // the plain one only while the overall result counted as normal.
@@ -77,9 +76,9 @@ AudiogramLayout LayoutAudiogram(const ORVResults& results, int highestTestedLeve
   layout.frequencyTitleAt = {(plot.left + plot.right) / 2, plot.top - 2.2 * textHeight};
   layout.levelTitleAt = {0.03, (plot.top + plot.bottom) / 2};
 
-  for (const auto& f : kFrequencyLabels) {
-    layout.frequencyTicks.push_back(
-        {f.frequency, FrequencyToX(plot, f.frequency), f.label, f.major});
+  for (const int frequency : ORVHearingHelpers::ORVAudioToneList::FreqAvailable_HZ) {
+    layout.frequencyTicks.push_back({frequency, FrequencyToX(plot, frequency),
+                                     std::to_string(frequency), IsOctaveOf500(frequency)});
   }
   for (int level = AudiogramLayout::kLowestLevel; level <= AudiogramLayout::kHighestLevel;
        level += 10) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "flow_state/find_gameflow.hpp"
 #include "platform/core/app.hpp"
 #include "platform/core/console.hpp"
 #include "platform/core/services.hpp"
@@ -17,11 +18,6 @@ namespace {
 
 using Category = ORVHearingHelpers::ORVResults::ORVHearingLossCategory;
 
-game::GameflowState* FindGameflow(platform::Scene& scene) {
-  auto* object = scene.Find("GameFlow");
-  return object ? object->GetComponent<game::GameflowState>() : nullptr;
-}
-
 void Show(platform::GameObject* object, bool on) {
   if (object) object->SetActive(on);
 }
@@ -32,9 +28,9 @@ bool Passes(Category category) {
 
 }  // namespace
 
-std::shared_ptr<ORVHearingHelpers::ORVResults> CurrentResults() {
-  const auto& list = game::GameflowState::toneList;
-  if (!list) return nullptr;
+std::shared_ptr<ORVHearingHelpers::ORVResults> CurrentResults(const game::GameflowState* gameflow) {
+  if (!gameflow || !gameflow->toneList) return nullptr;
+  const auto& list = gameflow->toneList;
   try {
     return list->GetResults();
   } catch (const std::exception& e) {
@@ -53,8 +49,8 @@ std::string PlainWordsText(const std::shared_ptr<ORVHearingHelpers::ORVResults>&
 void showHearingResultsButton::OnEnable() {
   bool available = false;
   try {
-    const auto& list = game::GameflowState::toneList;
-    available = list && list->ResultsAvailable();
+    const game::GameflowState* flow = game::FindGameflow(scene());
+    available = flow && flow->toneList && flow->toneList->ResultsAvailable();
   } catch (const std::exception&) {
     available = false;
   }
@@ -63,12 +59,12 @@ void showHearingResultsButton::OnEnable() {
 
 void ShowResultsHistory::OnEnable() {
   try {
-    if (!gameflow) gameflow = FindGameflow(scene());
+    if (!gameflow) gameflow = game::FindGameflow(scene());
     if (!gameflow) return;
     gameflow->CheckComponentAndAutoFind(results, "results", "AudioResultsHistoryMenu",
                                         "ShowResultsHistory");
     if (results) results->text = gameflow->resultsHistory;
-    orvResults = CurrentResults();
+    orvResults = CurrentResults(gameflow);
     if (plainWords) plainWords->text = PlainWordsText(orvResults, &app().localization());
     if (archiveWarning) archiveWarning->text = gameflow->archiveProblem;
     if (audiogram) audiogram->results = orvResults;
@@ -90,8 +86,8 @@ void ShowResultsSimplified::Awake() {
 }
 
 void ShowResultsSimplified::OnEnable() {
-  if (!gameflow) gameflow = FindGameflow(scene());
-  orvResults = CurrentResults();
+  if (!gameflow) gameflow = game::FindGameflow(scene());
+  orvResults = CurrentResults(gameflow);
   if (gameflow) app().clipboard().SetText(gameflow->sessionLog);
   SetEarImages(orvResults);
   if (resultsDescription) resultsDescription->text = GetTextDescription(orvResults);

@@ -2,6 +2,7 @@
 
 #include "assets/device_string.hpp"
 #include "assets/headphone_calibration_computed_settings.hpp"
+#include "flow_state/find_gameflow.hpp"
 #include "platform/core/app.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -11,10 +12,7 @@
 namespace results {
 
 void UpdateAboutBox::OnEnable() {
-  if (!gameflow) {
-    if (auto* object = scene().Find("GameFlow"))
-      gameflow = object->GetComponent<game::GameflowState>();
-  }
+  if (!gameflow) gameflow = game::FindGameflow(scene());
   if (gameflow)
     gameflow->CheckComponentAndAutoFind(AboutBoxText, "AboutBoxText", "AboutBoxText",
                                         "UpdateAboutBox");
@@ -38,7 +36,7 @@ void UpdateAboutBox::AddSystemInfoToAboutBoxText(platform::Text* my_text) {
                                 gameflow ? gameflow->headphoneType : settings::headphonetype::Other,
                                 true);
   s += "HP_Calib = " + settings::HeadphoneCalibrationComputedSettings::calib_version;
-  if (const auto results = CurrentResults())
+  if (const auto results = CurrentResults(gameflow))
     s += "detailed report URL: " + settings::Menus::MkURL(*results);
   my_text->text = s;
 }

@@ -7,11 +7,14 @@
 
 #include "assets/calibrated_tones.hpp"
 #include "assets/localization_tables.hpp"
+#include "game/vo_clips.hpp"
 #include "platform/audio/clip_library.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/core/app.hpp"
 #include "platform/core/console.hpp"
+#include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/text/localization.hpp"
 #include "scenes/game_scene.hpp"
 
 namespace scenes {
@@ -48,30 +51,107 @@ void SceneClips::MakeSoundsIfDeferred() const {
     testTonesBeingMade.wait();
 }
 
+namespace {
+
+bool Complete(const assets::VoiceLines& lines) {
+  for (const auto* set : {&lines.english, &lines.chinese}) {
+    for (const auto& line : *set) {
+      if (!line) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SceneClips::gameSoundsReady() const {
+  if (!soundsFromElsewhere) return true;
+  const auto readyOrDeferred = [](const auto& future) {
+    const std::future_status status = future.wait_for(std::chrono::seconds(0));
+    return status != std::future_status::timeout;
+  };
+  return readyOrDeferred(soundsBeingMade) && readyOrDeferred(testTonesBeingMade);
+}
+
 bool SceneClips::VoicesHere() {
+  if (!voicesArriving) return true;
+  if (!voices.english.empty()) return true;
+  std::optional<assets::VoiceLines> arrived = voicesArriving();
+  if (!arrived) return false;
+  voices = std::move(*arrived);
+  if (Complete(voices)) voicesArriving = nullptr;
+  return true;
+}
+
+bool SceneClips::FillArrivedVoices() {
   if (!voicesArriving) return true;
   std::optional<assets::VoiceLines> arrived = voicesArriving();
   if (!arrived) return false;
   voices = std::move(*arrived);
+  if (!Complete(voices)) return false;
   voicesArriving = nullptr;
   return true;
 }
 
+bool SceneClips::FirstLineHere() {
+  if (FillArrivedVoices()) return true;
+  return !voices.english.empty() && voices.english.front() != nullptr;
+}
+
+namespace {
+
+// Fills the voice lines that arrive after the game scene was built into
+// the scene's "VO" (the set in use too), and asks for the lines of the
+// language the game speaks whenever it changes.
+class VoicesAsTheyArrive : public platform::Component {
+ public:
+  explicit VoicesAsTheyArrive(std::shared_ptr<SceneClips> clips) : clips_(std::move(clips)) {}
+  void Update() override {
+    const std::string& language = app().localization().CurrentLanguage();
+    if (language != asked_ && clips_->voicesWanted) clips_->voicesWanted(language);
+    asked_ = language;
+    if (complete_) return;
+    complete_ = clips_->FillArrivedVoices();
+    auto* vo = gameObject().GetComponent<game::VOClips>();
+    if (vo == nullptr) return;
+    const auto fill = [](auto& into, const auto& from) {
+      if (into.size() < from.size()) into.resize(from.size());
+      for (std::size_t i = 0; i < from.size(); ++i) {
+        if (!into[i]) into[i] = from[i];
+      }
+    };
+    fill(vo->voClip, clips_->voices.english);
+    fill(vo->voClipChinese, clips_->voices.chinese);
+    // The set in use is a copy of one of the two: its gaps from that one.
+    fill(vo->clipsToUse, language == "Chinese" ? vo->voClipChinese : vo->voClip);
+  }
+
+ private:
+  std::shared_ptr<SceneClips> clips_;
+  std::string asked_;
+  bool complete_ = false;
+};
+
+}  // namespace
+
 void BuildGame(platform::App& app, const GameOptions& options) {
   CheckMixer(app.mixer());
   auto clips = std::make_shared<SceneClips>();
+  const auto launch = options.soundsOnAWorker ? std::launch::async : std::launch::deferred;
   clips->soundsBeingMade =
-      std::async(options.soundsOnAWorker ? std::launch::async : std::launch::deferred,
-                 assets::SynthesizeGameSounds, app.mixer().SampleRate())
-          .share();
+      options.soundsArriving.valid()
+          ? options.soundsArriving
+          : std::async(launch, assets::SynthesizeGameSounds, app.mixer().SampleRate()).share();
   // At the device's rate, so that a tone keeps its frequency and calibrated
   // level exactly (the mixer would interpolate otherwise).
   assets::TestToneShape shape = assets::DefaultTestToneShape();
   shape.sampleRate = app.mixer().SampleRate();
   clips->testTonesBeingMade =
-      std::async(options.soundsOnAWorker ? std::launch::async : std::launch::deferred, [shape] {
-        return assets::SynthesizeTestTones(shape);
-      }).share();
+      options.testTonesArriving.valid()
+          ? options.testTonesArriving
+          : std::async(launch, [shape] { return assets::SynthesizeTestTones(shape); }).share();
+  clips->voicesWanted = options.voicesWanted;
+  clips->soundsFromElsewhere = options.soundsArriving.valid() || options.testTonesArriving.valid();
   if (options.voicesArriving) {
     clips->voicesArriving = options.voicesArriving;
   } else {
@@ -89,6 +169,7 @@ void BuildGame(platform::App& app, const GameOptions& options) {
       if (!scene.app().clips().Contains(clip->Name())) scene.app().clips().Add(clip->Name(), clip);
     }
     BuildGameScene(scene, *clips);
+    if (platform::GameObject* vo = scene.Find("VO")) vo->AddComponent<VoicesAsTheyArrive>(clips);
   });
   app.LoadScene(0);
 }

@@ -78,7 +78,9 @@ void BuildOpeningScene(platform::Scene& scene, SceneClips& clips) {
                                          "TapToStart", 32, ui::kInk, platform::TextAlign::Center)
                                    ->gameObject();
   platform::GameObject* startup = scene.CreateObject("Startup");
-  startup->AddComponent<game::startup>()->music = source;
+  auto* start = startup->AddComponent<game::startup>();
+  start->music = source;
+  start->readyToLoad = [&clips] { return clips.gameSoundsReady() && clips.FirstLineHere(); };
   if (!clips.VoicesHere()) {
     startup->SetActive(false);
     hint.SetActive(false);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "assets/voice_line.hpp"
 #include "game/gameflow.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/audio/audio_source_component.hpp"
@@ -74,7 +75,7 @@ void TurnHint::Speak() {
   const platform::GameObject* vo = scene().Find("VO");
   const auto* clips = vo != nullptr ? vo->GetComponent<game::VOClips>() : nullptr;
   if (voice == nullptr || clips == nullptr) return;
-  voice->SetClip(clips->Line(kTurnSidewaysLine));
+  voice->SetClip(clips->Line(assets::VoiceLine::turnSideways));
   if (voice->Clip()) voice->Play();
 }
 

@@ -4,8 +4,8 @@
 // child's part of the game is up (the tutorial, a round, its count-up, the
 // round selection), a drawn phone turns on its side over a dark veil, the
 // words under it say what to do in the language shown, the voice says it
-// too (voice line 17, in the voice set in use; again every 12 s while it
-// stays), and the game is held: its clock stands still and no touch counts,
+// too (the line turnSideways of the voice set in use; again every 12 s while
+// it stays), and the game is held: its clock stands still and no touch counts,
 // so that no tone plays to a child who cannot answer it. The adults' menus
 // stay usable upright and show no hint.
 #pragma once
@@ -20,9 +20,6 @@ class Scene;
 }  // namespace platform
 
 namespace scenes {
-
-/// The voice line that asks for the turn.
-inline constexpr int kTurnSidewaysLine = 17;
 
 class TurnHint : public platform::Component {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow_state/find_gameflow.hpp"
 #include "flow_state/gameflow_state.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -15,9 +16,7 @@ Calibration::Calibration() {
 }
 
 void Calibration::DebugLog(const std::string& text) {
-  if (auto* flow = scene().Find("GameFlow")) {
-    if (auto* state = flow->GetComponent<game::GameflowState>()) state->DebugLog(text);
-  }
+  if (auto* gameflow = game::FindGameflow(scene())) gameflow->DebugLog(text);
 }
 
 void Calibration::Highlight(platform::GameObject* ear, bool on) {
@@ -103,9 +102,7 @@ void CalibrationSelector::Selected() {
 }
 
 void CalibrationSelector::selectButton() {
-  if (auto* flow = scene().Find("GameFlow")) {
-    if (auto* state = flow->GetComponent<game::GameflowState>()) state->DebugLog("Booooooom!");
-  }
+  if (auto* gameflow = game::FindGameflow(scene())) gameflow->DebugLog("Booooooom!");
   // Away and back, so that the selection changes and its action runs.
   scene().ui.SetSelected(nullptr);
   scene().ui.SetSelected(&gameObject());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assets/headphone_calibration_data.hpp"
+#include "flow_state/find_gameflow.hpp"
 #include "platform/core/app.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -13,14 +14,14 @@ namespace settings {
 
 namespace {
 
-game::GameflowState* FindGameflow(platform::Scene& scene) {
-  auto* object = scene.Find("GameFlow");
-  return object ? object->GetComponent<game::GameflowState>() : nullptr;
-}
-
 void Show(platform::GameObject* object, bool on) {
   if (object) object->SetActive(on);
 }
+
+// The App's slot for the name text enabled last.
+struct HeadphoneTextSlot {
+  ChangeHeadphoneText* text = nullptr;
+};
 
 }  // namespace
 
@@ -29,7 +30,7 @@ HeadphoneSelector::HeadphoneSelector() {
 }
 
 void HeadphoneSelector::Find() {
-  if (!gameflow) gameflow = FindGameflow(scene());
+  if (!gameflow) gameflow = game::FindGameflow(scene());
   if (!menu) {
     if (auto* canvas = scene().Find("MenuCanvas")) menu = canvas->GetComponent<Menus>();
   }
@@ -63,24 +64,30 @@ void HeadphoneSelector::selectHeadphone() {
   } else {
     SettingsFile(*gameflow, app().store()).saveHeadphones();
   }
-  ChangeHeadphoneText::setHeadphoneText(HeadphoneCalibrationData::GetHeadsetName(headphoneType));
+  ChangeHeadphoneText::setHeadphoneText(app(),
+                                        HeadphoneCalibrationData::GetHeadsetName(headphoneType));
+}
+
+ChangeHeadphoneText*& ChangeHeadphoneText::instance(platform::App& app) {
+  return app.Global<HeadphoneTextSlot>().text;
 }
 
 void ChangeHeadphoneText::OnEnable() {
-  instance = this;
+  instance(app()) = this;
   if (!headphoneText) headphoneText = gameObject().GetComponent<platform::Text>();
-  if (!gameflow) gameflow = FindGameflow(scene());
+  if (!gameflow) gameflow = game::FindGameflow(scene());
   if (headphoneText && gameflow) {
     headphoneText->text = HeadphoneCalibrationData::GetHeadsetName(gameflow->headphoneType);
   }
 }
 
 void ChangeHeadphoneText::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance(app()) == this) instance(app()) = nullptr;
 }
 
-void ChangeHeadphoneText::setHeadphoneText(const std::string& hpName) {
-  if (instance && instance->headphoneText) instance->headphoneText->text = hpName;
+void ChangeHeadphoneText::setHeadphoneText(platform::App& app, const std::string& hpName) {
+  ChangeHeadphoneText* shown = instance(app);
+  if (shown && shown->headphoneText) shown->headphoneText->text = hpName;
 }
 
 }  // namespace settings

@@ -7,6 +7,7 @@
 
 #include "assets/headphone_calibration_data.hpp"
 #include "float_text.hpp"
+#include "flow_state/find_gameflow.hpp"
 #include "platform/core/app.hpp"
 #include "platform/core/console.hpp"
 #include "platform/input/input.hpp"
@@ -87,9 +88,7 @@ Menus::Menus() {
 }
 
 void Menus::FindGameflow() {
-  if (gameflow) return;
-  if (auto* object = scene().Find("GameFlow"))
-    gameflow = object->GetComponent<game::GameflowState>();
+  if (!gameflow) gameflow = game::FindGameflow(scene());
 }
 
 void Menus::Start() {

@@ -8,6 +8,7 @@
 #include "platform/core/services.hpp"
 #include "platform/store/store.hpp"
 #include "settings/menus.hpp"
+#include "settings/settings_store.hpp"
 
 namespace settings {
 
@@ -28,11 +29,6 @@ void AppendPercentByte(std::string& out, unsigned char c) {
   out += '%';
   out += hex[c >> 4];
   out += hex[c & 0x0f];
-}
-
-std::string& CurrentBase() {
-  static std::string base = Menus::DefaultDetailedReportBaseURL();
-  return base;
 }
 
 std::optional<std::filesystem::path> ProgramFolder() {
@@ -79,24 +75,15 @@ std::string Menus::MakeDetailedReportURLFragment(const ORVHearingHelpers::ORVRes
 }
 
 std::string Menus::MkURL(const ORVHearingHelpers::ORVResults& orvResults) {
-  return DetailedReportBaseURL() + MakeDetailedReportURLFragment(orvResults);
+  return MkURL(DefaultDetailedReportBaseURL(), orvResults);
 }
 
-const std::string& Menus::DetailedReportBaseURL() {
-  return CurrentBase();
+std::string Menus::MkURL(const std::string& base, const ORVHearingHelpers::ORVResults& orvResults) {
+  return base + MakeDetailedReportURLFragment(orvResults);
 }
 
-bool Menus::SetDetailedReportBaseURL(const std::string& address) {
-  if (!IsAcceptableReportBase(address)) {
-    CurrentBase() = DefaultDetailedReportBaseURL();
-    return false;
-  }
-  CurrentBase() = address;
-  return true;
-}
-
-void Menus::LoadDetailedReportBaseURL(const platform::SaveStore& store) {
-  const std::string path = std::string("orvSettings.txt?tag=") + detailedReportBaseURLTag;
+std::string Menus::LoadDetailedReportBaseURL(const platform::SaveStore& store) {
+  const platform::StoreKey path = SettingsStore::Key(detailedReportBaseURLTag);
   std::string address;
   try {
     if (store.Exists(path)) address = store.Load<std::string>(path);
@@ -104,12 +91,13 @@ void Menus::LoadDetailedReportBaseURL(const platform::SaveStore& store) {
     platform::Console::LogWarning(std::string("Settings: ") + detailedReportBaseURLTag + ": " +
                                   e.what());
   }
-  if (address.empty()) {
-    CurrentBase() = DefaultDetailedReportBaseURL();
-  } else if (!SetDetailedReportBaseURL(address)) {
+  if (address.empty()) return DefaultDetailedReportBaseURL();
+  if (!IsAcceptableReportBase(address)) {
     platform::Console::LogWarning(std::string("Settings: ") + detailedReportBaseURLTag +
                                   " is not a web address; the report page of the game is used");
+    return DefaultDetailedReportBaseURL();
   }
+  return address;
 }
 
 std::string Menus::DefaultDetailedReportBaseURL() {
@@ -155,13 +143,15 @@ bool Menus::IsAcceptableReportBase(const std::string& address) {
 }
 
 bool Menus::OpenDetailedReport(platform::Browser& browser,
-                               const ORVHearingHelpers::ORVResults& orvResults) {
+                               const ORVHearingHelpers::ORVResults& orvResults,
+                               const std::string& base) {
+  const std::string address = base.empty() ? DefaultDetailedReportBaseURL() : base;
   const std::string query = MakeDetailedReportURLFragment(orvResults);
   const auto page = ShippedReportPage();
-  if (page && DetailedReportBaseURL() == platform::LocalPageAddress(*page, "")) {
+  if (page && address == platform::LocalPageAddress(*page, "")) {
     return browser.OpenLocalPage(*page, query);
   }
-  return browser.OpenURL(DetailedReportBaseURL() + query);
+  return browser.OpenURL(address + query);
 }
 
 }  // namespace settings

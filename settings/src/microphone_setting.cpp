@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "float_text.hpp"
+#include "flow_state/find_gameflow.hpp"
 #include "flow_state/gameflow_state.hpp"
 #include "platform/core/console.hpp"
 #include "platform/scene/game_object.hpp"
@@ -30,7 +31,7 @@ float Usable(float stored, const std::string& tag, devicetype device) {
 
 std::string microphoneSetting::storeFilenameAndParam(const std::string& filename,
                                                      const std::string& parameter) {
-  return filename + "?tag=" + parameter;
+  return platform::StoreKey{filename, parameter}.Path();
 }
 
 void microphoneSetting::SaveStoredSetting(platform::SaveStore& store, const std::string& tag,
@@ -59,11 +60,7 @@ float microphoneSetting::GetDefaultSetting(const std::string& tag, devicetype de
 }
 
 void microphoneSetting::OnEnable() {
-  if (gameFlow == nullptr) {
-    if (platform::GameObject* flowObject = scene().Find("GameFlow")) {
-      gameFlow = flowObject->GetComponent<game::GameflowState>();
-    }
-  }
+  if (gameFlow == nullptr) gameFlow = game::FindGameflow(scene());
   if (microphonesetting == nullptr) {
     microphonesetting = scene().Find("MicrophoneCalibration");
     if (gameFlow != nullptr) {

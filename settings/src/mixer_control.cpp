@@ -6,6 +6,7 @@
 
 #include "assets/headphone_calibration_data.hpp"
 #include "float_text.hpp"
+#include "flow_state/find_gameflow.hpp"
 #include "platform/core/app.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -45,10 +46,7 @@ float MixerControl::MasterDb(float setting) {
 
 void MixerControl::Find() {
   if (!mixer) mixer = &app().mixer();
-  if (!gameflow) {
-    if (auto* object = scene().Find("GameFlow"))
-      gameflow = object->GetComponent<game::GameflowState>();
-  }
+  if (!gameflow) gameflow = game::FindGameflow(scene());
   if (!audioAud && audioSettingsGO)
     audioAud = audioSettingsGO->GetComponentInChildren<audioAudition>(true);
   if (!menus) {

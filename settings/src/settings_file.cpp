@@ -20,6 +20,7 @@ using detail::Within;
 using B = SettingBounds;
 
 SettingsView& NoView() {
+  // No controls: it holds no state, so one serves every settings file.
   static SettingsView none;
   return none;
 }

@@ -20,8 +20,12 @@ T FromSnapshot(const platform::StoreSnapshot& snapshot, ORVTags tag, Fallback fa
 
 }  // namespace
 
+platform::StoreKey SettingsStore::Key(std::string_view tag) {
+  return {storeFilename, std::string(tag)};
+}
+
 std::string SettingsStore::filenameAndTag(std::string_view tag) {
-  return storeFilename + keyPartSeperator + std::string(tag);
+  return Key(tag).Path();
 }
 
 std::string SettingsStore::filenameAndTag(ORVTags tag) {

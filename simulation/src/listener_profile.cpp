@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "audiometry/tone_list.hpp"
 #include "standard_normal.hpp"
 
 namespace simulation {
@@ -11,7 +12,7 @@ namespace {
 
 using ORVHearingHelpers::EarSide;
 
-constexpr int kFrequencies[] = {500, 1000, 2000, 3000, 4000, 6000, 8000};
+constexpr auto kFrequencies = ORVHearingHelpers::ORVAudioToneList::FreqAvailable_HZ;
 
 std::map<int, double> Flat(double level) {
   std::map<int, double> thresholds;

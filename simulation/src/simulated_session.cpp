@@ -71,8 +71,10 @@ class SessionPlayer {
     if (!outcome_.list) throw std::logic_error("no tone list for the method");
     ORVAudioToneList& list = *outcome_.list;
     list.rand.Seed(options_.seed);
-    list.SetMetaData("sim-" + std::to_string(options_.seed), options_.age, "", ORVUtilities::Guid(),
-                     "simulation", "simulation", "simulation");
+    const auto& child = options_.child;
+    list.SetMetaData(
+        child.sessionID.empty() ? "sim-" + std::to_string(options_.seed) : child.sessionID,
+        child.age, child.gender, ORVUtilities::Guid(), "simulation", "simulation", "simulation");
     list.FreqList = settings_.freqs;
     list.SoundLevelList = settings_.levels;
     list.NumTimesForEachFreqLevelPair = settings_.repetitions;

@@ -9,6 +9,7 @@
 
 #include "audiometry/orv_const.hpp"
 #include "audiometry/results.hpp"
+#include "audiometry/tone_list.hpp"
 #include "base/random.hpp"
 #include "simulation/simulated_session.hpp"
 
@@ -131,7 +132,7 @@ double ScreeningCounts::Specificity() const {
 namespace {
 
 bool HearsNormally(const ListenerProfile& profile) {
-  for (int f : {500, 1000, 2000, 3000, 4000, 6000, 8000}) {
+  for (int f : ORVHearingHelpers::ORVAudioToneList::FreqAvailable_HZ) {
     for (EarSide ear : {EarSide::Left, EarSide::Right}) {
       if (profile.Threshold(ear, f) > ORVUtilities::ORVConst::passDB) return false;
     }
@@ -186,7 +187,7 @@ StudyReport RunStudy(const StudyOptions& options) {
     Listener listener(profile, seed);
     SessionOptions session;
     session.seed = seed;
-    session.age = options.age;
+    session.child.age = options.age;
     const SessionOutcome outcome = options.play ? options.play(options.settings, listener, session)
                                                 : RunSession(options.settings, listener, session);
     tones += outcome.tonesPlayed;

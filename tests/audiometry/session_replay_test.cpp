@@ -136,7 +136,7 @@ TEST(ReplaySessionLog, TheChildsDataComeFromTheLastResultsEntry) {
   Listener listener(*ProfileByName("mild"), 3);
   SessionOptions options;
   options.seed = 3;
-  options.age = 7;
+  options.child.age = 7;
   const std::string log =
       RunSession(DefaultSettings(Method::Quick), listener, options).list->SessionLog();
   ORVUtilities::Clock::Reset();

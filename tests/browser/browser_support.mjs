@@ -31,24 +31,45 @@ export async function launchChromium(extraArgs = []) {
   return puppeteer.launch({ executablePath: chromium, headless: true, args });
 }
 
-/// Serves `folder` on 127.0.0.1 (a free port), as tools/serve-web does.
-export async function serveFolder(folder) {
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.mp3': 'audio/mpeg', '.css': 'text/css', '.json': 'application/json' };
+
+/// Serves the folder `root` on 127.0.0.1 (a free port) as a static host
+/// would. `options.maxAge` sends Cache-Control max-age (seconds) with every
+/// file; `options.gzip` compresses what a browser accepts compressed, as
+/// hosts do; `options.root` can be changed later (a new bundle on the same
+/// origin). Resolves to { origin, server, options, requests } where
+/// `requests` lists every path asked for.
+export async function serveFolder(root, options = {}) {
   const { createServer } = await import('node:http');
-  const { readFileSync, existsSync: exists } = await import('node:fs');
-  const { extname, join: joinPath, normalize } = await import('node:path');
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-    '.mp3': 'audio/mpeg', '.css': 'text/css' };
+  const { readFileSync, existsSync, statSync } = await import('node:fs');
+  const { join, normalize, extname } = await import('node:path');
+  const { gzipSync } = await import('node:zlib');
+  const state = { root, maxAge: options.maxAge, requests: [] };
+  const packed = new Map();
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = joinPath(folder, path.endsWith('/') ? path + 'index.html' : path);
-    if (!file.startsWith(folder) || !exists(file)) {
+    state.requests.push(path);
+    const file = join(state.root, path.endsWith('/') ? path + 'index.html' : path);
+    if (!file.startsWith(state.root) || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
-    response.end(readFileSync(file));
+    const headers = { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' };
+    if (state.maxAge !== undefined) headers['Cache-Control'] = `max-age=${state.maxAge}`;
+    let body = readFileSync(file);
+    if (options.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '') && !file.endsWith('.mp3') &&
+        !file.endsWith('.png')) {
+      const key = file + ':' + statSync(file).mtimeMs;
+      if (!packed.has(key)) packed.set(key, gzipSync(body, { level: 9 }));
+      body = packed.get(key);
+      headers['Content-Encoding'] = 'gzip';
+    }
+    response.writeHead(200, headers);
+    response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { origin: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { origin: `http://127.0.0.1:${server.address().port}/`, server, options: state,
+           requests: state.requests };
 }

@@ -58,7 +58,7 @@ if (!(width > 0 && height > 0 && scale > 0 && throttle >= 1 && clock > 0 && meth
 }
 if (!existsSync(join(options.bundle, 'index.html'))) skip(`no browser bundle in ${options.bundle} (tools/build-web)`);
 
-const { origin, close: closeServer } = await serveFolder(options.bundle);
+const { origin, server } = await serveFolder(options.bundle);
 const browser = await launchChromium();
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const t0 = Date.now();
@@ -261,7 +261,7 @@ const seconds = (Date.now() - started) / 1000;
 const recorded = await tab.evaluate(() => ({ frames: hgBench.frames, costs: hgBench.costs,
   touches: hgBench.touches, logged: hgTest.touchesLogged }));
 await browser.close();
-closeServer();
+server.close();
 
 const quantile = (sorted, q) => (sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : NaN);
 const partAt = (t) => {

@@ -76,6 +76,17 @@ const text = (tab, selector) => tab.$eval(selector, (e) => e.textContent.trim())
 const rowCells = (tab, selector) => tab.$$eval(selector + ' td', (cells) => cells.map((c) => c.textContent.trim()));
 
 try {
+  await check('on a 390 px phone the report fits its width, in both languages', async () => {
+    for (const languages of [['en-US'], ['zh-CN']]) {
+      const { tab } = await open(page + knownQuery, { width: 390, height: 844, languages });
+      const widths = await tab.evaluate(() => ({ page: document.documentElement.scrollWidth,
+        tables: Math.max(...[...document.querySelectorAll('table')].map((t) => t.getBoundingClientRect().right)) }));
+      assert.ok(widths.page <= 390 && widths.tables <= 390, `${languages}: ${JSON.stringify(widths)}`);
+      if (languages[0] === 'en-US') await tab.screenshot({ path: join(outDir, 'report_page_390.png'), fullPage: true });
+      await tab.close();
+    }
+  });
+
   await check('a known result shows its values', async () => {
     const { tab, errors } = await open(page + knownQuery);
     assert.equal(await text(tab, '#outcome'), 'The left ear did not pass: please see a hearing specialist.');

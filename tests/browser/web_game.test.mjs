@@ -53,7 +53,7 @@ const origin = `http://127.0.0.1:${server.address().port}/`;
 
 // A tone's peak from the tone table: level + reference threshold - full
 // scale, and the master gain that the headphones' calibration set.
-const table = readFileSync(join(sources, 'content', 'data', 'calibrated_tone_levels.inc'), 'utf8');
+const table = readFileSync(join(sources, 'assets', 'data', 'calibrated_tone_levels.inc'), 'utf8');
 const fullScale = Number(/^TONE_FULL_SCALE_SPL\(([-\d.]+)\)/m.exec(table)[1]);
 const expectedPeakDbfs = (tone, masterDb) => {
   const reference = new RegExp(`^TONE_REFERENCE_THRESHOLD\\(${tone.frequencyHz},\\s*([-\\d.]+)\\)`, 'm');
@@ -124,7 +124,7 @@ async function open(query = '', options = {}) {
     if (m.type() === 'error') errors.push(m.text());
   });
   await tab.goto(origin + query, { waitUntil: 'load' });
-  await tab.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
+  await tab.waitForSelector('body[data-ready]', { timeout: 15000 });
   await waitFrames(tab, 5);
   return { tab, errors, log };
 }
@@ -355,7 +355,7 @@ try {
     await report.close();
     assert.ok(await tab.evaluate(() => hgTest.saved()));
     await tab.reload({ waitUntil: 'load' });
-    await tab.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
+    await tab.waitForSelector('body[data-ready]', { timeout: 15000 });
     assert.equal((await state(tab)).archived, 1);
     assert.deepEqual(errors, []);
     await tab.close();
@@ -447,7 +447,7 @@ try {
     figure(`a save is in IndexedDB ${durable.ms.toFixed(1)} ms after the store returned (the frame's end, then the write-back)`);
     assert.equal(await tab.$eval('body', (b) => b.dataset.storage), 'saved');
     await tab.reload({ waitUntil: 'load' });
-    await tab.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
+    await tab.waitForSelector('body[data-ready]', { timeout: 15000 });
     assert.equal(await tab.evaluate(() => hgTest.load()), value);
     assert.deepEqual(errors, []);
     await tab.close();

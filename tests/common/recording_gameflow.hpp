@@ -39,7 +39,9 @@ class RecordingGameflow : public game::GameflowState {
   void setTlGender(const std::string&) override { calls.push_back("setTlGender"); }
   void DebugLog(const std::string& text) override { debugLines.push_back(text); }
   void launchWave(int32_t waveNum) override { launchedWaves.push_back(waveNum); }
-  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t index) const override {
+  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(
+      assets::VoiceLine line) const override {
+    const auto index = static_cast<int>(line);
     if (index < 0 || static_cast<std::size_t>(index) >= voiceLines.size()) return nullptr;
     return voiceLines[static_cast<std::size_t>(index)];
   }

@@ -20,7 +20,7 @@ TEST_F(FaultTest, AThrowingHookDoesNotStopTheGame) {
   scene().CreateObject("Broken")->AddComponent<Faulty>();
   StartRound(0, 0);
   EXPECT_NO_THROW(h.RunFor(3));
-  EXPECT_TRUE(flow().playTone) << "the tone loop went on";
+  EXPECT_TRUE(Sounding()) << "the tone loop went on";
   bool named = false;
   for (const auto& line : console.Lines()) {
     if (line.level == platform::LogLevel::Error && line.text.find("Broken") != std::string::npos &&

@@ -74,7 +74,7 @@ TEST_F(RoundEndTest, TheLastRoundEndsInScoringWithTheResultsStoredOnceMore) {
   EXPECT_TRUE(flow().updatedResults);
   EXPECT_TRUE(flow().fireworks->activeSelf());
   EXPECT_EQ(h.app.store().Load<std::string>("orvSettings.txt?tag=sessionLog"),
-            game::GameflowState::toneList->SessionLog());
+            flow().toneList->SessionLog());
   EXPECT_EQ(results::ArchiveResults::ResultsArchiveCount(h.app.store()), 1);
   EXPECT_EQ(h.clipboard().GetText(), flow().resultsHistory);
 }

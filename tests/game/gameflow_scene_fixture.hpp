@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "assets/calibrated_tones.hpp"
+#include "assets/voice_line.hpp"
 #include "common/headless_app.hpp"
 #include "game/gameflow.hpp"
 #include "game/minimal_scene.hpp"
@@ -23,6 +25,9 @@ namespace gameflow_testing {
 /// Voice line i lasts 1 + i / 100 seconds, so a line is known by its length.
 inline float VoiceLineSeconds(int index) {
   return 1.0f + static_cast<float>(index) / 100.0f;
+}
+inline float VoiceLineSeconds(assets::VoiceLine line) {
+  return VoiceLineSeconds(static_cast<int>(line));
 }
 
 inline game::MinimalSceneClips FixtureClips() {
@@ -80,13 +85,15 @@ class GameScene {
     flow().currentRound = round;
     flow().goNextRound();
   }
+  /// Whether the round's current tone plays and waits for its answer.
+  bool Sounding() { return flow().toneLoopState == game::ToneLoopState::sounding; }
   /// Runs until the round's current tone has started.
   bool RunUntilToneStarts() {
-    return RunUntil([this] { return flow().playTone; }, 30);
+    return RunUntil([this] { return Sounding(); }, 30);
   }
   [[nodiscard]] std::size_t LogEntries(ORVHearingHelpers::LogItemName name) const {
     std::size_t n = 0;
-    for (const auto& item : game::GameflowState::toneList->ListLog.Items()) {
+    for (const auto& item : built.flow->toneList->ListLog.Items()) {
       if (item->Name() == name) ++n;
     }
     return n;
@@ -98,13 +105,16 @@ class GameScene {
     }
     return n;
   }
-  /// Which voice line a clip is (by its length), or -1.
-  static int VoiceLine(const std::shared_ptr<const platform::AudioClip>& clip) {
-    if (!clip) return -1;
+  /// Which voice line a clip is (by its length); none for another clip.
+  static std::optional<assets::VoiceLine> SpokenLine(
+      const std::shared_ptr<const platform::AudioClip>& clip) {
+    if (!clip) return std::nullopt;
     for (int i = 0; i < game::VOClips::kClipCount; ++i) {
-      if (std::abs(clip->Length() - VoiceLineSeconds(i)) < 0.001f) return i;
+      if (std::abs(clip->Length() - VoiceLineSeconds(i)) < 0.001f) {
+        return static_cast<assets::VoiceLine>(i);
+      }
     }
-    return -1;
+    return std::nullopt;
   }
 
   testing_support::HeadlessApp h;

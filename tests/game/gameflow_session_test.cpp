@@ -35,9 +35,9 @@ TEST_F(SessionTest, ModesUseTheirDefaultsAndTheirListType) {
     EXPECT_EQ(t.flow().makeFreqList(), c.freqs);
     EXPECT_EQ(t.flow().makeVolLevelList(), (std::vector<int>{20, 30, 40, 50}));
     // The list of the mode's kind comes with the end of round 1's tutorial.
-    EXPECT_EQ(game::GameflowState::toneList->MyToneListType, Type::StaticRandomList);
+    EXPECT_EQ(t.flow().toneList->MyToneListType, Type::StaticRandomList);
     t.flow().resetGame();
-    EXPECT_EQ(game::GameflowState::toneList->MyToneListType, c.listAfterTutorial);
+    EXPECT_EQ(t.flow().toneList->MyToneListType, c.listAfterTutorial);
     EXPECT_EQ(t.flow().gameState, gamestate::game);
   }
 }
@@ -50,7 +50,7 @@ TEST_F(SessionTest, LaunchWaveZeroAlwaysRunsTheTutorial) {
   flow().goLevelSelect();
   flow().launchWave(2);
   EXPECT_EQ(flow().gameState, gamestate::game);
-  EXPECT_EQ(game::GameflowState::toneList->CurrentRound, 2);
+  EXPECT_EQ(flow().toneList->CurrentRound, 2);
 }
 
 TEST_F(SessionTest, MetadataFromAnInputFieldIsCleanedAndCut) {
@@ -101,7 +101,7 @@ TEST_F(SessionTest, AgeReachesTheSessionLog) {
   typedLater.flow().setClassicMode();
   typedLater.flow().setTlAge("7");
   typedLater.flow().updateResults();
-  EXPECT_EQ(game::GameflowState::toneList->Age, 7);
+  EXPECT_EQ(typedLater.flow().toneList->Age, 7);
   EXPECT_NE(typedLater.flow().sessionLog.find(age7InSummary), std::string::npos);
 }
 

@@ -1,4 +1,5 @@
 // Start-up, the title screen and the first visit of the mode selection.
+#include "game/spin.hpp"
 #include "gameflow_scene_fixture.hpp"
 #include "platform/store/store.hpp"
 
@@ -11,8 +12,8 @@ class TitleTest : public GameSceneTest {};
 
 TEST_F(TitleTest, StartUpEndsOnTheTitleScreenWithAnUnconfiguredClassicList) {
   EXPECT_EQ(flow().gameState, gamestate::titleScreen);
-  ASSERT_TRUE(game::GameflowState::toneList);
-  EXPECT_EQ(game::GameflowState::toneList->MyToneListType,
+  ASSERT_TRUE(flow().toneList);
+  EXPECT_EQ(flow().toneList->MyToneListType,
             ORVHearingHelpers::ORVAudioToneList::ToneListType::StaticRandomList);
   EXPECT_EQ(flow().roundScores.size(), static_cast<std::size_t>(flow().numRounds));
   EXPECT_FALSE(flow().net->activeSelf());
@@ -37,6 +38,35 @@ TEST_F(TitleTest, LeavesOnATouchOrAfterFifteenSeconds) {
     EXPECT_FALSE(fresh.flow().titleCam->activeSelf());
     EXPECT_TRUE(fresh.flow().gameCam->activeSelf());
   }
+}
+
+// The canoe camera's spin, found at start-up, turns it in the tutorial and
+// in play only.
+TEST_F(TitleTest, TheCanoeCameraTurnsInTheTutorialAndInPlayOnly) {
+  auto* spin = flow().canoeCam->GetComponent<game::Spin>();
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(flow().canoeCamMove, spin);
+  EXPECT_FALSE(spin->enabled());
+  Touch();  // leaves the title: the canoe camera is shown
+  ASSERT_TRUE(flow().canoeCam->activeSelf());
+  flow().setClassicMode();
+  h.RunFrames(2);
+  EXPECT_EQ(flow().gameState, gamestate::levelSelect);
+  EXPECT_FALSE(spin->enabled());
+
+  flow().launchWave(0);
+  const float before = flow().canoeCam->rotation().y;
+  h.RunFor(1.0);
+  EXPECT_EQ(flow().gameState, gamestate::intro);
+  EXPECT_TRUE(spin->enabled());
+  EXPECT_NE(flow().canoeCam->rotation().y, before) << "it turns";
+
+  flow().resetGame();
+  h.RunFrames(2);
+  EXPECT_EQ(flow().gameState, gamestate::game);
+  EXPECT_TRUE(spin->enabled());
+  flow().roundFinished();
+  EXPECT_FALSE(spin->enabled());
 }
 
 TEST_F(TitleTest, FirstRunAsksForHeadphonesOnceAndStoresTheCalibration) {

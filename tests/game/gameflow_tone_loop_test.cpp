@@ -3,8 +3,10 @@
 #include <set>
 
 #include "game/multiplier.hpp"
+#include "game/net_trigger_catch.hpp"
 #include "game/round_x.hpp"
 #include "game/test_tones.hpp"
+#include "game/vo_clips.hpp"
 #include "gameflow_scene_fixture.hpp"
 #include "platform/core/console.hpp"
 #include "platform/scene/renderers.hpp"
@@ -12,6 +14,7 @@
 namespace {
 
 using game::gamestate;
+using game::ToneLoopState;
 using gameflow_testing::GameSceneTest;
 using ORVHearingHelpers::LogItemName;
 
@@ -39,7 +42,7 @@ TEST_F(ToneLoopTest, EachToneSoundsItsClipInItsEar) {
                              ORVHearingHelpers::to_string(tone.Ear);
     const auto lines = console.Texts(platform::LogLevel::Info);
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
-    ASSERT_TRUE(RunUntil([&] { return !flow().playTone; }, 10));
+    ASSERT_TRUE(RunUntil([&] { return !Sounding(); }, 10));
   }
   EXPECT_EQ(ears.size(), 2u) << "both ears within twelve tones";
 }
@@ -77,7 +80,7 @@ TEST_F(ToneLoopTest, ATouchCountsAtItsOwnTimeNotItsFrames) {
   const std::size_t before = LogEntries(LogItemName::LogTouch);
   h.RunFrames(1);
   ASSERT_EQ(LogEntries(LogItemName::LogTouch), before + 1);
-  const auto& logged = game::GameflowState::toneList->ListLog.Items().back();
+  const auto& logged = flow().toneList->ListLog.Items().back();
   ASSERT_EQ(logged->Name(), LogItemName::LogTouch);
   const auto* at = logged->Value().GetORVValue().As<ORVUtilities::DateTime>();
   ASSERT_NE(at, nullptr);
@@ -116,17 +119,66 @@ TEST_F(ToneLoopTest, JarScoringHalfASecondAfterTheSwipe) {
 TEST_F(ToneLoopTest, EarlyTouchSpeaksAndWaitsAgainForTheSameTone) {
   StartRound(0, 0);
   h.RunFrames(2);  // released, waiting
-  ASSERT_FALSE(flow().playTone);
+  ASSERT_EQ(flow().toneLoopState, ToneLoopState::waiting);
   const auto pending = flow().tone;
   ASSERT_TRUE(pending);
   Touch();
-  const int line = VoiceLine(flow().voAudio->Clip());
-  EXPECT_TRUE(std::set<int>({6, 12, 20, 21, 27}).count(line)) << line;
-  EXPECT_FLOAT_EQ(flow().voDur, gameflow_testing::VoiceLineSeconds(line));
+  const auto line = SpokenLine(flow().voAudio->Clip());
+  ASSERT_TRUE(line);
+  EXPECT_NE(std::find(game::kEarlyTouchLines.begin(), game::kEarlyTouchLines.end(), *line),
+            game::kEarlyTouchLines.end())
+      << assets::to_string(*line);
+  EXPECT_FLOAT_EQ(flow().voDur, gameflow_testing::VoiceLineSeconds(*line));
   const double touchedAt = now();
   ASSERT_TRUE(RunUntilToneStarts());
   EXPECT_EQ(flow().tone, pending) << "no tone is skipped";
   EXPECT_GE(now() - touchedAt, flow().voDur + flow().toneIntervalLowLimit - 1.0 / 30);
+}
+
+// A touch in the last frames of the wait, just before the tone would start
+// (or in the very frame it would), is early too: an early-touch line, and a
+// new random wait from the touch, after that line, for the same tone.
+TEST_F(ToneLoopTest, ALateEarlyTouchRestartsTheRandomWait) {
+  constexpr double kFrame = 1.0 / 60;
+  for (const int framesBefore : {1, 0}) {
+    SCOPED_TRACE(framesBefore);
+    gameflow_testing::GameScene t;
+    t.StartRound(0, 0);
+    t.flow().toneIntervalLowLimit = 1.0f;
+    t.flow().toneIntervalHighLimit = 2.5f;
+    t.h.RunFrames(1);  // the release and the first random wait
+    ASSERT_EQ(t.flow().toneLoopState, ToneLoopState::waiting);
+    const auto pending = t.flow().tone;
+    ASSERT_TRUE(pending);
+    const double due = t.flow().timer + t.flow().randomTime + t.flow().voDur;
+    while (t.now() + kFrame * (framesBefore + 1) <= due) t.h.RunFrames(1);
+    ASSERT_EQ(t.flow().toneLoopState, ToneLoopState::waiting);
+
+    t.Touch();
+    const double touchedAt = t.now();
+    EXPECT_EQ(t.flow().toneLoopState, ToneLoopState::waiting) << "the tone did not start";
+    EXPECT_FALSE(t.flow().toneAudio->IsPlaying());
+    EXPECT_EQ(t.LogEntries(LogItemName::LogTouch), 1u);
+    EXPECT_EQ(t.LogEntries(LogItemName::LogCurrentTonePlay), 0u);
+    const auto line = t.SpokenLine(t.flow().voAudio->Clip());
+    ASSERT_TRUE(line);
+    EXPECT_NE(std::find(game::kEarlyTouchLines.begin(), game::kEarlyTouchLines.end(), *line),
+              game::kEarlyTouchLines.end())
+        << assets::to_string(*line);
+    EXPECT_FLOAT_EQ(t.flow().voDur, gameflow_testing::VoiceLineSeconds(*line));
+    // The wait starts again at the touch, with a new draw from the limits.
+    EXPECT_EQ(t.flow().timer, touchedAt);
+    EXPECT_GE(t.flow().randomTime, 1.0f);
+    EXPECT_LE(t.flow().randomTime, 2.5f);
+    EXPECT_FALSE(t.flow().netScript->canCatch);
+
+    const double restartedDue = touchedAt + t.flow().randomTime + t.flow().voDur;
+    ASSERT_TRUE(t.RunUntilToneStarts());
+    EXPECT_EQ(t.flow().tone, pending) << "no tone is skipped";
+    EXPECT_GT(t.now(), restartedDue);
+    EXPECT_LE(t.now(), restartedDue + kFrame + 1e-9) << "in the first frame past the new wait";
+    EXPECT_EQ(t.LogEntries(LogItemName::LogCurrentTonePlay), 1u);
+  }
 }
 
 TEST_F(ToneLoopTest, TooSlowVoiceThreeTimesInTheFirstRoundOnly) {
@@ -141,7 +193,7 @@ TEST_F(ToneLoopTest, TooSlowVoiceThreeTimesInTheFirstRoundOnly) {
     int misses = 0;
     while (misses < 5) {
       ASSERT_TRUE(t.RunUntilToneStarts());
-      ASSERT_TRUE(t.RunUntil([&] { return t.flow().tooSlow; }, 5));
+      ASSERT_TRUE(t.RunUntil([&] { return t.flow().toneLoopState == ToneLoopState::tooSlow; }, 5));
       ++misses;
     }
     EXPECT_EQ(t.flow().tooSlowCounter, c.spoken) << c.round;
@@ -159,10 +211,10 @@ TEST_F(ToneLoopTest, BannerOnTheRoundsFirstToneOnly) {
     for (platform::GameObject* o : scene().roots()) {
       if (o->GetComponent<game::RoundX>()) banners.insert(o->id());
     }
-    if (flow().playTone) {
+    if (Sounding()) {
       if (tones == 0) firstCounter = flow().remainingText->text;
       ++tones;
-      ASSERT_TRUE(RunUntil([&] { return !flow().playTone; }, 10));
+      ASSERT_TRUE(RunUntil([&] { return !Sounding(); }, 10));
     }
   }
   EXPECT_EQ(banners.size(), 1u);

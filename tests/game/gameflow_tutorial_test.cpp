@@ -49,15 +49,15 @@ TEST_F(TutorialTest, TimelineCatchesAndRoundOne) {
     h.RunFor(0.1);
     EXPECT_TRUE(s.done()) << s.what;
   }
-  EXPECT_EQ(VoiceLine(flow().voAudio->Clip()), 1);
+  EXPECT_EQ(SpokenLine(flow().voAudio->Clip()), assets::VoiceLine::tutorialSecondPart);
 
   ASSERT_TRUE(CatchTheBug(gamestate::introPart2));
-  EXPECT_EQ(VoiceLine(flow().voAudio->Clip()), 3);
+  EXPECT_EQ(SpokenLine(flow().voAudio->Clip()), assets::VoiceLine::firstTutorialCatch);
   EXPECT_FALSE(flow().netScript->canCatch);
   h.RunFor(8.4);
   EXPECT_TRUE(flow().thirdBug && flow().thirdCatch);
   ASSERT_TRUE(CatchTheBug(gamestate::introPart3));
-  EXPECT_EQ(VoiceLine(flow().voAudio->Clip()), 10);
+  EXPECT_EQ(SpokenLine(flow().voAudio->Clip()), assets::VoiceLine::secondTutorialCatch);
   const double caught = now();
   ASSERT_TRUE(RunUntil([&] { return flow().gameState == gamestate::game; }, 12));
   EXPECT_NEAR(now() - caught, 11, 0.05);

@@ -45,10 +45,11 @@ std::shared_ptr<ORVAudioToneList> Played(const std::vector<PlayedTone>& tones) {
 }
 
 // A try of `round` that fails its check; true when the round is kept.
-bool FailedTry(const std::shared_ptr<ORVAudioToneList>& list, int round) {
+bool FailedTry(game::FailedRoundMemory& memory, const std::shared_ptr<ORVAudioToneList>& list,
+               int round) {
   std::string message;
   EXPECT_FALSE(list->ValidateRound(round, message));
-  return game::KeepFailedRound(list, round);
+  return game::KeepFailedRound(memory, list, round);
 }
 
 int Notes(const ORVAudioToneList& list) {
@@ -70,10 +71,11 @@ class FailedRound : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(FailedRound, IsOfferedAgainUntilKept) {
   const FailureCase& c = GetParam();
   auto list = Played(c.tones);
+  game::FailedRoundMemory memory;
   for (int attempt = 1; attempt < c.keptOnTry; ++attempt) {
-    EXPECT_FALSE(FailedTry(list, c.round)) << "try " << attempt;
+    EXPECT_FALSE(FailedTry(memory, list, c.round)) << "try " << attempt;
   }
-  EXPECT_TRUE(FailedTry(list, c.round)) << "try " << c.keptOnTry;
+  EXPECT_TRUE(FailedTry(memory, list, c.round)) << "try " << c.keptOnTry;
   EXPECT_EQ(Notes(*list), 1);
 }
 
@@ -100,12 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FailedRoundOfAChildWhoTouchesNothing, OnlyTheFirstFailedRoundIsOfferedAgain) {
   auto list = Played(std::vector<PlayedTone>(10, kMissed40));
-  EXPECT_FALSE(FailedTry(list, 0));
-  EXPECT_TRUE(FailedTry(list, 0));
-  EXPECT_TRUE(FailedTry(list, 1));
+  game::FailedRoundMemory memory;
+  EXPECT_FALSE(FailedTry(memory, list, 0));
+  EXPECT_TRUE(FailedTry(memory, list, 0));
+  EXPECT_TRUE(FailedTry(memory, list, 1));
   // A new session starts afresh.
   auto next = Played(std::vector<PlayedTone>(10, kMissed40));
-  EXPECT_FALSE(FailedTry(next, 0));
+  EXPECT_FALSE(FailedTry(memory, next, 0));
 }
 
 // A child who hears none of the tones through the game: every round is

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/headless_app.hpp"
-#include "flow_state/gameflow_state.hpp"
+#include "flow_state/find_gameflow.hpp"
 #include "game_sim/headless_play.hpp"
 #include "platform/core/console.hpp"
 #include "platform/scene/scene.hpp"
@@ -41,7 +41,7 @@ TEST(Soak, TestsInOneAppAreAllArchivedAndExportedExactly) {
     ASSERT_TRUE(h.app.Frame());
     ASSERT_EQ(child->problem(), "");
     if (child->tests().size() > logs.size()) {
-      logs.push_back(game::GameflowState::toneList->SessionLog());
+      logs.push_back(game::FindGameflow(h.app.scene())->toneList->SessionLog());
     }
   }
   ASSERT_EQ(logs.size(), static_cast<std::size_t>(kTests));

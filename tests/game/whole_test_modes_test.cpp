@@ -41,7 +41,7 @@ TEST_P(WholeTest, ResultsMatchTheChildsTrueThresholdsAndAreStored) {
   options.method = c.method;
   options.profile = simulation::ProfileFromThresholds(kChild);
   options.seed = 7;
-  options.age = 7;
+  options.tester.age = 7;
   const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(h.app, options);
   ASSERT_EQ(outcome.problem, "");
   ASSERT_EQ(outcome.tests.size(), 1u);

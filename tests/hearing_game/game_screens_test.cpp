@@ -241,10 +241,10 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Flow().resetAndLevelSelect();
   Run(0.3);
   // The results of a whole test, played by a simulated child on a headless
-  // copy of the game (the tone list is the flow's, process-wide).
+  // copy of the game, handed to this game's flow.
   const screen_test::PlayedTest played = screen_test::PlayQuickTest();
   ASSERT_NE(played.list, nullptr);
-  game::GameflowState::toneList = played.list;
+  Flow().toneList = played.list;
   Flow().resultsHistory = played.resultsHistory;
   Flow().curResultsScreen = game::ResultScreenOptions::original;
   Menus().showHearingResultsHistoryMenu();

@@ -258,7 +258,7 @@ class MenuLayout : public ::testing::Test {
       Press(menus.hamburgerGO, "MenuButton");
     }
     menus.showHamburger();
-    game::GameflowState::toneList = played_.list;
+    flow.toneList = played_.list;
     flow.resultsHistory = played_.resultsHistory;
     flow.curResultsScreen = game::ResultScreenOptions::original;
     menus.showHearingResultsHistoryMenu();

@@ -158,7 +158,7 @@ TEST(RoundRecording, VoicesAndEachToneInItsEarAtItsCalibratedLevel) {
   options.profile = simulation::ProfileFromThresholds(
       "L500=15,L1000=15,L2000=15,L4000=15,L6000=15,L8000=15,"
       "R500=15,R1000=15,R2000=15,R4000=15,R6000=15,R8000=15");
-  options.age = 7;
+  options.tester.age = 7;
   options.screenerPause = 0.3;
   app->scene().CreateObject("SimulatedChild")->AddComponent<game_sim::SimulatedChild>(options);
   auto& flow = *app->scene().Find("GameFlow")->GetComponent<game::Gameflow>();

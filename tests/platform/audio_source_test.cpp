@@ -191,6 +191,35 @@ TEST_F(AudioSourceTest, VolumeScalesAndStereoClipsKeepTheirChannels) {
   EXPECT_EQ(out[1], 0.0f);
 }
 
+// A volume change ramps while the source plays; a source that went silent
+// halfway through such a ramp starts its next clip at its volume, not at the
+// ramp's last step (a test tone's first milliseconds would be off level).
+TEST_F(AudioSourceTest, ASilentSourcePlayedAgainStartsAtItsVolume) {
+  const auto ramp = static_cast<std::size_t>(
+      std::lround(platform::DefaultMixerConfig().gainRampSeconds * mixer.SampleRate()));
+  ASSERT_GT(ramp, 4u);
+  source.SetClip(Constant(0.5f, ramp * 4));
+  source.Play();
+  (void)Render(mixer, 8);
+  source.SetVolume(0.25f);
+  (void)Render(mixer, ramp / 2);  // halfway down
+  source.Stop();
+
+  for (const bool oneShot : {false, true}) {
+    SCOPED_TRACE(oneShot ? "PlayOneShot" : "Play");
+    if (oneShot) {
+      source.PlayOneShot(Constant(0.5f, ramp * 4), 1.0f);
+    } else {
+      source.Play();
+    }
+    const std::vector<float> first = Render(mixer, ramp);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      ASSERT_FLOAT_EQ(first[i], 0.125f) << "sample " << i;
+    }
+    source.Stop();
+  }
+}
+
 TEST_F(AudioSourceTest, CallerMistakesAreRefusedWithAWarning) {
   platform::ConsoleCapture console;
   source.Play();  // no clip

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -83,6 +84,28 @@ TEST_F(HearingArchiveCli, ANormalArchive) {
   const ProgramRun deleted = Invoke("delete --yes");
   EXPECT_EQ(deleted.status, 0) << deleted.output;
   EXPECT_EQ(Invoke("count").output, "0\n");
+}
+
+// The game logs 0 for an age the screener did not type, a tone list never
+// given one logs the smallest int: both are an age not entered.
+TEST_F(HearingArchiveCli, EveryFormOfAnAgeNotEnteredIsListedAsSuch) {
+  {
+    platform::SaveStore store(Data());
+    int minute = 0;
+    for (int age : {0, -1, std::numeric_limits<int>::min(), 5}) {
+      EXPECT_TRUE(ArchiveResults::ResultsArchiveAdd(
+          store, *PlayedSession(At(9, minute += 5), "pupil" + std::to_string(age), age)));
+    }
+  }
+  const ProgramRun list = Invoke("list");
+  ASSERT_EQ(list.status, 0) << list.output;
+  std::istringstream lines(list.output);
+  std::string line;
+  for (const char* expected :
+       {"  age not entered  ", "  age not entered  ", "  age not entered  ", "  age 5  "}) {
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_NE(line.find(expected), std::string::npos) << line;
+  }
 }
 
 TEST_F(HearingArchiveCli, ADamagedArchiveListsWhatIsWrongAndTheRest) {

@@ -45,6 +45,7 @@ TEST(ArchiveKeys, AtLeastFourDigits) {
   EXPECT_EQ(ArchiveResults::mkLogKey(9999), "ORVArchiveEntry-9999");
   EXPECT_EQ(ArchiveResults::mkLogKey(10000), "ORVArchiveEntry-10000");
   EXPECT_EQ(ArchiveResults::mkLogKey(12345), "ORVArchiveEntry-12345");
+  EXPECT_EQ(ArchiveResults::mkSessionGuidKey(37), "SessionGUID-0037");
   EXPECT_EQ(ArchiveResults::mkStorePath("orvResultsArchive.txt", "Guid"),
             "orvResultsArchive.txt?tag=Guid");
   EXPECT_EQ(ArchiveResults::dashes, std::string(27, '='));
@@ -92,6 +93,10 @@ TEST_F(Archive, AFileWrittenBeforeKeepsItsEntriesAndRecognisesItsLastSession) {
   ASSERT_EQ(ArchiveResults::ResultsArchiveCount(store), 2);
   EXPECT_NE(Entry(0).find("\"Value\": \"" + sessionA + "\""), std::string::npos);
   EXPECT_NE(Entry(1).find("\"Value\": \"" + sessionB + "\""), std::string::npos);
+  // Without tags of their own, the entries' logs name their sessions.
+  EXPECT_FALSE(store.Exists(Path(ArchiveResults::mkSessionGuidKey(0))));
+  EXPECT_EQ(ArchiveResults::EntrySessionGuid(store, 0), sessionA);
+  EXPECT_EQ(ArchiveResults::EntrySessionGuid(store, 1), sessionB);
   const auto lastTime = store.Load<ORVUtilities::DateTime>(Path("LastTimeStamp"));
 
   auto again = StartedSession(lastTime, "B, again");
@@ -107,6 +112,28 @@ TEST_F(Archive, AFileWrittenBeforeKeepsItsEntriesAndRecognisesItsLastSession) {
   EXPECT_EQ(NextIndex(), 3);
   EXPECT_EQ(Entry(1), again->SessionLog());
   EXPECT_EQ(Entry(2), other->SessionLog());
+  EXPECT_EQ(store.Load<std::string>(Path(ArchiveResults::mkSessionGuidKey(2))),
+            other->SessionGuid.ToString());
+}
+
+// The session's GUID is kept beside its entry, so that an entry whose log can
+// no longer be read still belongs to its session: the same session archived
+// again replaces it rather than taking a second number.
+TEST_F(Archive, EachEntryKeepsItsSessionGuidBesideIt) {
+  auto session = StartedSession(At(10, 0), "A");
+  auto other = StartedSession(At(11, 0), "B");
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *session));
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *other));
+  EXPECT_EQ(store.Load<std::string>(Path(ArchiveResults::mkSessionGuidKey(0))),
+            session->SessionGuid.ToString());
+  EXPECT_EQ(ArchiveResults::EntrySessionGuid(store, 1), other->SessionGuid.ToString());
+
+  store.Save(Path(ArchiveResults::mkLogKey(0)), std::string("not a session log"));
+  store.Save(Path("NextIndex"), int32_t{0});  // rolled back: the entries decide
+  ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *session));
+  EXPECT_EQ(Entry(0), session->SessionLog());
+  EXPECT_EQ(Entry(1), other->SessionLog());
+  EXPECT_EQ(NextIndex(), 2) << "the entry past the session's own stays counted";
 }
 
 TEST_F(Archive, TwoSessionsTwoEntries) {

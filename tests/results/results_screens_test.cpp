@@ -58,9 +58,8 @@ class ResultsScreensTest : public ::testing::Test {
   void SetUp() override {
     h.RunFrames(1);
     flow = h.scene().CreateObject("GameFlow")->AddComponent<Flow>();
-    game::GameflowState::toneList = list;
+    flow->toneList = list;
   }
-  void TearDown() override { game::GameflowState::toneList.reset(); }
 
   platform::GameObject* Hidden(const std::string& name) {
     auto* o = h.scene().CreateObject(name);
@@ -215,7 +214,7 @@ TEST_F(ResultsScreensTest, TheResultsButtonShowsOnlyWithResults) {
   auto* holder = Hidden("Holder");
   holder->AddComponent<results::showHearingResultsButton>()->hearingResultsButton = button;
   for (const auto& c : cases) {
-    game::GameflowState::toneList = c.haveList ? list : nullptr;
+    flow->toneList = c.haveList ? list : nullptr;
     list->available = c.available;
     list->throws = c.throws;
     holder->SetActive(true);

@@ -315,7 +315,7 @@ TEST(BuildGame, SwipesCatchesAndRewardsSoundAndSparkle) {
   EXPECT_TRUE(playingOnEffects(reward));
   const auto* vo = h.scene().Find("VO");
   EXPECT_EQ(vo->GetComponent<platform::AudioSourceComponent>()->Clip(),
-            vo->GetComponent<game::VOClips>()->Line(43));
+            vo->GetComponent<game::VOClips>()->Line(assets::VoiceLine::finalRoundSuccess));
 
   // The fireworks: two bursts, the second 1.5 s after the first.
   const auto* fireworks = flow.fireworks->GetComponent<game::FireworksMaster>();

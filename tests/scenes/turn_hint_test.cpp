@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "assets/voice_line.hpp"
 #include "common/headless_app.hpp"
 #include "game/gameflow.hpp"
 #include "game/vo_clips.hpp"
@@ -50,8 +51,8 @@ class TurnHintTest : public ::testing::Test {
   platform::AudioSourceComponent& Voice() {
     return *h.scene().Find("TurnHint")->GetComponent<platform::AudioSourceComponent>();
   }
-  std::shared_ptr<const platform::AudioClip> Line(int index) {
-    return h.scene().Find("VO")->GetComponent<game::VOClips>()->Line(index);
+  std::shared_ptr<const platform::AudioClip> Line(assets::VoiceLine line) {
+    return h.scene().Find("VO")->GetComponent<game::VOClips>()->Line(line);
   }
 
   // From the opening screen to the round selection, upright all the way.
@@ -90,7 +91,7 @@ TEST_F(TurnHintTest, TheChildsPartWaitsUprightAndGoesOnSideways) {
   EXPECT_TRUE(h.app.gameHeld());
   EXPECT_TRUE(Says(h, "Turn the screen on its side to play!"));
   EXPECT_TRUE(Voice().IsPlaying());
-  EXPECT_EQ(Voice().Clip(), Line(17));
+  EXPECT_EQ(Voice().Clip(), Line(assets::VoiceLine::turnSideways));
   // Nothing the child does counts, and nothing moves on.
   Flow().launchWave(0);
   Frames(2);
@@ -127,7 +128,10 @@ TEST_F(TurnHintTest, InChineseItIsWrittenAndSpokenInChinese) {
   Frames(2);
   EXPECT_TRUE(h.app.gameHeld());
   EXPECT_TRUE(Says(h, "请把屏幕横过来再玩！"));
-  EXPECT_EQ(Voice().Clip(), h.scene().Find("VO")->GetComponent<game::VOClips>()->voClipChinese[17]);
+  EXPECT_EQ(
+      Voice().Clip(),
+      h.scene().Find("VO")->GetComponent<game::VOClips>()->voClipChinese[static_cast<std::size_t>(
+          assets::VoiceLine::turnSideways)]);
 }
 
 }  // namespace

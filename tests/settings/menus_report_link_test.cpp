@@ -76,10 +76,10 @@ TEST(ReportLinkTest, QueryOfAKnownResultMatchesGolden) {
 TEST(ReportLinkTest, AddressIsTheBaseFollowedByTheQuery) {
   testing_support::ScopedTimeZone zone("Asia/Kolkata");
   const auto results = testing_support::KnownMixedResults();
-  ASSERT_TRUE(Menus::SetDetailedReportBaseURL("https://reports.example.org/r/"));
-  EXPECT_EQ(Menus::MkURL(*results),
+  EXPECT_EQ(Menus::MkURL("https://reports.example.org/r/", *results),
             "https://reports.example.org/r/" + Menus::MakeDetailedReportURLFragment(*results));
-  Menus::SetDetailedReportBaseURL(Menus::DefaultDetailedReportBaseURL());
+  EXPECT_EQ(Menus::MkURL(*results),
+            Menus::DefaultDetailedReportBaseURL() + Menus::MakeDetailedReportURLFragment(*results));
 }
 
 TEST(ReportLinkTest, TheShippedPageIsTheDefaultBase) {
@@ -92,7 +92,6 @@ TEST(ReportLinkTest, TheShippedPageIsTheDefaultBase) {
   const std::string base = Menus::DefaultDetailedReportBaseURL();
   EXPECT_EQ(base.rfind("file:///", 0), 0u) << base;
   EXPECT_EQ(base, platform::LocalPageAddress(*page, ""));
-  EXPECT_EQ(Menus::DetailedReportBaseURL(), base);
 }
 
 TEST(ReportLinkTest, OnlyWebAddressesOrTheShippedPageMayBeTheBase) {
@@ -114,8 +113,6 @@ TEST(ReportLinkTest, OnlyWebAddressesOrTheShippedPageMayBeTheBase) {
   for (const auto& c : cases) {
     EXPECT_EQ(Menus::IsAcceptableReportBase(c.address), c.accepted) << c.address;
   }
-  EXPECT_FALSE(Menus::SetDetailedReportBaseURL("file:///etc/passwd"));
-  EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
 }
 
 TEST(ReportLinkTest, TheShippedPageOpensAsALocalPageAndOthersAsWebAddresses) {
@@ -129,10 +126,8 @@ TEST(ReportLinkTest, TheShippedPageOpensAsALocalPageAndOthersAsWebAddresses) {
   EXPECT_EQ(browser.Opened().back(), Menus::MkURL(*results));
   EXPECT_EQ(browser.Opened().back(), Menus::DefaultDetailedReportBaseURL() + query);
 
-  ASSERT_TRUE(Menus::SetDetailedReportBaseURL("https://reports.example.org/"));
-  EXPECT_TRUE(Menus::OpenDetailedReport(browser, *results));
+  EXPECT_TRUE(Menus::OpenDetailedReport(browser, *results, "https://reports.example.org/"));
   EXPECT_EQ(browser.Opened().back(), "https://reports.example.org/" + query);
-  Menus::SetDetailedReportBaseURL(Menus::DefaultDetailedReportBaseURL());
 }
 
 TEST(ReportLinkTest, BaseAddressComesFromTheSettingsFile) {
@@ -143,17 +138,13 @@ TEST(ReportLinkTest, BaseAddressComesFromTheSettingsFile) {
   const std::string shipped = Menus::DefaultDetailedReportBaseURL();
   {
     platform::SaveStore store(folder);
-    Menus::LoadDetailedReportBaseURL(store);  // no such setting yet
-    EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
+    EXPECT_EQ(Menus::LoadDetailedReportBaseURL(store), shipped);  // no such setting yet
     store.Save(tag, "https://school.example.net/hearing/");
-    Menus::LoadDetailedReportBaseURL(store);
-    EXPECT_EQ(Menus::DetailedReportBaseURL(), "https://school.example.net/hearing/");
+    EXPECT_EQ(Menus::LoadDetailedReportBaseURL(store), "https://school.example.net/hearing/");
     store.Save(tag, "file:///home/someone/evil.html");
-    Menus::LoadDetailedReportBaseURL(store);
-    EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
+    EXPECT_EQ(Menus::LoadDetailedReportBaseURL(store), shipped);
     store.Save(tag, 42);  // a value of another type is ignored too
-    Menus::LoadDetailedReportBaseURL(store);
-    EXPECT_EQ(Menus::DetailedReportBaseURL(), shipped);
+    EXPECT_EQ(Menus::LoadDetailedReportBaseURL(store), shipped);
   }
   std::filesystem::remove_all(folder);
 }

@@ -21,15 +21,29 @@
 #include <string>
 #include <vector>
 
+#include "audiometry/tone_list.hpp"
 #include "platform/audio/audio_clip.hpp"
 
 namespace assets {
 
-inline constexpr int kTestToneCount = 35;
-/// Frequencies in the order of the index layout.
-inline constexpr std::array<int, 7> kTestToneFrequenciesHz{8000, 6000, 4000, 3000, 2000, 1000, 500};
+namespace detail {
+template <std::size_t N>
+constexpr std::array<int, N> Reversed(const std::array<int, N>& values) {
+  std::array<int, N> reversed{};
+  for (std::size_t i = 0; i < N; ++i) reversed[i] = values[N - 1 - i];
+  return reversed;
+}
+}  // namespace detail
+
+/// Frequencies in the order of the index layout: the tone list's, loudest
+/// index first.
+inline constexpr auto kTestToneFrequenciesHz =
+    detail::Reversed(ORVHearingHelpers::ORVAudioToneList::FreqAvailable_HZ);
 /// Hearing levels in the order of the index layout.
-inline constexpr std::array<int, 5> kTestToneLevelsDb{60, 50, 40, 30, 20};
+inline constexpr auto kTestToneLevelsDb =
+    detail::Reversed(ORVHearingHelpers::ORVAudioToneList::LevelsAvailable_dB);
+inline constexpr int kTestToneCount =
+    static_cast<int>(kTestToneFrequenciesHz.size() * kTestToneLevelsDb.size());
 
 struct TestTone {
   int frequencyHz = 0;

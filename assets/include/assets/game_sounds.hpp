@@ -38,6 +38,10 @@ struct GameSounds {
 
   /// Every clip, for a clip library; each clip's name is its library name.
   [[nodiscard]] std::vector<Clip> All() const;
+  /// The sounds back from a list in the order of All() (made elsewhere, as
+  /// the browser's sound worker does); throws std::invalid_argument for a
+  /// list of another length.
+  [[nodiscard]] static GameSounds FromAll(const std::vector<Clip>& all);
 };
 
 [[nodiscard]] GameSounds SynthesizeGameSounds(int sampleRate = 48000);

@@ -1,16 +1,16 @@
 // Voice lines: the 44 lines in English and in Mandarin, spoken at build time
-// (assets/voice/lines.tsv) into vo_en_00.wav .. vo_zh_43.wav.
+// (assets/voice/lines.tsv) into vo_en_00.wav .. vo_zh_43.wav; each set is
+// indexed by VoiceLine.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "assets/voice_line.hpp"
 #include "platform/audio/audio_clip.hpp"
 
 namespace assets {
-
-inline constexpr int kVoiceLineCount = 44;
 
 struct VoiceLines {
   std::vector<std::shared_ptr<const platform::AudioClip>> english;

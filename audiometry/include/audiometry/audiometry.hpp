@@ -21,6 +21,7 @@
 #include "audiometry/orv_value.hpp"
 #include "audiometry/property_name.hpp"
 #include "audiometry/results.hpp"
+#include "audiometry/session_info.hpp"
 #include "audiometry/threshold_type.hpp"
 #include "audiometry/tone_list.hpp"
 #include "audiometry/tone_list_dynamic.hpp"

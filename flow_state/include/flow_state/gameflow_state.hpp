@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/calibration_types.hpp"
+#include "assets/voice_line.hpp"
 #include "audiometry/tone_list.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/scene/component.hpp"
@@ -42,9 +43,10 @@ enum class ResultScreenOptions : int32_t { simplified = 0, original = 1 };
 
 class GameflowState : public platform::Component {
  public:
-  /// The tone list of the current session, one for the whole program. The
-  /// result screens, the archive, the about box and the results button read it.
-  static inline std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> toneList;
+  /// The tone list of the current session, replaced whenever a session is
+  /// set up. The flow owns it; the result screens, the archive, the about box
+  /// and the results button read it here, on the flow they found.
+  std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> toneList;
 
   // --- state and mode ------------------------------------------------------
   gamestate gameState = gamestate::titleScreen;
@@ -136,9 +138,10 @@ class GameflowState : public platform::Component {
 
   /// Starts round `waveNum` (0-based) from the round selection screen.
   virtual void launchWave(int32_t waveNum) = 0;
-  /// Voice line `index` of the active voice set (the clips the "VO" object
-  /// uses), or nullptr when there is none.
-  [[nodiscard]] virtual std::shared_ptr<const platform::AudioClip> voClip(int32_t index) const = 0;
+  /// The line of the active voice set (the clips the "VO" object uses), or
+  /// nullptr when there is none.
+  [[nodiscard]] virtual std::shared_ptr<const platform::AudioClip> voClip(
+      assets::VoiceLine line) const = 0;
 
   /// Fills an empty scene reference with the component T of the object named
   /// `SearchName`, and says in the debug log what happened.

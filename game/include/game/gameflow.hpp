@@ -1,14 +1,31 @@
 // Gameflow: the component of scene object "GameFlow" that runs the hearing
 // game. It owns the game's state, the timers of the play and the round
-// scores, and drives the program-wide tone list round by round: the title
+// scores, and drives its tone list (toneList) round by round: the title
 // screen, the three-part tutorial, the tone loop, the count-up of a round's
 // score and the hand-over to the round selection or the results.
 //
 // Its sources are split by concern: gameflow_startup.cpp (start-up, title,
 // mode selection, helpers), gameflow_session.cpp (modes, tone list, resets,
-// metadata), gameflow_tutorial.cpp, gameflow_tone_loop.cpp,
-// gameflow_round_end.cpp (count-up, validation, results) and
+// metadata), gameflow_tutorial.cpp, gameflow_tone_loop.cpp (the tone loop's
+// states, ToneLoopState), gameflow_round_end.cpp (count-up, validation,
+// results), gameflow_round_retry.cpp (what a failed round check keeps) and
 // gameflow_fades.cpp.
+//
+// Limitations. Timing is frame-based: a touch, a tone's start and the end of
+// its response period each fall on the first frame past their time, and the
+// times logged to the tone list are that frame's wall clock, so response
+// times are whole frames (about 17 ms at 60 frames a second): enough for the
+// 1500 ms window, not for finer reaction times. A bug caught while the next
+// tone is still awaited (by a swipe begun in the very frame a praise ended;
+// rare) starts a reaction like any catch, after which new bugs go out and
+// the tone fetched for that wait is never played: a static list leaves it
+// out of its scores, and an adaptive band steps on from its level as if it
+// had sounded, so one answer moves the band twice. A round that follows a
+// missed last tone begins in tooSlow, so a touch before its first tone
+// answers the missed one late instead of drawing an early-touch line.
+// Without a scene object it finds by name at start-up ("VO", "TestTones",
+// "NetTemp", "Lantern", "MenuCanvas") the flow plays on without that part,
+// silently.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +37,7 @@
 #include "audiometry/audio_tone.hpp"
 #include "flow_state/gameflow_state.hpp"
 #include "flow_state/menu_operations.hpp"
+#include "game/gameflow_round_retry.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -33,8 +51,27 @@ class Text;
 namespace game {
 
 class NetTriggerCatch;
+class Spin;
 class TestTones;
 class VOClips;
+
+/// Where the tone loop of a round stands; one tone at a time.
+enum class ToneLoopState : int32_t {
+  /// The tone's bugs are out (or go out in this frame) and its random wait
+  /// runs, after any voice line; a touch is early: a voice line, then a new
+  /// wait for the same tone.
+  waiting,
+  /// The tone plays and its response period runs; a touch answers it
+  /// (clicked) and swipes the net.
+  sounding,
+  /// The response period ran out untouched: the next tone's bugs go out and
+  /// its wait runs, and a touch still answers the missed tone, late.
+  tooSlow,
+  /// A bug was caught: the praise plays out, then the next bugs go out.
+  reacting,
+};
+/// The member's name; the decimal number for a value without one.
+[[nodiscard]] std::string to_string(ToneLoopState state);
 
 class Gameflow : public GameflowState {
  public:
@@ -72,7 +109,7 @@ class Gameflow : public GameflowState {
   platform::GameObject* gameCam = nullptr;
   platform::GameObject* canoeCam = nullptr;
   /// The canoe camera's spin (found on canoeCam at start-up).
-  platform::Component* canoeCamMove = nullptr;
+  Spin* canoeCamMove = nullptr;
   platform::GameObject* touchHandIntroCatch = nullptr;
   platform::Text* remainingText = nullptr;
   platform::Text* scoreText = nullptr;
@@ -87,12 +124,16 @@ class Gameflow : public GameflowState {
   bool vo01 = false, showJar = false, showNet = false, vo02 = false;
   bool firstCatch = false, secondBug = false, thirdBug = false, thirdCatch = false;
 
-  // --- tone loop flags -------------------------------------------------------
+  // --- tone loop -------------------------------------------------------------
+  ToneLoopState toneLoopState = ToneLoopState::waiting;
+  /// The bugs of the awaited tone are out and the tone fetched (waiting and
+  /// tooSlow); false from a tone's end until the next frame releases them.
   bool spawnGameBug = false;
-  bool playTone = false;
-  bool successVOfinished = true;
-  bool tooSlow = false;
+  /// The child touched in the current tone's response period (or, in
+  /// tooSlow, after it).
   bool clicked = false;
+
+  // --- other flags -----------------------------------------------------------
   bool scoreCounted = false;
   bool titleFaded = false;
   bool titleTimeOut = false;
@@ -164,7 +205,8 @@ class Gameflow : public GameflowState {
                                                                            int32_t vol) const;
   void DebugLog(const std::string& text) override;
 
-  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(int32_t index) const override;
+  [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(
+      assets::VoiceLine line) const override;
 
  private:
   // One frame of each state.
@@ -176,17 +218,34 @@ class Gameflow : public GameflowState {
   void ScoreCountStep();
   void ScoringStep();
 
+  // The tone loop: one step per state, after the jar scoring and the score
+  // display that every state has. `touched`: a touch in this frame.
+  void WaitingStep(double now, bool touched);
+  void SoundingStep(double now, bool touched);
+  void TooSlowStep(double now, bool touched);
+  void ReactingStep(double now, bool touched);
+  void ScoreTheJar(double now);
+  void ShowTheScore();
+  /// Releases the awaited tone's bugs and fetches it, unless done; ends the
+  /// round when the tone list has no tone left.
+  void ReleaseBugs(double now);
+  /// Starts the awaited tone once its wait (and any voice line) is over.
+  void StartToneWhenDue(double now);
+  /// A touch that answers the current or the just missed tone.
+  void AnswerTone(double now);
+
   void ConfigureSession();
   /// The next tone of the round; none (and sessionProblem set) when the tone
   /// list cannot give one.
   std::shared_ptr<ORVHearingHelpers::ORVAudioTone> FetchTone();
   /// A test already past its last round (the rounds were made fewer) is over.
   bool EndTestPastItsLastRound();
+  /// A new random wait from now, with the net put away.
   void RestartWait(double now);
   void SetToneListMetaData();
-  /// Plays voice line `index` once over what the voice channel plays; its length.
-  float PlayVoiceOneShot(int index);
-  void PlayVoiceLine(int index);
+  /// Plays the line once over what the voice channel plays; its length.
+  float PlayVoiceOneShot(assets::VoiceLine line);
+  void PlayVoiceLine(assets::VoiceLine line);
   void SetLanternLight(float intensity);
   void SetNetDepth(float z);
   void SetCanoeSpin(bool enabled);
@@ -201,10 +260,11 @@ class Gameflow : public GameflowState {
   /// handlers that listen now.
   void OnBugCaught();
   bool gameBugListening_ = false;
-  /// The test begun by the last resetAndLevelSelect: a round played again
-  /// belongs to it, even on a new tone list.
-  int testNumber_ = NextTestNumber();
-  static int NextTestNumber();
+  /// The test begun by the last resetAndLevelSelect (counted by this flow):
+  /// a round played again belongs to it, even on a new tone list.
+  int testNumber_ = 1;
+  /// The failed tries of the current round of that test.
+  FailedRoundMemory failedRounds_;
   // The state last published outside the game (the browser page shows it).
   std::optional<gamestate> publishedState_;
   bool secondBugListening_ = false;

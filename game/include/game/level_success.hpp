@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "assets/voice_line.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/scene/component.hpp"
 
@@ -29,17 +30,24 @@ class LevelSuccess : public platform::Component {
   GameflowState* gameflow = nullptr;
   /// The audio source of the object "VO".
   platform::AudioSourceComponent* vo = nullptr;
-  /// Voice line numbers.
-  std::array<int, 9> successClips{26, 31, 36, 35, 18, 34, 42, 41, 40};
-  std::array<int, 2> nextLanternClips{39, 38};
-  static constexpr int kFinalSuccessLine = 43;
+  /// The round success lines, one picked at random.
+  std::array<assets::VoiceLine, 9> successClips{
+      assets::VoiceLine::praiseFantastic,   assets::VoiceLine::praiseAmazing,
+      assets::VoiceLine::successBrilliant,  assets::VoiceLine::successRoundComplete,
+      assets::VoiceLine::praiseGreatJob,    assets::VoiceLine::successLanternFilled,
+      assets::VoiceLine::successSoManyBugs, assets::VoiceLine::successAwesomeListening,
+      assets::VoiceLine::successHooray};
+  /// The lines that send the child to the next lantern.
+  std::array<assets::VoiceLine, 2> nextLanternClips{assets::VoiceLine::nextLanternReady,
+                                                    assets::VoiceLine::nextLanternTap};
+  static constexpr assets::VoiceLine kFinalSuccessLine = assets::VoiceLine::finalRoundSuccess;
 
   void Start() override;
   void Update() override;
   void OnDisable() override;
 
  private:
-  void SayLine(int line);
+  void SayLine(assets::VoiceLine line);
   bool started_ = false;
 };
 

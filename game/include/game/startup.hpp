@@ -3,6 +3,8 @@
 // scene (build index 1) at once.
 #pragma once
 
+#include <functional>
+
 #include "platform/scene/component.hpp"
 
 namespace platform {
@@ -17,6 +19,9 @@ class startup : public platform::Component {
   platform::AudioSourceComponent* music = nullptr;
   bool fade = false;
   float volume = 0;
+  /// When set, the switch to the game scene waits after the fade until it
+  /// says yes (the browser's sounds still being made elsewhere).
+  std::function<bool()> readyToLoad;
 
   void Start() override;
   void Update() override;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "audiometry/session_info.hpp"
 #include "audiometry/tone_list.hpp"
 #include "flow_state/gameflow_state.hpp"
 #include "platform/scene/component.hpp"
@@ -49,8 +50,9 @@ struct ChildOptions {
   simulation::Method method = simulation::Method::Classic;
   simulation::ListenerProfile profile;
   uint64_t seed = 1;
-  /// 0: not entered.
-  int age = 0;
+  /// What the screener types for each child: an empty session ID is "sim-"
+  /// and the child's seed, an age not entered is not typed.
+  ORVHearingHelpers::SessionInfo tester;
   /// Tests one after another, each with a new child (seed + k).
   int sessions = 1;
   settings::headphonetype headphones = settings::headphonetype::Other;

@@ -17,6 +17,7 @@
 #include "platform/web/web_backend.hpp"
 
 namespace {
+// Process-wide by nature: the page calls in without a context, and has one device.
 platform::web::WebAudioDevice* playing = nullptr;
 }  // namespace
 

@@ -27,6 +27,7 @@ Backend WebBackend::Boundary() {
   b.browser = &browser;
   b.deviceInfo = &deviceInfo;
   b.fileRoot = fileRoot;
+  b.storeMedium = &WebDataFolderMedium();
   return b;
 }
 

@@ -5,7 +5,7 @@
 // part by more than a second (the system clock was set, or the device slept).
 // The page's "clock" query flag scales the game clock (for tests only, so
 // that a scripted round takes seconds instead of minutes); the wall clock is
-// never scaled.
+// never scaled. While the page is paused the game clock is held.
 #include <emscripten.h>
 
 #include <cmath>
@@ -51,13 +51,24 @@ double WebClock::FrameStart() {
     originUnixMs_ = hg_system_ms() - frameMs_;
   }
   wall_ = WallAt(frameMs_);
-  return (frameMs_ - start_) / 1000.0 * scale_;
+  const double now = held_ ? heldAt_ : frameMs_;
+  return (now - start_) / 1000.0 * scale_;
 }
 
 ORVUtilities::DateTime WebClock::WallAt(double pageMs) const {
   const auto ticks = static_cast<int64_t>(std::llround((originUnixMs_ + pageMs) * 1e4));
   return ORVUtilities::DateTime::FromTicks(ORVUtilities::DateTime::UnixEpochTicks + ticks,
                                            ORVUtilities::DateTimeKind::Utc);
+}
+
+void WebClock::Hold(bool hold) {
+  if (hold == held_) return;
+  const double now = emscripten_get_now();
+  if (hold)
+    heldAt_ = now;
+  else
+    start_ += now - heldAt_;
+  held_ = hold;
 }
 
 }  // namespace platform::web

@@ -13,6 +13,7 @@
 #include "platform/web/web_backend.hpp"
 
 namespace {
+// Process-wide by nature: the page calls in without a context, and has one input.
 platform::web::WebInput* listening = nullptr;
 }  // namespace
 

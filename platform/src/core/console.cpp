@@ -23,6 +23,7 @@ struct ConsoleState {
 };
 
 ConsoleState& State() {
+  // Process-wide by nature, as the standard output and error it writes to.
   static ConsoleState state;
   return state;
 }

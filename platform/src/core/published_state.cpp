@@ -3,6 +3,7 @@
 namespace platform::web {
 
 namespace {
+// Process-wide by nature: the one page the state is published to.
 StatePublisher publisher = nullptr;
 bool published = false;
 }  // namespace

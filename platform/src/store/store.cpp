@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kTagSeparator = "?tag=";
+constexpr std::string_view kTagSeparator = kStoreTagSeparator;
 constexpr std::size_t kMaxFileNameBytes = 200;
 
 void CheckName(std::string_view name, std::string_view what) {
@@ -91,6 +91,8 @@ void WriteText(const std::string& text, std::string_view tag, std::ostream& out)
 }
 
 std::shared_ptr<SaveStore::State> SharedState(const fs::path& folder, StoreOptions options) {
+  // Process-wide by nature: the files and their locks belong to the process,
+  // so every store on one folder in it must share one state (and one lock).
   static std::mutex mutex;
   static std::map<std::pair<fs::path, StoreAccess>, std::weak_ptr<SaveStore::State>> states;
   std::error_code error;

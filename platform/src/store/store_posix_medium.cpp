@@ -356,6 +356,7 @@ class PosixMedium final : public StoreMedium {
 }  // namespace
 
 StoreMedium& PosixStoreMedium() {
+  // It holds no state: the file system is its state.
   static PosixMedium medium;
   return medium;
 }

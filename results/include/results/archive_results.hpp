@@ -7,12 +7,15 @@
 // Archive file tags: "Guid" (text), "NextIndex" (int32, the next entry's
 // number = the number of entries), "LastTimeStamp" (date-time of the session
 // archived last), "ORVArchiveEntry-0000", "-0001", ... (text, one session log
-// each, numbered from 0 without gaps).
+// each, numbered from 0 without gaps), and beside each entry its session's
+// GUID, "SessionGUID-0000", ... (text; archives written before it have none,
+// and then the entry's log names the session).
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +43,7 @@ class ArchiveResults : public platform::Component {
   inline static const std::string ArchivekeyLastTimeStamp = "LastTimeStamp";
   inline static const std::string ArchivekeyArchiveBase = "ORVArchiveEntry-";
   inline static const std::string ArchivekeyGuid = "Guid";
+  inline static const std::string ArchivekeySessionGuidBase = "SessionGUID-";
   /// 27 equals signs.
   inline static const std::string dashes = "===========================";
   /// From this many tests on, the archive screen warns.
@@ -47,8 +51,16 @@ class ArchiveResults : public platform::Component {
 
   /// FN + "?tag=" + tag.
   [[nodiscard]] static std::string mkStorePath(const std::string& FN, const std::string& tag);
+  /// The archive file's key of `tag`.
+  [[nodiscard]] static platform::StoreKey Key(const std::string& tag);
   /// "ORVArchiveEntry-" + cnt with at least four digits (0037, 12345).
   [[nodiscard]] static std::string mkLogKey(int cnt);
+  /// "SessionGUID-" + cnt with at least four digits: entry cnt's session.
+  [[nodiscard]] static std::string mkSessionGuidKey(int cnt);
+  /// The session GUID of entry `cnt`: its own tag, or for an entry of an
+  /// older archive the one its log names; nothing when neither can be read.
+  [[nodiscard]] static std::optional<std::string> EntrySessionGuid(const platform::SaveStore& store,
+                                                                   int cnt);
 
   /// Archives the session log of `TL`. The same session archived again
   /// (same creation time as the last one, and the last entry names no other
@@ -60,6 +72,10 @@ class ArchiveResults : public platform::Component {
   /// it).
   [[nodiscard]] static bool ResultsArchiveAdd(platform::SaveStore& store,
                                               ORVHearingHelpers::ORVAudioToneList& TL);
+  /// The same with the session log already made of `TL` (it is made once per save).
+  [[nodiscard]] static bool ResultsArchiveAdd(platform::SaveStore& store,
+                                              ORVHearingHelpers::ORVAudioToneList& TL,
+                                              const std::string& sessionLog);
   /// "NextIndex", or 0 without one (or a negative one).
   [[nodiscard]] static int ResultsArchiveCount(const platform::SaveStore& store);
   /// The stored identifier, or the all-zero one.

@@ -124,8 +124,9 @@ class ShowResultsSimplified : public platform::Component {
     const std::shared_ptr<ORVHearingHelpers::ORVResults>& results,
     const platform::Localization* words = nullptr);
 
-/// The current tone list's results, or nullptr when there are none or the
-/// query fails.
-[[nodiscard]] std::shared_ptr<ORVHearingHelpers::ORVResults> CurrentResults();
+/// The results of the tone list of `gameflow`, or nullptr when there is no
+/// flow or no results, or the query fails.
+[[nodiscard]] std::shared_ptr<ORVHearingHelpers::ORVResults> CurrentResults(
+    const game::GameflowState* gameflow);
 
 }  // namespace results

@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "assets/game_sounds.hpp"
@@ -27,8 +28,11 @@ struct SceneClips {
   std::shared_future<Clips> testTonesBeingMade;
   assets::VoiceLines voices;
   /// Where the voices come from when they arrive after the start (the
-  /// browser decodes them while the title is up); empty once they are here.
+  /// browser decodes them while the title is up); empty once every line is
+  /// here.
   std::function<std::optional<assets::VoiceLines>()> voicesArriving;
+  /// Told the language the game speaks when it changes (may be empty).
+  std::function<void(const std::string& language)> voicesWanted;
   /// The music and effects, made on a worker thread while the opening title
   /// is already up (their synthesis is the longest part of the start-up), or
   /// deferred where there are no threads (MakeSoundsIfDeferred).
@@ -41,15 +45,28 @@ struct SceneClips {
   [[nodiscard]] bool soundsReady() const {
     return soundsBeingMade.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
+  /// Whether the game scene can be built now: the sounds and test tones
+  /// are made here (the build waits for a thread of ours), or, when they
+  /// arrive from elsewhere, they have arrived.
+  [[nodiscard]] bool gameSoundsReady() const;
+  /// The sounds come from elsewhere (GameOptions::soundsArriving).
+  bool soundsFromElsewhere = false;
   /// Makes deferred sounds and test tones now, on this thread.
   void MakeSoundsIfDeferred() const;
   /// Whether the voices are here; asks voicesArriving once if not.
   bool VoicesHere();
+  /// Takes the lines that have arrived since (the gaps VoicesHere left);
+  /// true once every line is here.
+  bool FillArrivedVoices();
+  /// Whether the tutorial's first line is here (or none will arrive).
+  bool FirstLineHere();
 };
 
 /// The opening title's music starts as soon as it is made (deferred sounds
-/// are made after the title's first frame); a touch goes on once the voices
-/// are here. `clips` must outlive the scene.
+/// are made after the title's first frame); "Tap to start" shows once the
+/// voices are here (some may still have gaps), and the touch goes on to the
+/// game scene once the sounds and the tutorial's first line are.
+/// `clips` must outlive the scene.
 void BuildOpeningScene(platform::Scene& scene, SceneClips& clips);
 game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clips);
 

@@ -9,6 +9,10 @@
 #include "platform/scene/component.hpp"
 #include "platform/ui/ui.hpp"
 
+namespace platform {
+class App;
+}
+
 namespace settings {
 
 class Menus;
@@ -36,12 +40,14 @@ class ChangeHeadphoneText : public platform::Component {
  public:
   platform::Text* headphoneText = nullptr;
   game::GameflowState* gameflow = nullptr;
-  /// The one enabled last (nullptr once it is gone).
-  static inline ChangeHeadphoneText* instance = nullptr;
+  /// The one enabled last in `app` (nullptr once it is gone); the App keeps
+  /// it, so that one game's text never shows another's choice.
+  [[nodiscard]] static ChangeHeadphoneText*& instance(platform::App& app);
 
   void OnEnable() override;
   void OnDestroy() override;
-  static void setHeadphoneText(const std::string& hpName);
+  /// Writes the name into the text of instance(app).
+  static void setHeadphoneText(platform::App& app, const std::string& hpName);
 };
 
 }  // namespace settings

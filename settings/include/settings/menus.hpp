@@ -7,9 +7,11 @@
 // The report link is the report page's address followed by a query built
 // from the results' report parameters: every name and every quoted value
 // escaped byte by byte (UTF-8, lower-case hex, space as "+"). The page's
-// address is the setting "detailedReportBaseURL" of the settings file;
-// without it (or when it holds an address that may not be opened) the link
-// points at the report page that ships with the game:
+// address is given by the caller: LoadDetailedReportBaseURL reads the setting
+// "detailedReportBaseURL" of the settings file (hearing-archive's show --url
+// does); without it (or when it holds an address that may not be opened),
+// and wherever no address is given (the game's screens), the link points at
+// the report page that ships with the game:
 //   desktop  file:// address of report/index.html, found beside the program
 //            (installed: <prefix>/share/hearing-game/report/, built: the
 //            source tree's results/report/)
@@ -181,21 +183,20 @@ class Menus : public game::MenuOperations, public SettingsView {
   /// The query of the report parameters in their order, "?" before the first.
   [[nodiscard]] static std::string MakeDetailedReportURLFragment(
       const ORVHearingHelpers::ORVResults& orvResults);
-  /// The report page's address followed by the query.
+  /// The shipped report page's address followed by the query.
   [[nodiscard]] static std::string MkURL(const ORVHearingHelpers::ORVResults& orvResults);
+  /// `base` followed by the query.
+  [[nodiscard]] static std::string MkURL(const std::string& base,
+                                         const ORVHearingHelpers::ORVResults& orvResults);
 
   /// Escapes a name or a quoted value for the query.
   [[nodiscard]] static std::string EscapeQueryText(const std::string& text);
 
-  /// The address MkURL starts with.
-  [[nodiscard]] static const std::string& DetailedReportBaseURL();
-  /// Takes the address from the settings file when it holds an acceptable
-  /// one (see IsAcceptableReportBase); otherwise the shipped page, with a
-  /// console warning for a refused value.
-  static void LoadDetailedReportBaseURL(const platform::SaveStore& store);
-  /// Sets the address (refused ones fall back to the shipped page); false when
-  /// refused.
-  static bool SetDetailedReportBaseURL(const std::string& address);
+  /// The address the settings file names when it is an acceptable one (see
+  /// IsAcceptableReportBase); otherwise the shipped page, with a console
+  /// warning for a refused value. Whoever opens reports holds the address:
+  /// nothing keeps it for the program.
+  [[nodiscard]] static std::string LoadDetailedReportBaseURL(const platform::SaveStore& store);
 
   /// The shipped page's address: the file:// address of ShippedReportPage()
   /// on the desktop ("report/index.html" when none is found), the same
@@ -208,11 +209,13 @@ class Menus : public game::MenuOperations, public SettingsView {
   /// address; nothing else may start a link that a browser is handed.
   [[nodiscard]] static bool IsAcceptableReportBase(const std::string& address);
 
-  /// Hands the report of `orvResults` to the browser: the shipped page as a
-  /// local page of the game, any other address as a web address (which the
-  /// browser refuses unless it is one). False when nothing was opened.
+  /// Hands the report of `orvResults` on `base` (the shipped page when empty)
+  /// to the browser: the shipped page as a local page of the game, any other
+  /// address as a web address (which the browser refuses unless it is one).
+  /// False when nothing was opened.
   static bool OpenDetailedReport(platform::Browser& browser,
-                                 const ORVHearingHelpers::ORVResults& orvResults);
+                                 const ORVHearingHelpers::ORVResults& orvResults,
+                                 const std::string& base = {});
 
  private:
   [[nodiscard]] SettingsFile File();

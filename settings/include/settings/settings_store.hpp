@@ -13,7 +13,10 @@ namespace settings {
 
 struct SettingsStore {
   inline static const std::string storeFilename = "orvSettings.txt";
-  inline static const std::string keyPartSeperator = "?tag=";
+  inline static const std::string keyPartSeperator{platform::kStoreTagSeparator};
+
+  /// The settings file's key of `tag`.
+  [[nodiscard]] static platform::StoreKey Key(std::string_view tag);
 
   /// "orvSettings.txt?tag=" followed by `tag` (a tag of the file written as text).
   [[nodiscard]] static std::string filenameAndTag(std::string_view tag);

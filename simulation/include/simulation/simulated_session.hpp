@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "audiometry/results.hpp"
+#include "audiometry/session_info.hpp"
 #include "audiometry/tone_list.hpp"
 #include "base/date_time.hpp"
 #include "simulation/listener.hpp"
@@ -18,8 +19,9 @@
 namespace simulation {
 
 struct SessionOptions {
-  /// The child's age as the screener enters it; 0 means not entered.
-  int age = 0;
+  /// What the screener enters (the age; an empty session ID names the session
+  /// "sim-" and the seed).
+  ORVHearingHelpers::SessionInfo child;
   uint64_t seed = 1;
   /// Wall-clock time at which the session starts (local time).
   ORVUtilities::DateTime start =

@@ -61,6 +61,7 @@
 #include <string_view>
 
 #include "platform/store/store_index.hpp"
+#include "platform/store/store_key.hpp"
 #include "platform/store/store_medium.hpp"
 #include "platform/store/store_value.hpp"
 
@@ -138,11 +139,24 @@ class SaveStore {
   template <StoreValueType T>
   [[nodiscard]] T Load(std::string_view path) const;
 
+  // The same, by key.
+  [[nodiscard]] bool Exists(const StoreKey& key) const { return Exists(key.Path()); }
+  template <StoreValueType T>
+  void Save(const StoreKey& key, const T& value) {
+    Save(key.Path(), value);
+  }
+  void Save(const StoreKey& key, const char* text) { Save(key.Path(), std::string(text)); }
+  template <StoreValueType T>
+  [[nodiscard]] T Load(const StoreKey& key) const {
+    return Load<T>(key.Path());
+  }
+
   /// Writes the text under a tagged path to `out`, read from the file in
   /// pieces, so that a text of any size costs no more memory than a piece.
   /// Throws StoreError as Load does, and when `out` fails; nothing is
   /// written when the record is found damaged before it starts.
   void StreamText(std::string_view path, std::ostream& out) const;
+  void StreamText(const StoreKey& key, std::ostream& out) const { StreamText(key.Path(), out); }
 
   /// Every tag of a file (empty when the file does not exist).
   [[nodiscard]] StoreSnapshot LoadSnapshot(std::string_view fileName) const;

@@ -22,7 +22,8 @@
 //                         ScriptProcessor; resumed on the first tap; runs at
 //                         the context's rate (WebAudioSampleRate)
 //   web_storage.cpp       the data folder on IndexedDB (Emscripten's IDBFS at
-//                         /data), written back after every change
+//                         /data), written back after every change by the one
+//                         tab that holds its lock; what goes wrong, said
 //   web_clipboard.cpp     Clipboard: the asynchronous clipboard, with a copy of
 //                         the last text set (the page cannot read it at once)
 //   web_browser.cpp       Browser: http and https addresses in a new tab
@@ -44,6 +45,7 @@
 
 #include "platform/core/backend.hpp"
 #include "platform/core/services.hpp"
+#include "platform/store/store_medium.hpp"
 
 namespace platform::web {
 
@@ -84,9 +86,14 @@ class WebClock : public FrameClock {
   [[nodiscard]] double frameMs() const { return frameMs_; }
   /// The wall clock at a time of the page's clock (an event's timeStamp).
   [[nodiscard]] ORVUtilities::DateTime WallAt(double pageMs) const;
+  /// Holds the game clock still (the page paused) and lets it go on from
+  /// where it stood.
+  void Hold(bool hold);
 
  private:
   double start_;
+  bool held_ = false;
+  double heldAt_ = 0;
   double scale_;
   double originUnixMs_;  // the wall clock at page time 0, ms since 1970
   double frameMs_;
@@ -150,6 +157,16 @@ void MountDataFolder(const std::filesystem::path& folder, std::function<void()> 
 /// Starts writing the data folder back to IndexedDB when it changed; called
 /// at the end of every frame.
 void FlushDataFolder();
+/// The store's medium: POSIX files, refused for writing in a tab that does
+/// not hold the data folder's lock.
+[[nodiscard]] StoreMedium& WebDataFolderMedium();
+/// Whether another tab holds the data folder (this one only reads it).
+[[nodiscard]] bool DataFolderReadOnly();
+/// Why results may not be kept now, for the screener; empty when they are.
+[[nodiscard]] std::string StorageProblem();
+/// Asks the browser to keep the data folder for good (once a page; the
+/// page says when it refuses).
+void AskToKeepTheData();
 
 class WebClipboard : public Clipboard {
  public:
