@@ -48,11 +48,11 @@ bool TestRunning(const game::Gameflow& flow) {
 // have heard it (no sound, or no screen), so it is played again after a new
 // wait, and its first presentation, without touches, is not its answer.
 void PresentTheToneAgain(game::Gameflow& flow) {
-  if (flow.gameState != game::gamestate::game || !flow.playTone || flow.clicked || !flow.tone)
+  if (flow.gameState != game::gamestate::game ||
+      flow.toneLoopState != game::ToneLoopState::sounding || flow.clicked || !flow.tone)
     return;
   if (flow.toneAudio) flow.toneAudio->Stop();
-  flow.playTone = false;
-  flow.tooSlow = false;
+  flow.toneLoopState = game::ToneLoopState::waiting;
   flow.timer = page->time().time;
   flow.DebugLog("The page paused while a tone played: it is played again");
 }
@@ -74,9 +74,9 @@ EMSCRIPTEN_KEEPALIVE void hg_page_pause(int pause) {
 // archived as it stands, an unfinished test.
 EMSCRIPTEN_KEEPALIVE void hg_page_leaving(int closing) {
   game::Gameflow* flow = Flow();
-  if (flow == nullptr || !InARound(*flow) || !game::GameflowState::toneList) return;
+  if (flow == nullptr || !InARound(*flow) || !flow->toneList) return;
   try {
-    auto& list = *game::GameflowState::toneList;
+    auto& list = *flow->toneList;
     if (closing != 0) {
       list.ListLog.Add(ORVHearingHelpers::ORVLogItem(
           ORVHearingHelpers::LogItemName::Debug,
