@@ -64,6 +64,7 @@ void Frame() {
   hearing_web::WatchTheTest();
   hearing_web::WatchTestTones(game->backend.audio.framesRendered());
   hearing_web::WatchLoggedTouches();
+  hearing_web::WatchPresses();
   platform::web::PublishSceneUntilTheGameDoes(game->app->scene().name());
   platform::web::FlushDataFolder();
   hearing_web::NoteFrameCost(emscripten_get_now() - start);

@@ -61,6 +61,19 @@ void AddButtons(const platform::GameObject& object, std::string& json) {
   for (const platform::GameObject* child : object.children()) AddButtons(*child, json);
 }
 
+// The clip the turn-sideways hint is saying, or "".
+std::string HintVoice() {
+  const platform::GameObject* hint = hooked->scene().Find("TurnHint");
+  const auto* voice =
+      hint != nullptr ? hint->GetComponent<platform::AudioSourceComponent>() : nullptr;
+  return voice != nullptr && voice->IsPlaying() && voice->Clip() ? voice->Clip()->Name() : "";
+}
+
+double UnixMs(const ORVUtilities::DateTime& at) {
+  const int64_t ticks = at.ToUniversalTime().Ticks() - ORVUtilities::DateTime::UnixEpochTicks;
+  return static_cast<double>(ticks) / 1e4;
+}
+
 }  // namespace
 
 extern "C" {
@@ -103,7 +116,11 @@ EMSCRIPTEN_KEEPALIVE char* hg_test_state() {
                         !hooked->scene().FindGameObjectsWithTag("Bug").empty()},
       {"archived", results::ArchiveResults::ResultsArchiveCount(hooked->store())},
       {"archiveProblem", flow != nullptr ? flow->archiveProblem : ""},
-      {"masterDb", masterDb}};
+      {"masterDb", masterDb},
+      // The game held (an upright screen asking to be turned) and its clock.
+      {"held", hooked->gameHeld()},
+      {"time", hooked->time().time},
+      {"hintVoice", HintVoice()}};
   text = state.dump();
   return text.data();
 }
@@ -199,6 +216,7 @@ EM_JS(void, hg_test_install, (), {
     firstFrameAt: () => Module.hgFirstFrameAt || 0,
   });
   window.hgTest.touchesLogged = [];
+  window.hgTest.presses = [];
 });
 
 EM_JS(void, hg_test_tone, (double frame, int frequencyHz, int levelDb, int ear), {
@@ -212,6 +230,12 @@ EM_JS(void, hg_test_frame_cost, (double ms), {
   c.worst = Math.max(c.worst, ms);
   // Frame by frame for a benchmark that asked (tests/browser/frame_bench.mjs).
   if (window.hgBench) window.hgBench.costs.push(performance.now(), ms);
+});
+
+// A press the game saw: when it happened and when the frame that took it
+// began, milliseconds since 1970 (UTC).
+EM_JS(void, hg_test_press, (double wallMs, double frameWallMs), {
+  window.hgTest.presses.push({ wall: wallMs, frame: frameWallMs });
 });
 
 // A touch as the session log holds it: milliseconds since 1970 (UTC).
@@ -259,10 +283,15 @@ void WatchLoggedTouches() {
     const ORVHearingHelpers::ORVLogItem& item = *items[touchEntries];
     if (item.Name() != ORVHearingHelpers::LogItemName::LogTouch) continue;
     if (const auto* at = item.Value().GetORVValue().As<ORVUtilities::DateTime>()) {
-      const int64_t ticks = at->ToUniversalTime().Ticks() - ORVUtilities::DateTime::UnixEpochTicks;
-      hg_test_touch_logged(static_cast<double>(ticks) / 1e4);
+      hg_test_touch_logged(UnixMs(*at));
     }
   }
+}
+
+void WatchPresses() {
+  if (hooked == nullptr || !hooked->input().GetPointerDown()) return;
+  hg_test_press(UnixMs(hooked->input().pointerDownAt().wallClock),
+                UnixMs(hooked->time().wallClock));
 }
 
 void NoteFrameCost(double milliseconds) {

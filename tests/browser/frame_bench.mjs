@@ -85,7 +85,7 @@ const cdp = await tab.createCDPSession();
 await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
 progress('loading');
 await tab.goto(origin + `?clock=${clock}`, { waitUntil: 'load' });
-await tab.waitForSelector('body[data-ready="true"]', { timeout: 60000 });
+await tab.waitForSelector('body[data-ready]', { timeout: 60000 });
 
 const state = () => tab.evaluate(() => ({ ...hgTest.state(), at: performance.now() }));
 const controls = () => tab.evaluate(() => hgTest.controls());
@@ -283,7 +283,7 @@ for (let i = 0; i + 1 < recorded.costs.length; i += 2) bucket(partAt(recorded.co
 
 console.log(`frame_bench: ${options.method} test at ${width}x${height} CSS pixels, pixel ratio ${scale} ` +
   `(${width * scale}x${height * scale} canvas pixels), processor ${throttle}x slower, game clock x${clock}: ` +
-  `${roundsDone || 'all'} rounds, ${tones} tones, ${seconds.toFixed(0)} s`);
+  `${marks.filter((m) => m.name.startsWith('round')).length} rounds, ${tones} tones, ${seconds.toFixed(0)} s`);
 console.log('part          frames   median      p99    worst   cost mean  cost p99  (ms)');
 const figures = { options, seconds, tones, parts: {}, touches: {} };
 let missed = [];
