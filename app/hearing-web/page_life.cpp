@@ -44,19 +44,6 @@ bool TestRunning(const game::Gameflow& flow) {
   }
 }
 
-// A tone in its response window when the page paused: the child may not
-// have heard it (no sound, or no screen), so it is played again after a new
-// wait, and its first presentation, without touches, is not its answer.
-void PresentTheToneAgain(game::Gameflow& flow) {
-  if (flow.gameState != game::gamestate::game ||
-      flow.toneLoopState != game::ToneLoopState::sounding || flow.clicked || !flow.tone)
-    return;
-  if (flow.toneAudio) flow.toneAudio->Stop();
-  flow.toneLoopState = game::ToneLoopState::waiting;
-  flow.timer = page->time().time;
-  flow.DebugLog("The page paused while a tone played: it is played again");
-}
-
 }  // namespace
 
 extern "C" {
@@ -66,7 +53,10 @@ EMSCRIPTEN_KEEPALIVE void hg_page_pause(int pause) {
   paused = pause != 0;
   pageClock->Hold(paused);
   if (!paused) {
-    if (game::Gameflow* flow = Flow()) PresentTheToneAgain(*flow);
+    if (game::Gameflow* flow = Flow()) {
+      // The child may not have heard it (no sound, or no screen).
+      flow->PresentToneAgain("The page paused while a tone played: it is played again");
+    }
   }
 }
 

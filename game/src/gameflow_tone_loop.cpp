@@ -163,6 +163,15 @@ void Gameflow::ReactingStep(double now, bool touched) {
   toneLoopState = ToneLoopState::waiting;
 }
 
+void Gameflow::PresentToneAgain(const std::string& why) {
+  if (gameState != gamestate::game || toneLoopState != ToneLoopState::sounding || clicked || !tone)
+    return;
+  if (toneAudio) toneAudio->Stop();
+  toneLoopState = ToneLoopState::waiting;
+  timer = Now();
+  DebugLog(why);
+}
+
 void Gameflow::AnswerTone(double now) {
   if (responseTime == 0) {
     // A touch during the frame that started the tone counts as at its start.

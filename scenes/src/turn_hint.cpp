@@ -47,7 +47,7 @@ double WallSeconds(const platform::Component& c) {
 
 void TurnHint::Update() {
   const platform::GameObject* flowObject = scene().Find("GameFlow");
-  const auto* flow = flowObject != nullptr ? flowObject->GetComponent<game::Gameflow>() : nullptr;
+  auto* flow = flowObject != nullptr ? flowObject->GetComponent<game::Gameflow>() : nullptr;
   const platform::Vector2 screen = app().screenSize();
   const bool upright = screen.y > screen.x;
   const bool wanted = upright && flow != nullptr && ChildsPart(flow->gameState);
@@ -55,7 +55,12 @@ void TurnHint::Update() {
     shown_ = wanted;
     if (view != nullptr) view->SetActive(wanted);
     app().HoldGame(wanted);
-    if (wanted) Speak();
+    if (wanted) {
+      Speak();
+      // Its answer cannot come while the screen is turned.
+      if (flow != nullptr)
+        flow->PresentToneAgain("The screen was upright while a tone played: it is played again");
+    }
   } else if (shown_ && WallSeconds(*this) > spokenAt_ + kSpeakAgainSeconds) {
     Speak();
   }

@@ -6,8 +6,9 @@
 // words under it say what to do in the language shown, the voice says it
 // too (the line turnSideways of the voice set in use; again every 12 s while
 // it stays), and the game is held: its clock stands still and no touch counts,
-// so that no tone plays to a child who cannot answer it. The adults' menus
-// stay usable upright and show no hint.
+// so that no tone plays to a child who cannot answer it (one that was
+// sounding is played again afterwards). The adults' menus stay usable upright
+// and show no hint.
 #pragma once
 
 #include "platform/scene/component.hpp"

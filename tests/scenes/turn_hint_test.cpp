@@ -115,6 +115,25 @@ TEST_F(TurnHintTest, TheChildsPartWaitsUprightAndGoesOnSideways) {
   EXPECT_TRUE(h.app.gameHeld());
 }
 
+TEST_F(TurnHintTest, AToneSoundingWhenTheScreenTurnsUprightIsPlayedAgain) {
+  h.backend.display.Resize(kSideways);
+  IntoTheRoundSelection();
+  Flow().launchWave(1);
+  for (int i = 0; i < 3000 && Flow().toneLoopState != game::ToneLoopState::sounding; ++i) Frames(1);
+  ASSERT_EQ(Flow().toneLoopState, game::ToneLoopState::sounding);
+  const auto tone = Flow().tone;
+  h.backend.display.Resize(kUpright);
+  Frames(2);
+  EXPECT_TRUE(h.app.gameHeld());
+  EXPECT_EQ(Flow().toneLoopState, game::ToneLoopState::waiting);
+  EXPECT_FALSE(Flow().toneAudio->IsPlaying());
+  h.backend.display.Resize(kSideways);
+  for (int i = 0; i < 3000 && Flow().toneLoopState != game::ToneLoopState::sounding; ++i) Frames(1);
+  EXPECT_EQ(Flow().toneLoopState, game::ToneLoopState::sounding);
+  EXPECT_EQ(Flow().tone, tone) << "the same tone again";
+  EXPECT_TRUE(Flow().toneAudio->IsPlaying());
+}
+
 TEST_F(TurnHintTest, InChineseItIsWrittenAndSpokenInChinese) {
   h.backend.display.Resize(kSideways);
   IntoTheRoundSelection();

@@ -204,6 +204,11 @@ class Gameflow : public GameflowState {
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> getTestToneClip(int32_t freq,
                                                                            int32_t vol) const;
   void DebugLog(const std::string& text) override;
+  /// A tone sounding unanswered when the child could not answer it (the
+  /// page paused, the screen to be turned) stops and is played again after a
+  /// new wait; its first presentation, without touches, is not its answer.
+  /// Nothing happens outside that. `why` goes to DebugLog.
+  void PresentToneAgain(const std::string& why);
 
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(
       assets::VoiceLine line) const override;
