@@ -6,7 +6,7 @@
 // frames (median, 99th percentile, worst) and what a frame cost the main
 // thread in the game's own code; then how far the touches the session log
 // holds are from the browser events' own times. Run by hand or by
-// tools/bench-web, never by tools/test (a whole test takes minutes).
+// tools/bench-frames, never by tools/test (a whole test takes minutes).
 //
 //   node frame_bench.mjs [options]
 //     --bundle DIR       the browser bundle (build/web)
