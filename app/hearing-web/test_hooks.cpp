@@ -125,6 +125,19 @@ EMSCRIPTEN_KEEPALIVE char* hg_test_state() {
   return text.data();
 }
 
+// The little a scripted child asks for often, cheaply (no JSON, no store):
+// "gamestate round catchable".
+EMSCRIPTEN_KEEPALIVE const char* hg_test_play() {
+  static std::string text;
+  const game::Gameflow* flow = Flow();
+  const bool catchable = flow != nullptr && flow->netScript != nullptr &&
+                         flow->netScript->canCatch &&
+                         !hooked->scene().FindGameObjectsWithTag("Bug").empty();
+  text = (flow != nullptr ? game::to_string(flow->gameState) : std::string("none")) + " " +
+         std::to_string(flow != nullptr ? flow->currentRound : -1) + " " + (catchable ? "1" : "0");
+  return text.c_str();
+}
+
 // Sets a mixer parameter ("musicVol", in dB), as the settings would.
 EMSCRIPTEN_KEEPALIVE int hg_test_set_mixer(const char* name, float db) {
   return hooked->mixer().SetFloat(name, db) ? 1 : 0;
@@ -169,6 +182,11 @@ EM_JS(void, hg_test_install, (), {
     },
     saved: () => Module.hgStorage ? Module.hgStorage.saved() : Promise.resolve(false),
     state: () => JSON.parse(UTF8ToString(_hg_test_state())),
+    // { gamestate, round, catchable } at a tenth of state()'s cost.
+    play: () => {
+      const [gamestate, round, catchable] = UTF8ToString(_hg_test_play()).split(' ');
+      return { gamestate, round: Number(round), catchable: catchable === '1' };
+    },
     setMixer: (name, db) => {
       const bytes = lengthBytesUTF8(name) + 1;
       const at = _malloc(bytes);

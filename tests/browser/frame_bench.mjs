@@ -87,7 +87,9 @@ progress('loading');
 await tab.goto(origin + `?clock=${clock}`, { waitUntil: 'load' });
 await tab.waitForSelector('body[data-ready]', { timeout: 60000 });
 
-const state = () => tab.evaluate(() => ({ ...hgTest.state(), at: performance.now() }));
+// What the child needs to know, and the tones' starts, in one cheap call.
+const state = () => tab.evaluate(() => ({ ...(hgTest.play ? hgTest.play() : hgTest.state()), tones: hgTest.toneStarts.length,
+  at: performance.now() }));
 const controls = () => tab.evaluate(() => hgTest.controls());
 const untilState = (name, timeout = 120000) =>
   tab.waitForFunction((n) => document.body.dataset.gamestate === n, { timeout, polling: 100 }, name);
@@ -203,15 +205,10 @@ let roundsDone = 0;
 let sampled = false;
 const shot = new Set();
 let roundStart = 0;
-// The game's state is asked for every 200 ms (it costs the page a little),
-// the tones' starts every 30 ms.
+// Asked every 50 ms: each question costs the page a little.
 let s = null;
-let asked = 0;
 for (;;) {
-  if (!s || Date.now() - asked > 200) {
-    s = await state();
-    asked = Date.now();
-  }
+  s = await state();
   note(s);
   if (s.gamestate === 'game' && roundStart === 0) roundStart = Date.now();
   const round = s.round + 1;
@@ -232,10 +229,9 @@ for (;;) {
     roundStart = 0;
     if ((await controls()).some((c) => c.name === 'RoundButton')) await press('RoundButton');
     await sleep(200);
-    s = null;
     continue;
   }
-  const starts = await tab.evaluate(() => hgTest.toneStarts.length);
+  const starts = s.tones;
   if (process.env.HG_BENCH_DEBUG && Date.now() - lastStatus > 5000) {
     lastStatus = Date.now();
     progress(`${JSON.stringify(s)} tones ${starts}`);
@@ -246,14 +242,12 @@ for (;;) {
     await sleep((350 + Math.random() * 350) / clock);
     await tap();
     lastTap = Date.now();
-    s = null;
   } else if (s.catchable && Date.now() - lastTap > 700 / Math.min(clock, 2)) {
     // The net caught nothing yet: the child swipes again.
     await tap();
     lastTap = Date.now();
-    s = null;
   }
-  await sleep(30);
+  await sleep(50);
 }
 const end = await state();
 note({ ...end, gamestate: 'end' });
