@@ -518,15 +518,25 @@ std::size_t WebDisplay::ChooseBackdrop(bool& redraw) {
   lastHashes_ = hashes_;
   const bool holds = backdrop_ > 0 && backdrop_ <= hashes_.size() &&
                      std::equal(backdropHashes_.begin(), backdropHashes_.end(), hashes_.begin());
-  // A longer run that stayed the same for two frames is kept instead; a
-  // run that changes from frame to frame is drawn directly.
-  if ((!holds || common > backdrop_) && common >= kMinBackdrop && stable) {
-    backdrop_ = common;
-    backdropHashes_.assign(hashes_.begin(), hashes_.begin() + static_cast<std::ptrdiff_t>(common));
+  const bool redrewLast = redrewLast_;
+  redrewLast_ = false;
+  const auto keep = [&](std::size_t count) {
+    backdrop_ = count;
+    backdropHashes_.assign(hashes_.begin(), hashes_.begin() + static_cast<std::ptrdiff_t>(count));
     redraw = true;
+    redrewLast_ = true;
     return backdrop_;
+  };
+  if (holds) {
+    // A longer run that stayed the same for two frames is kept instead.
+    return common > backdrop_ && common >= kMinBackdrop && stable ? keep(common) : backdrop_;
   }
-  if (holds) return backdrop_;
+  // Something in it changed (the lantern's glow when the jar is scored): it
+  // most likely stays as it is now, so the same leading commands are drawn
+  // into it again at once; if they change again in the next frame, only a
+  // run that stayed the same for two frames is kept.
+  if (backdrop_ >= kMinBackdrop && !redrewLast) return keep(std::min(backdrop_, hashes_.size()));
+  if (common >= kMinBackdrop && stable) return keep(common);
   backdrop_ = 0;
   backdropHashes_.clear();
   return 0;

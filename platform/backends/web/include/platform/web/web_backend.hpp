@@ -73,6 +73,7 @@ class WebDisplay : public Display {
   std::size_t lastCommon_ = 0;  // leading commands the last frame shared with its own last
   std::vector<uint32_t> backdropHashes_;
   std::size_t backdrop_ = 0;
+  bool redrewLast_ = false;  // the backdrop was drawn again in the last frame
 };
 
 class WebClock : public FrameClock {
