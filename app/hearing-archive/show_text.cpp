@@ -125,6 +125,9 @@ std::string ShowSummary(const std::shared_ptr<ORVResults>& results) {
   text += LeftOutOfAverageLine(*results, EarSide::Right);
   text += LeftOutOfAverageLine(*results, EarSide::Left);
   text += PassMarkTable(*results);
+  if (const std::string noise = results::NoiseLine(*results); !noise.empty()) {
+    text += noise + " (room: " + to_string(results->AmbientNoise) + ")\n";
+  }
   return text + "\n";
 }
 

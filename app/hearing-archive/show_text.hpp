@@ -1,6 +1,7 @@
 // What `show N` prints before the library's text report: the outcome in
-// plain words, what the averages cover, each ear's category, and a pass mark
-// per frequency, which tells where a loss lies that an average hides.
+// plain words, what the averages cover, each ear's category, a pass mark
+// per frequency, which tells where a loss lies that an average hides, and the
+// frequencies room noise may have affected.
 #pragma once
 
 #include <memory>

@@ -19,6 +19,7 @@
 #include "game_sim/game_session.hpp"
 #include "platform/core/console.hpp"
 #include "play_command.hpp"
+#include "simulation/room.hpp"
 #include "simulation/simulated_session.hpp"
 #include "simulation/study.hpp"
 
@@ -36,6 +37,16 @@ Method MethodOrThrow(const std::string& name) {
   if (auto m = ParseMethod(name)) return *m;
   throw CLI::ValidationError("--method",
                              "must be classic, quick or functional, not '" + name + "'");
+}
+
+std::optional<Room> RoomOrThrow(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  try {
+    return ParseRoom(text);
+  } catch (const std::invalid_argument& e) {
+    throw CLI::ValidationError("--room",
+                               std::string(e.what()) + " (rooms: " + Join(RoomNames()) + ")");
+  }
 }
 
 ListenerProfile ListenerOrThrow(const std::string& profile, const std::string& thresholds) {
@@ -112,6 +123,13 @@ int main(int argc, char** argv) {
                   "how the child answers, instead of the profile's own: " + Join(BehaviourNames()))
       ->check(CLI::IsMember(BehaviourNames()));
 
+  std::string roomText;
+  const std::string roomHelp =
+      "the room: quiet, classroom, corridor, a level in dB SPL in every octave band (45), or "
+      "levels per band (500=45,1000=40,2000=35,4000=30); its noise masks the child, and the game "
+      "holds tones while it is too loud";
+  run->add_option("--room", roomText, roomHelp);
+
   CLI::App* study =
       app.add_subcommand("study", "many sessions per age group: accuracy, test time, screening");
   study->add_option("--method", method, "classic, quick or functional")->capture_default_str();
@@ -149,6 +167,8 @@ int main(int argc, char** argv) {
   study->add_flag("--with-6k-8k", criterion.includeHighFrequencies,
                   "clinical reference: judge 6000 and 8000 Hz too");
   study->add_flag("--json", json, "print each table as one line of JSON");
+  study->add_option("--room", roomText,
+                    roomHelp + "; each child also plays with the meter off, for comparison");
   bool throughGame = false;
   study->add_flag("--through-game", throughGame,
                   "play every session through the real game scene, headless, instead of "
@@ -176,12 +196,19 @@ int main(int argc, char** argv) {
       SessionOptions options;
       options.seed = seed;
       options.child.age = age;
+      options.room = RoomOrThrow(roomText);
       SessionOutcome outcome = RunSession(settings, listener, options);
       std::cout << "method " << method << ", listener " << listener.Profile().name
                 << (behaviour.empty() ? "" : " (" + behaviour + " answers)") << ", seed " << seed
                 << ": " << outcome.tonesPlayed << " tones in " << outcome.roundsPlayed
                 << " rounds (" << outcome.roundsFailed << " failed and played again), "
                 << std::round(outcome.minutes * 10) / 10 << " min\n";
+      if (options.room) {
+        std::cout << "room " << options.room->Describe() << ": " << outcome.tonesHeld
+                  << " tones held for quiet, " << std::round(outcome.heldMinutes * 10) / 10
+                  << " min" << (outcome.abandoned ? "; given up: the room stayed too loud" : "")
+                  << "\n";
+      }
       PrintReports(*outcome.list);
       if (!logFile.empty()) {
         log << outcome.list->SessionLog();
@@ -206,6 +233,12 @@ int main(int argc, char** argv) {
       options.criterion = criterion;
       options.thresholdSpreadDb = spread;
       options.progress = Progress;
+      options.room = RoomOrThrow(roomText);
+      if (throughGame && options.room) {
+        throw CLI::ValidationError("--room",
+                                   "is simulated with the tone list driven directly, not "
+                                   "--through-game");
+      }
       if (throughGame) {
         // The game's debug lines (every tone and touch) stay out of the tables.
         platform::Console::SetSink([](const platform::ConsoleLine&) {});

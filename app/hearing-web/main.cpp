@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "noise_hooks.hpp"
 #include "page_life.hpp"
 #include "platform/core/app.hpp"
 #include "platform/core/console.hpp"
@@ -105,6 +106,7 @@ void Start() {
   scenes::BuildGame(app, options);
   hearing_web::InstallTestHooks(app);
   hearing_web::InstallPageLife(app, game->backend.clock);
+  hearing_web::InstallNoiseTestHooks(app);
 
   const platform::DeviceInfo device = app.deviceInfo().GetDeviceInfo();
   platform::Console::Log("Audio: " + std::to_string(app.mixer().SampleRate()) + " Hz; device \"" +

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "audiometry/ambient_noise_limits.hpp"
 #include "audiometry/orv_const.hpp"
 #include "audiometry/tone_list.hpp"
 #include "base/date_time_format.hpp"
@@ -95,6 +96,7 @@ void ORVResults::InitializeMetaData(const ORVAudioToneList& toneList) {
   HeadphoneType = toneList.HeadphoneType;
   GameMode = toneList.MyToneListType;
   AmbientNoise = toneList.ANCat;
+  NoiseAffectedFreqs = NoiseAffectedFrequencies(toneList.ListLog);
   StartTestDateTime = toneList.CreationDateTimeStamp;
   CreationDateTime = ORVUtilities::DateTime::UtcNow();
   AudiometryLibraryVersion = ORVConst::versionNumberStr;
@@ -214,6 +216,11 @@ std::vector<std::pair<std::string, std::string>> ORVResults::MakeDetailedReportP
   p.emplace_back("pta", std::to_string(PTA4_Left) + "," + std::to_string(PTA4_Right));
   p.emplace_back("DateTime", ORVUtilities::FormatRoundTripDateTime(StartTestDateTime));
   p.emplace_back("AmbNoise", to_string(AmbientNoise));
+  if (!NoiseAffectedFreqs.empty()) {
+    std::string freqs;
+    for (int f : NoiseAffectedFreqs) freqs += (freqs.empty() ? "" : ",") + std::to_string(f);
+    p.emplace_back("AmbNoiseFreqs", freqs);
+  }
   p.emplace_back("AudiometryLibraryVersion", ORVConst::versionNumberStr);
   return p;
 }

@@ -45,6 +45,7 @@ void Gameflow::prepToneList() {
 void Gameflow::goNextRound() {
   prepToneList();
   validatedRound = false;
+  EndQuietHold();
   if (menu) {
     SetActive(menu->roundSelectGO, false);
     SetActive(menu->optionsMenuGO, false);

@@ -55,8 +55,8 @@ Gameflow::Gameflow() {
 }
 
 void Gameflow::Start() {
+  // This build measures the room with the microphone: no exclusion marker.
   platform::Console::Log(BuildPlatformSymbol());
-  platform::Console::Log("ORV_EXCLUDE_MICROPHONE_USE");
 
   if (platform::GameObject* vo = scene().Find("VO")) {
     voAudio = vo->GetComponent<platform::AudioSourceComponent>();
@@ -87,6 +87,7 @@ void Gameflow::Start() {
     toneAudio = tones->GetComponent<platform::AudioSourceComponent>();
     testTones = tones->GetComponent<TestTones>();
   }
+  FindNoiseMonitor();
   if (scorePipGO) scorePip = scorePipGO->GetComponent<platform::AudioSourceComponent>();
   if (titleMusicGO) titleMusic = titleMusicGO->GetComponent<platform::AudioSourceComponent>();
   if (musicGO) music = musicGO->GetComponent<platform::AudioSourceComponent>();
@@ -182,6 +183,7 @@ void Gameflow::goModeSelect() {
 
 void Gameflow::goLevelSelect() {
   if (EndTestPastItsLastRound()) return;
+  EndQuietHold();
   gameState = gamestate::levelSelect;
   if (menu) menu->showHamburger();
 }

@@ -204,6 +204,7 @@ void Gameflow::ReleaseBugs(double now) {
 
 void Gameflow::StartToneWhenDue(double now) {
   if (!tone || gameState != gamestate::game || now <= timer + randomTime + voDur) return;
+  if (!RoomAllowsTone(now)) return;
   timer = now;
   if (toneAudio) {
     toneAudio->SetClip(getTestToneClip(tone->FreqHz, tone->LevelDB));

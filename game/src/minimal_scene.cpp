@@ -23,6 +23,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/text/localization.hpp"
 #include "platform/ui/ui.hpp"
+#include "settings/noise_monitor.hpp"
 #include "settings/settings_file.hpp"
 
 namespace game {
@@ -90,8 +91,12 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
       texts.SetTerm(language, "GameScoreText", "Score: ");
     }
   }
-  // The flow first: its frame step sees a touch before the net's swipe
-  // catches anything, as when catches come from the physics pass.
+  // The room's noise before the flow, so that the flow's tone loop sees this
+  // frame's sound.
+  scene.CreateObject("NoiseMonitor")->AddComponent<settings::NoiseMonitor>();
+  // The flow first among the game's parts: its frame step sees a touch
+  // before the net's swipe catches anything, as when catches come from the
+  // physics pass.
   platform::GameObject* flowObject = scene.CreateObject("GameFlow");
   auto* flow = flowObject->AddComponent<Gameflow>();
 
@@ -205,6 +210,8 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
   flow->scoreText = scene.CreateObject("ScoreText", flow->scoreGO)->AddComponent<platform::Text>();
   flow->remainingText =
       scene.CreateObject("RemainingText", flow->remainingGO)->AddComponent<platform::Text>();
+  flow->waitingForQuietGO = part("WaitingForQuiet");
+  flow->waitingForQuietGO->AddComponent<platform::Text>()->text = "Too noisy: waiting for quiet";
   flow->scoreCounterGO = part("ScoreCounter");
   flow->scoreCounterText = flow->scoreCounterGO->AddComponent<platform::Text>();
   flow->resultsGO = part("Results");

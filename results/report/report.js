@@ -88,6 +88,7 @@
         ' (' + allowance + ' dB HL) holds only while the overall result passes.',
       ageWords: (n) => n === null ? 'an age not given' : n === 0 ? 'an age not entered' : 'age ' + n,
       hiddenLoss: (ear, list) => ear + ' passed on its average, though not at ' + list + '.',
+      noiseAffected: (list) => 'Room noise may have affected the result at ' + list + '.',
       leftOut: (ear, list, none) => ear + ': no threshold at ' + list +
         (none ? ', so it has no average.' : ', left out of its average.'),
       coverage: (list) => 'The averages are taken over ' + list + '.',
@@ -178,6 +179,7 @@
         ' dB HL）仅在总体结果通过时适用。',
       ageWords: (n) => n === null ? '未提供年龄' : n === 0 ? '未填写年龄' : n + ' 岁',
       hiddenLoss: (ear, list) => ear + '的平均值通过，但在 ' + list + ' 未通过。',
+      noiseAffected: (list) => '环境噪声可能影响了 ' + list + ' 的结果。',
       leftOut: (ear, list, none) => ear + '在 ' + list + ' 没有听阈' + (none ? '，因此没有平均值。' : '，不计入平均值。'),
       coverage: (list) => '平均值取自 ' + list + '。',
       noCoverage: '无法计算平均值：500、1000、2000 和 4000 Hz 均未测试。',
@@ -288,6 +290,7 @@
     const date = DATE.exec(get('DateTime') || '');
     r.date = date ? { y: date[1], mo: date[2], d: date[3], h: date[4], mi: date[5], zone: date[8] || '' } : null;
     r.noise = oneOf('AmbNoise', ['NA', 'quiet', 'moderate', 'noisey']);
+    r.noiseFreqs = readFrequencies(get('AmbNoiseFreqs'));
     const lib = get('AudiometryLibraryVersion');
     r.library = lib !== null && /^[0-9][0-9.]{0,20}$/.test(lib) ? lib : null;
     const lang = new URLSearchParams(search).get('lang');
@@ -312,6 +315,18 @@
       numbers.push(n);
     }
     return { left: numbers.slice(0, FREQUENCIES.length), right: numbers.slice(FREQUENCIES.length) };
+  }
+
+  // Test frequencies, comma-separated ("500,1000"); anything else is no list.
+  function readFrequencies(value) {
+    if (value === null) return null;
+    const freqs = [];
+    for (const f of value.split(',')) {
+      const n = toInt(f);
+      if (n === null || !FREQUENCIES.includes(n) || freqs.includes(n)) return null;
+      freqs.push(n);
+    }
+    return freqs.sort((a, b) => a - b);
   }
 
   function readPair(value) {
@@ -701,6 +716,9 @@
     fillThresholdTable(r, t);
     fillAverages(r, cats, t);
     fillPassMarks(r, cats, t);
+    const noise = document.getElementById('noise-affected');
+    noise.textContent = r.noiseFreqs && r.noiseFreqs.length
+      ? t.noiseAffected(t.listJoin(r.noiseFreqs.map(String)) + t.hz) : '';
     fillAdvice(r, cats, t);
     drawAudiogram(r, cats, t);
   }

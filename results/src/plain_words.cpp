@@ -98,4 +98,13 @@ std::string AverageCoverage(const ORVResults& results, const platform::Localizat
   return text;
 }
 
+std::string NoiseLine(const ORVResults& results, const platform::Localization* words) {
+  if (results.NoiseAffectedFreqs.empty()) return {};
+  std::string text =
+      Say(words, "NoiseMayHaveAffected", "Room noise may have affected the result at {0}.");
+  if (const auto at = text.find("{0}"); at != std::string::npos)
+    text.replace(at, 3, FrequencyListText(results.NoiseAffectedFreqs, words));
+  return text;
+}
+
 }  // namespace results

@@ -43,6 +43,9 @@ std::string PlainWordsText(const std::shared_ptr<ORVHearingHelpers::ORVResults>&
                            const platform::Localization* words) {
   std::string text = PlainOutcome(results, words);
   if (results && IsFinishedScreening(*results)) text += "\n" + AverageCoverage(*results, words);
+  if (results) {
+    if (const std::string noise = NoiseLine(*results, words); !noise.empty()) text += "\n" + noise;
+  }
   return text;
 }
 

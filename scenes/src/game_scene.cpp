@@ -269,6 +269,12 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
   Place(flow.remainingText ? &flow.remainingText->gameObject() : nullptr, {0, 0, 1, 1}, 30,
         platform::TextAlign::Right);
   Place(flow.scoreCounterGO, {0.1f, 0.4f, 0.9f, 0.6f}, 64, platform::TextAlign::Center);
+  // For the screener across the room: why the bugs fly with no tone.
+  Place(flow.waitingForQuietGO, {0.05f, 0.13f, 0.95f, 0.26f}, 44, platform::TextAlign::Center);
+  if (flow.waitingForQuietGO != nullptr) {
+    flow.waitingForQuietGO->GetComponent<platform::Text>()->color = {1, 0.55f, 0.4f, 1};
+    flow.waitingForQuietGO->GetComponent<ui::TextStyle>()->term = "WaitingForQuiet";
+  }
   Hand(flow.touchHandRound1, {0.12f, 0.62f, 0.22f, 0.8f});
   Hand(flow.touchHandRound2, {0.28f, 0.62f, 0.38f, 0.8f});
   Hand(flow.touchHandIntroCatch, {0.45f, 0.5f, 0.55f, 0.68f});

@@ -19,11 +19,14 @@
 #include "results/audiogram_view.hpp"
 #include "results/results_screens.hpp"
 #include "results/update_about_box.hpp"
+#include "settings/ambient_noise_meter.hpp"
 #include "settings/audio_audition.hpp"
 #include "settings/calibration.hpp"
 #include "settings/headphone_selector.hpp"
 #include "settings/menus.hpp"
+#include "settings/microphone_setting.hpp"
 #include "settings/mixer_control.hpp"
+#include "settings/noise_monitor.hpp"
 #include "ui_kit.hpp"
 
 namespace scenes {
@@ -93,6 +96,16 @@ class PanelSwitch : public platform::Component {
   }
   // The options menu closing closes the panel too, for its next opening.
   void OnDisable() override { close(); }
+};
+
+// Shows its object only where the device has a microphone (the microphone
+// panel's button: a device without one has nothing to calibrate).
+class ShownWithMicrophone : public platform::Component {
+ public:
+  void Update() override {
+    const bool present = app().microphone().State() != platform::MicrophoneState::Absent;
+    for (GameObject* child : gameObject().children()) child->SetActive(present);
+  }
 };
 
 // Puts the in-memory settings on a panel's controls each time it opens: the
@@ -313,6 +326,106 @@ GameObject* OptionsMenu(Scene& scene, settings::Menus* menus, GameObject* canvas
   return &archive->gameObject();
 }
 
+// The room-noise meter: its words, in the colour of its category, large
+// enough to read across a room, and a line of the bands beneath.
+settings::AmbientNoiseMeter* NoiseMeter(Scene& scene, GameObject* parent, Box big, Box detail,
+                                        float size) {
+  Text* level = ui::Label(scene, parent, "NoiseLevel", big, "", size, ui::kInk, TextAlign::Center);
+  auto* meter = level->gameObject().AddComponent<settings::AmbientNoiseMeter>();
+  const settings::NoiseMeterConfig config = settings::DefaultNoiseMeterConfig();
+  meter->OutputText = level;
+  meter->DetailText =
+      ui::Label(scene, parent, "NoiseDetail", detail, "", 14, ui::kSoftInk, TextAlign::Center);
+  meter->targetSampleRate = config.targetSampleRate;
+  meter->TimeBetweenSubSamplesInSeconds = config.TimeBetweenSubSamplesInSeconds;
+  meter->DurationOfSubSamplesInSeconds = config.DurationOfSubSamplesInSeconds;
+  meter->LengthOfRMSList = config.LengthOfRMSList;
+  meter->TimeBetweenDisplayUpdatesInSeconds = 0.25f;
+  meter->ShowNoiseAsNumber = true;
+  meter->NoiseAsNumberPreText = "NoiseLevelPrefix";
+  meter->NoiseMeterNotAvailableText = "NoiseNotMeasured";
+  meter->NoiseMeterNotAvailableTextColor = {0.72f, 0.76f, 0.88f, 1};
+  meter->AcceptableNoiseText = "NoiseQuiet";
+  meter->AcceptableNoiseTextColor = {0.45f, 0.95f, 0.5f, 1};
+  meter->WarningText = "NoiseWarning";
+  meter->WarningTextColor = {1, 0.78f, 0.2f, 1};
+  meter->WayToLoudText = "NoiseTooLoud";
+  meter->WayToLoudTextColor = {1, 0.38f, 0.32f, 1};
+  return meter;
+}
+
+// The microphone panel over the audio settings: the meter again, the
+// reference level that calibrates the microphone, and the two thresholds.
+GameObject* MicrophonePanel(Scene& scene, GameObject* audioPanel) {
+  GameObject* panel =
+      ui::Panel(scene, audioPanel, "MicrophoneCalibration", "MicrophoneTitle", {0, 0, 1, 1});
+  panel->SetActive(false);
+  auto* mic = panel->AddComponent<settings::microphoneSetting>();
+  mic->microphonesetting = panel;
+  NoiseMeter(scene, panel, {0.03f, 0.12f, 0.97f, 0.28f}, {0.03f, 0.28f, 0.97f, 0.35f}, 38);
+
+  GameObject* reference = ui::Node(scene, panel, "ReferenceRow", {0.05f, 0.355f, 0.95f, 0.455f});
+  ui::Label(scene, reference, "Caption", {0, 0, 0.5f, 1}, "MicReferenceLevel", 20);
+  GameObject* field = ui::Node(scene, reference, "ReferenceInput", {0.52f, 0.05f, 0.68f, 0.95f});
+  ui::Fill(field, {0.95f, 0.95f, 1, 1});
+  field->AddComponent<ui::MinimumHeight>();
+  auto* input = field->AddComponent<platform::InputField>();
+  input->fontSize = 22;
+  input->characterLimit = 5;
+  mic->InputFieldReferenceLevel = input;
+  Button* calibrate =
+      ui::MakeButton(scene, reference, "CalibrateMicrophone", {0.7f, 0.05f, 1, 0.95f},
+                     "MicCalibrate", 22, {0.55f, 0.85f, 1, 1});
+  OnClick(calibrate, mic, &settings::microphoneSetting::calibrateMicrophone);
+  mic->CalibrationStatusText = ui::Label(scene, panel, "CalibrationStatus",
+                                         {0.05f, 0.46f, 0.95f, 0.51f}, "", 17, ui::kSoftInk);
+
+  Text* warnText = nullptr;
+  Slider* warn = SliderRow(scene, panel, "MicWarnSlider", {0.05f, 0.515f, 0.95f, 0.625f},
+                           "MicWarnLevel", 0, 20, true, &warnText);
+  warn->onValueChanged.Bind(mic, &settings::microphoneSetting::setMicWarn);
+  mic->SliderMicWarnSetting = warn;
+  mic->TextMicWarnSetting = warnText;
+  Text* holdText = nullptr;
+  Slider* hold = SliderRow(scene, panel, "MicTooLoudSlider", {0.05f, 0.635f, 0.95f, 0.745f},
+                           "MicTooLoudLevel", 0, 20, true, &holdText);
+  hold->onValueChanged.Bind(mic, &settings::microphoneSetting::setMicTooLoud);
+  mic->SliderMicTooLoudSetting = hold;
+  mic->TextMicTooLoudSetting = holdText;
+  ui::Label(scene, panel, "LimitsExplained", {0.05f, 0.75f, 0.95f, 0.85f}, "MicLimitsExplained", 15,
+            ui::kSoftInk);
+
+  Button* defaults = ui::MakeButton(scene, panel, "MicDefaults", {0.04f, 0.86f, 0.36f, 0.97f},
+                                    "ResetDefaults", 22);
+  OnClick(defaults, mic, &settings::microphoneSetting::ResetMicSettings);
+  mic->ResetButton = defaults;
+  Button* forget = ui::MakeButton(scene, panel, "ForgetCalibration", {0.38f, 0.86f, 0.7f, 0.97f},
+                                  "MicForget", 22);
+  OnClick(forget, mic, &settings::microphoneSetting::forgetMicrophoneCalibration);
+  return panel;
+}
+
+// The meter's switch, the meter (shown while the switch is on) and the
+// button to the microphone panel, which is made last so that it lies over
+// the whole screen.
+PanelSwitch* NoiseMeterControls(Scene& scene, GameObject* panel,
+                                settings::audioAudition* audition) {
+  platform::Toggle* toggle =
+      ui::MakeToggle(scene, panel, "NoiseMeterToggle", {0.63f, 0.15f, 0.96f, 0.25f}, "NoiseMeter");
+  audition->toggleEnableAmbientNoiseMeter = toggle;
+  GameObject* shown = ui::Node(scene, panel, "NoiseMeterShown", {0.62f, 0.255f, 0.97f, 0.61f});
+  audition->imageEnableAmbientNoiseMeter = shown;
+  NoiseMeter(scene, shown, {0, 0, 1, 0.6f}, {0, 0.6f, 1, 1}, 36);
+  auto* opener = panel->AddComponent<PanelSwitch>();
+  GameObject* withMicrophone = ui::Node(scene, panel, "WithMicrophone", {0, 0, 1, 1});
+  withMicrophone->AddComponent<ShownWithMicrophone>();
+  Button* open =
+      ui::MakeButton(scene, withMicrophone, "MicrophoneButton", {0.63f, 0.615f, 0.96f, 0.715f},
+                     "NoiseMicrophoneButton", 22, {0.55f, 0.85f, 1, 1});
+  OnClick(open, opener, &PanelSwitch::open);
+  return opener;
+}
+
 void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips,
                    GameObject* canvas) {
   GameObject* panel = ui::Panel(scene, canvas, "AudioSettingsMenu", "AudioSettingsTitle");
@@ -343,8 +456,14 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   audition->sfxAudGO = sample("EffectsSample", "SFX", clips.sounds().capturePing);
   audition->musicAudGO = sample("MusicSample", "Music", clips.sounds().gameMusic);
 
-  Slider* master = SliderRow(scene, panel, "MasterVolSlider", Row(0, 0.15f, 0.115f), "MasterLevel",
-                             0, 100, false, nullptr);
+  // Five slider rows beside the noise meter, the master level's controls,
+  // then the screen's buttons.
+  constexpr float kRowsTop = 0.15f;
+  constexpr float kRowHeight = 0.115f;
+  constexpr float kRowsRight = 0.6f;
+  Slider* master =
+      SliderRow(scene, panel, "MasterVolSlider", Row(0, kRowsTop, kRowHeight, 0.05f, kRowsRight),
+                "MasterLevel", 0, 100, false, nullptr);
   menus->masterVolSlider = master;
   mixer->masterVolSlider = master;
   master->onValueChanged.Bind(mixer, &settings::MixerControl::setMasterVol);
@@ -371,11 +490,13 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
       {"MusicVolSlider", "MusicLevel", &settings::Menus::musicVolSlider,
        &settings::MixerControl::setMusicVol}};
   for (int i = 0; i < 4; ++i) {
-    Slider* s = SliderRow(scene, panel, groups[i].name, Row(i + 1, 0.15f, 0.115f), groups[i].term,
-                          -80, 0, false, nullptr);
+    Slider* s =
+        SliderRow(scene, panel, groups[i].name, Row(i + 1, kRowsTop, kRowHeight, 0.05f, kRowsRight),
+                  groups[i].term, -80, 0, false, nullptr);
     menus->*groups[i].field = s;
     s->onValueChanged.Bind(mixer, groups[i].op);
   }
+  PanelSwitch* microphone = NoiseMeterControls(scene, panel, audition);
   // Tall enough for a finger on a small phone without reaching the row below.
   const float y = 0.73f;
   const float h = 0.11f;
@@ -403,6 +524,10 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   Button* save = ui::MakeButton(scene, panel, "SaveAudio", {0.38f, 0.86f, 0.7f, 0.97f}, "Save", 22);
   OnClick(save, menus, &settings::Menus::saveAudioSettings);
   BackButton(scene, panel, menus, &settings::Menus::showHamburger);
+  microphone->panel = MicrophonePanel(scene, panel);
+  Button* back =
+      ui::MakeButton(scene, microphone->panel, "BackButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Back");
+  OnClick(back, microphone, &PanelSwitch::close);
 }
 
 void AdvancedSettings(Scene& scene, settings::Menus* menus, GameObject* canvas) {
@@ -662,8 +787,6 @@ void BuildMenuCanvas(Scene& scene, game::Gameflow& flow, const SceneClips& clips
   About(scene, menus, canvas);
   ResultsScreens(scene, menus, canvas);
   Archive(scene, menus->optionsMenuGO, archiveEntry);
-  GameObject* microphone = scene.CreateObject("MicrophoneCalibration", canvas);
-  microphone->SetActive(false);
   for (GameObject* panel :
        {menus->roundSelectGO, menus->hamburgerGO, menus->modeMenuGO, menus->modeMenuTopGO,
         menus->optionsMenuGO, menus->audioSettingsMenuGO, menus->advancedSettingsMenuGO,

@@ -2,6 +2,8 @@
 
 #include "platform/core/app.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/scene/scene.hpp"
+#include "settings/noise_monitor.hpp"
 #include "settings/settings_store.hpp"
 
 namespace settings {
@@ -28,6 +30,10 @@ void audioAudition::FindSources() {
   if (!voAud) voAud = SourceOf(voAudGO);
   if (!sfxAud) sfxAud = SourceOf(sfxAudGO);
   if (!musicAud) musicAud = SourceOf(musicAudGO);
+  if (!noiseMonitor) {
+    if (platform::GameObject* object = scene().Find("NoiseMonitor"))
+      noiseMonitor = object->GetComponent<NoiseMonitor>();
+  }
 }
 
 void audioAudition::Awake() {
@@ -49,7 +55,7 @@ void audioAudition::OnEnable() {
       this, &audioAudition::OnToggleEnableAmbientNoiseMeter);
   toggleEnableAmbientNoiseMeter->SetIsOnWithoutNotify(
       SettingsStore::GetStoredBool(app().store(), ORVTags::AmbientNoiseToggleSetting));
-  OnToggleEnableAmbientNoiseMeter();
+  ApplyMeterSwitch(false);
 }
 
 void audioAudition::OnDisable() {
@@ -79,10 +85,15 @@ void audioAudition::playTestTones() {
 }
 
 void audioAudition::OnToggleEnableAmbientNoiseMeter() {
+  ApplyMeterSwitch(true);
+}
+
+void audioAudition::ApplyMeterSwitch(bool userAsked) {
   if (!toggleEnableAmbientNoiseMeter) return;
   const bool on = toggleEnableAmbientNoiseMeter->isOn();
   if (imageEnableAmbientNoiseMeter) imageEnableAmbientNoiseMeter->SetActive(on);
   SettingsStore::SaveStoredSetting(app().store(), on, ORVTags::AmbientNoiseToggleSetting);
+  if (noiseMonitor) noiseMonitor->SetEnabled(on, userAsked);
 }
 
 }  // namespace settings

@@ -11,7 +11,7 @@ Listener::Listener(ListenerProfile profile, uint64_t seed)
     : profile_(std::move(profile)), random_(seed) {}
 
 std::optional<double> Listener::RespondToTone(ORVHearingHelpers::EarSide ear, int freqHz,
-                                              int levelDb) {
+                                              int levelDb, const BandLevels* roomLevels) {
   if (awayTonesLeft_ > 0) {
     --awayTonesLeft_;
     return std::nullopt;
@@ -21,7 +21,8 @@ std::optional<double> Listener::RespondToTone(ORVHearingHelpers::EarSide ear, in
     awayTonesLeft_ = b.walkAwayTones - 1;
     return std::nullopt;
   }
-  const double threshold = profile_.Threshold(ear, freqHz);
+  const double own = profile_.Threshold(ear, freqHz);
+  const double threshold = roomLevels ? ThresholdInNoise(own, freqHz, *roomLevels) : own;
   if (Uniform() >= b.response.Probability(levelDb, threshold)) return std::nullopt;
   const double aboveDb = std::max(0.0, levelDb - threshold);
   const double slowing =

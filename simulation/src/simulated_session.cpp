@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "audiometry/ambient_noise_limits.hpp"
+#include "audiometry/log_item.hpp"
 #include "base/clock.hpp"
 #include "base/thread_safe_random.hpp"
 
@@ -55,6 +58,14 @@ class SeededGuids {
   ORVUtilities::Random random_;
 };
 
+// A room that stays too loud for longer than the screener waits.
+struct GivenUp {};
+
+constexpr double kQuietSecondsBeforeToneResumes = 1.0;
+constexpr double kQuietLineRepeatSeconds = 8.0;
+/// The part of a tone whose noise masks it.
+constexpr double kToneSeconds = 1.0;
+
 class SessionPlayer {
  public:
   SessionPlayer(const MethodSettings& settings, Listener& listener, const SessionOptions& options)
@@ -63,10 +74,31 @@ class SessionPlayer {
         options_(options),
         clock_(options.start),
         guids_(options.seed),
-        timing_(options.seed ^ 0x9e3779b97f4a7c15ULL) {}
+        timing_(options.seed ^ 0x9e3779b97f4a7c15ULL) {
+    if (options.room) room_.emplace(*options.room, options.seed);
+  }
 
   SessionOutcome Play() {
     const DateTime begin = clock_.Utc();
+    begin_ = begin;
+    try {
+      PlayRounds();
+    } catch (const GivenUp&) {
+      outcome_.abandoned = true;
+      outcome_.minutes = ((clock_.Utc() - begin).TotalSeconds() + settings_.tutorialSeconds) / 60.0;
+      return outcome_;
+    }
+    try {
+      outcome_.results = outcome_.list->ResultsAvailable() ? outcome_.list->GetResults() : nullptr;
+    } catch (const std::runtime_error&) {
+      outcome_.results = nullptr;  // not enough data for results, as the game would report
+    }
+    outcome_.minutes = ((clock_.Utc() - begin).TotalSeconds() + settings_.tutorialSeconds) / 60.0;
+    return outcome_;
+  }
+
+ private:
+  void PlayRounds() {
     outcome_.list = ORVAudioToneList::ORVAudioToneListFactory(settings_.listType);
     if (!outcome_.list) throw std::logic_error("no tone list for the method");
     ORVAudioToneList& list = *outcome_.list;
@@ -89,16 +121,8 @@ class SessionPlayer {
         ++outcome_.roundsFailed;
       }
     }
-    try {
-      outcome_.results = list.ResultsAvailable() ? list.GetResults() : nullptr;
-    } catch (const std::runtime_error&) {
-      outcome_.results = nullptr;  // not enough data for results, as the game would report
-    }
-    outcome_.minutes = ((clock_.Utc() - begin).TotalSeconds() + settings_.tutorialSeconds) / 60.0;
-    return outcome_;
   }
 
- private:
   bool PlayRound(ORVAudioToneList& list, int round) {
     list.InitTonesForRound(round);
     praisedCatches_ = 0;
@@ -137,13 +161,16 @@ class SessionPlayer {
           missedLastTone_ ? waitMs - touchMs : Ms(settings_.earlyTouchLineSeconds) + RandomWaitMs();
     }
     Advance(waitMs, sinceRelease);
+    HoldWhileTooLoud(sinceRelease);
+    const std::optional<BandLevels> masking = NoteTheRoom(list, *tone);
     list.LogTonePlay(tone, clock_.Local());
     ++outcome_.tonesPlayed;
     missedLastTone_ = false;
 
     // The first touch of the response period is the response, whatever caused it.
     const double periodMs = Ms(settings_.responsePeriodSeconds);
-    const auto reaction = listener_.RespondToTone(tone->Ear, tone->FreqHz, tone->LevelDB);
+    const auto reaction = listener_.RespondToTone(tone->Ear, tone->FreqHz, tone->LevelDB,
+                                                  masking ? &*masking : nullptr);
     const double touchMs =
         std::min({reaction.value_or(kNever), FirstStrayTouch(periodMs), cuedTapMs - sinceRelease});
     if (touchMs < periodMs) {
@@ -165,6 +192,83 @@ class SessionPlayer {
     }
   }
 
+  [[nodiscard]] double Now() const { return (clock_.Utc() - begin_).TotalSeconds(); }
+
+  [[nodiscard]] bool TooLoud(const BandLevels& levels) const {
+    for (std::size_t b = 0; b < levels.size(); ++b) {
+      if (ORVHearingHelpers::BandCategory(b, static_cast<float>(levels[b]), options_.warnDb,
+                                          options_.tooLoudDb) ==
+          ORVHearingHelpers::AmbientNoiseCategory::noisey)
+        return true;
+    }
+    return false;
+  }
+
+  // The first moment from `t` on at which the room has not been too loud
+  // for a second (the steady noise is not too loud: only bursts are).
+  double QuietSince(double t) {
+    while (TooLoud(room_->LoudestBetween(t - kQuietSecondsBeforeToneResumes, t))) {
+      t = *room_->LastBurstEndBetween(t - kQuietSecondsBeforeToneResumes, t) +
+          kQuietSecondsBeforeToneResumes;
+    }
+    return t;
+  }
+
+  // The game's noise gate at the tone's start: while the room is too loud, or
+  // was within the last second, the tone waits; then comes a new random wait,
+  // and the end of the request for quiet if it is still being said.
+  void HoldWhileTooLoud(double& sinceRelease) {
+    if (!room_ || !options_.holdWhileTooLoud) return;
+    const Room& room = room_->room();
+    if (TooLoud(room.steadyDb)) throw GivenUp{};
+    BandLevels burst = room.steadyDb;
+    for (double& level : burst) level += room.burstRiseDb;
+    if (!TooLoud(burst)) return;
+    bool held = false;
+    while (true) {
+      const double due = Now();
+      const double resume = QuietSince(due);
+      if (resume <= due) return;
+      if (!held) ++outcome_.tonesHeld;
+      held = true;
+      const double line = settings_.quietPleaseLineSeconds;
+      const double period = line + kQuietLineRepeatSeconds;
+      const double lastLine = due + std::floor((resume - due) / period) * period;
+      const double wait =
+          (resume - due) + RandomWaitMs() / 1000.0 + std::max(0.0, lastLine + line - resume);
+      outcome_.heldMinutes += wait / 60.0;
+      if (outcome_.heldMinutes > options_.giveUpAfterHeldMinutes) throw GivenUp{};
+      Advance(Ms(wait), sinceRelease);
+    }
+  }
+
+  // The session log's note on the room as the tone starts, and the levels
+  // that mask it (the loudest of its first second).
+  std::optional<BandLevels> NoteTheRoom(ORVAudioToneList& list, const ORVAudioTone& tone) {
+    if (!room_) return std::nullopt;
+    const double now = Now();
+    const BandLevels levels = room_->LevelsAt(now);
+    ORVHearingHelpers::ToneNoise note;
+    note.ear = tone.Ear;
+    note.freqHz = tone.FreqHz;
+    note.levelDb = tone.LevelDB;
+    note.calibrated = true;
+    note.category = ORVHearingHelpers::AmbientNoiseCategory::quiet;
+    for (std::size_t b = 0; b < levels.size(); ++b) {
+      note.bandLevelsDb[b] = static_cast<float>(levels[b]);
+      note.bandCategories[b] = ORVHearingHelpers::BandCategory(b, note.bandLevelsDb[b],
+                                                               options_.warnDb, options_.tooLoudDb);
+      note.category = ORVHearingHelpers::WorseCategory(note.category, note.bandCategories[b]);
+    }
+    // Measured only where the game measures: with the noise meter on.
+    if (options_.holdWhileTooLoud) {
+      list.ListLog.Add(ORVHearingHelpers::ORVLogItem(ORVHearingHelpers::LogItemName::Information,
+                                                     ORVHearingHelpers::ORVValue(note.ToText())));
+      list.ANCat = ORVHearingHelpers::WorseCategory(list.ANCat, note.category);
+    }
+    return room_->LoudestBetween(now, now + kToneSeconds);
+  }
+
   double RandomWaitMs() {
     return Ms(settings_.waitMinSeconds +
               (settings_.waitMaxSeconds - settings_.waitMinSeconds) * timing_.NextDouble());
@@ -184,7 +288,9 @@ class SessionPlayer {
   const MethodSettings& settings_;
   Listener& listener_;
   const SessionOptions& options_;
+  std::optional<RoomNoise> room_;
   VirtualClock clock_;
+  DateTime begin_;
   SeededGuids guids_;
   ORVUtilities::Random timing_;
   SessionOutcome outcome_;

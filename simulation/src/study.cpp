@@ -169,6 +169,11 @@ StudyReport RunStudy(const StudyOptions& options) {
   report.method = to_string(options.settings.method);
   report.population = Describe(options.population);
   report.criterion = options.criterion.Describe();
+  if (options.room) {
+    if (options.play)
+      throw std::invalid_argument("a room is simulated with the tone list driven directly");
+    report.room = options.room->Describe();
+  }
   report.sessions = options.sessions;
   report.age = options.age;
 
@@ -188,10 +193,22 @@ StudyReport RunStudy(const StudyOptions& options) {
     SessionOptions session;
     session.seed = seed;
     session.child.age = options.age;
+    session.room = options.room;
     const SessionOutcome outcome = options.play ? options.play(options.settings, listener, session)
                                                 : RunSession(options.settings, listener, session);
     tones += outcome.tonesPlayed;
     minutes += outcome.minutes;
+    std::optional<SessionOutcome> unheld;
+    if (options.room) {
+      report.tonesHeld += outcome.tonesHeld;
+      report.heldMinutes += outcome.heldMinutes;
+      report.abandoned += outcome.abandoned ? 1 : 0;
+      if (outcome.results && !outcome.results->NoiseAffectedFreqs.empty()) ++report.noiseFlagged;
+      // The same child in the same room with the meter off.
+      Listener again(profile, seed);
+      session.holdWhileTooLoud = false;
+      unheld = RunSession(options.settings, again, session);
+    }
 
     // The listener's true category, over the frequencies this session tests.
     std::vector<int> freqs =
@@ -206,6 +223,11 @@ StudyReport RunStudy(const StudyOptions& options) {
     report.ownRule.Add(Passes(truth.HLCategoryOverall), screenedPass);
     const bool clinicalLoss = options.criterion.IsLoss(profile);
     report.clinical.Add(!clinicalLoss, screenedPass);
+    if (unheld) {
+      const bool unheldPass = unheld->results && Passes(unheld->results->HLCategoryOverall);
+      report.ownRuleWithoutHold.Add(Passes(truth.HLCategoryOverall), unheldPass);
+      report.clinicalWithoutHold.Add(!clinicalLoss, unheldPass);
+    }
     if (clinicalLoss) {
       PassedLosses& passed = report.passedLosses;
       if (const auto rule = RuleThatPasses(truth, profile, options.criterion)) {
@@ -295,6 +317,18 @@ std::string StudyReport::ToTable() const {
   out << "  referred by the rule on true thresholds, passed by the test: " << p.measurement << "\n";
   out << "  normal-hearing children labelled severe: " << Share(normalHearingSevere, normalHearing)
       << " (" << normalHearingSevere << "/" << normalHearing << ")\n";
+  if (room) {
+    const long played = static_cast<long>(std::lround(meanTones * sessions));
+    out << "  room " << *room << "\n";
+    out << "  the game held " << Share(static_cast<int>(tonesHeld), static_cast<int>(played))
+        << " of tones for quiet (" << tonesHeld << "/" << played << "), "
+        << Fixed(sessions > 0 ? heldMinutes / sessions : 0.0, 2)
+        << " min per test; tests given up in a room that stayed too loud: " << abandoned
+        << "; results that say noise may have affected a frequency: " << noiseFlagged << "\n";
+    screening("with the pause, clinical reference", clinical);
+    screening("without the pause (meter off), clinical reference", clinicalWithoutHold);
+    screening("without the pause (meter off), method's own category", ownRuleWithoutHold);
+  }
   return out.str();
 }
 
@@ -332,7 +366,15 @@ std::string StudyReport::ToJson() const {
       << ",\"passedLosses\":{\"onTrueThresholds\":" << byRule(p.onTrueThresholds)
       << ",\"byTheTest\":" << byRule(p.byTheTest) << ",\"measurement\":" << p.measurement
       << "},\"normalHearing\":" << normalHearing
-      << ",\"normalHearingSevere\":" << normalHearingSevere << "}\n";
+      << ",\"normalHearingSevere\":" << normalHearingSevere;
+  if (room) {
+    out << ",\"room\":{\"description\":\"" << *room << "\",\"tonesHeld\":" << tonesHeld
+        << ",\"heldMinutes\":" << number(heldMinutes) << ",\"abandoned\":" << abandoned
+        << ",\"noiseFlagged\":" << noiseFlagged
+        << ",\"clinicalWithoutHold\":" << screening(clinicalWithoutHold)
+        << ",\"ownRuleWithoutHold\":" << screening(ownRuleWithoutHold) << "}";
+  }
+  out << "}\n";
   return out.str();
 }
 

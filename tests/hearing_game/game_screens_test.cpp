@@ -19,6 +19,7 @@
 #include "game/gameflow.hpp"
 #include "menu_walk.hpp"
 #include "platform/core/app.hpp"
+#include "platform/headless/room_signals.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/sdl/sdl_backend.hpp"
@@ -103,13 +104,19 @@ class GameScreens : public ::testing::Test {
     std::string whyNot;
     backend_ = platform::sdl::SdlBackend::Create(config, whyNot);
     if (!backend_) GTEST_SKIP() << "no window: " << whyNot;
-    app_ = std::make_unique<platform::App>(backend_->Boundary(), scenes::GameAppConfig());
+    platform::Backend boundary = backend_->Boundary();
+    // The room, played into the game as a microphone would hear it.
+    boundary.microphone = &room_;
+    app_ = std::make_unique<platform::App>(boundary, scenes::GameAppConfig());
     scenes::BuildGame(*app_);
   }
 
   void Run(double seconds) {
     const double end = app_->time().time + seconds;
-    while (app_->time().time < end && app_->Frame()) backend_->PaceFrame();
+    while (app_->time().time < end && app_->Frame()) {
+      room_.AdvanceTo(app_->time().time);
+      backend_->PaceFrame();
+    }
   }
   // Where no control is, so that only the flow sees it.
   void Tap() { backend_->input.PushFingerTap({40, 700}); }
@@ -147,6 +154,8 @@ class GameScreens : public ::testing::Test {
   }
 
   testing_support::TemporaryFolder data_;
+  // Absent until a test plays a room into it.
+  platform::headless::HeadlessMicrophone room_;
   std::unique_ptr<platform::sdl::SdlBackend> backend_;
   std::unique_ptr<platform::App> app_;
 };
@@ -261,6 +270,39 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Run(0.3);
   Expect("results_history_chinese");
   ASSERT_TRUE(app_->localization().SetLanguage("English"));
+}
+
+// The noise meter on a room too loud for the test: the level in red on the
+// audio settings screen and on the microphone panel, and the pond saying
+// that the game waits for quiet.
+TEST_F(GameScreens, TheNoiseMeterAsItsReference) {
+  Run(0.3);
+  Tap();
+  for (int i = 0; i < 100 && app_->scene().buildIndex() != 1; ++i) Run(0.1);
+  ASSERT_EQ(app_->scene().buildIndex(), 1);
+  Tap();
+  Run(0.5);
+  Menus().headphonesMenuGO->FindChild("DoneButton")->SendMessage("done");
+  Flow().setClassicMode();
+  Run(0.3);
+  // Voices at about 60 dB SPL (a typical microphone: -60 dB re full scale).
+  room_.Play(platform::headless::Mix({platform::headless::OctaveBandNoise(500, -62, 1),
+                                      platform::headless::OctaveBandNoise(1000, -64, 2),
+                                      platform::headless::OctaveBandNoise(2000, -70, 3)}));
+  Press(Menus().hamburgerGO, "MenuButton");
+  Press(Menus().optionsMenuGO, "AudioSettingsButton");
+  Run(1.0);
+  Expect("audio_settings_noise");
+  Press(Menus().audioSettingsMenuGO, "MicrophoneButton");
+  Run(0.5);
+  Expect("microphone");
+  Press(app_->scene().Find("MicrophoneCalibration"), "BackButton");
+  Press(Menus().audioSettingsMenuGO, "BackButton");
+  Menus().showHamburger();
+  Flow().launchWave(2);
+  Run(4.0);
+  EXPECT_TRUE(Flow().waitingForQuietGO->activeInHierarchy());
+  Expect("round_waiting_for_quiet");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "common/headless_app.hpp"
 #include "game/gameflow.hpp"
 #include "menu_walk.hpp"
+#include "platform/headless/room_signals.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/screen_frame.hpp"
@@ -216,6 +217,8 @@ class MenuLayout : public ::testing::Test {
     platform::headless::HeadlessConfig config = platform::headless::DefaultHeadlessConfig();
     config.frameSize = {static_cast<float>(size.width), static_cast<float>(size.height)};
     testing_support::HeadlessApp h(config, scenes::GameAppConfig());
+    // A loud room, so that the noise meter shows its longest words.
+    h.backend.microphoneDevice.Play(platform::headless::OctaveBandNoise(500, -50));
     scenes::BuildGame(h.app);
     const platform::Vector2 corner{20, static_cast<float>(size.height) - 20};
     h.RunFor(0.3);
@@ -253,7 +256,13 @@ class MenuLayout : public ::testing::Test {
     };
     for (const auto& screen : screens) {
       Press(menus.optionsMenuGO, screen.button);
+      h.RunFor(0.6);  // a window of the room measured
       Check(h, at + " " + screen.name);
+      if (screen.screen == menus.audioSettingsMenuGO) {
+        Press(screen.screen, "MicrophoneButton");
+        Check(h, at + " microphone");
+        Press(h.scene().Find("MicrophoneCalibration"), "BackButton");
+      }
       Press(screen.screen, "BackButton");
       Press(menus.hamburgerGO, "MenuButton");
     }

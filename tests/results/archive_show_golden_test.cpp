@@ -6,6 +6,8 @@
 #include <string>
 
 #include "archive_cli_support.hpp"
+#include "audiometry/ambient_noise_limits.hpp"
+#include "audiometry/log_item.hpp"
 #include "common/golden.hpp"
 #include "results/archive_results.hpp"
 
@@ -19,7 +21,8 @@ using results::ArchiveResults;
 /// A five-year-old's classic test: both ears pass on average, the right one
 /// at 1000 Hz only by the age adjustment, yet the left ear misses 4000 Hz,
 /// which only the pass marks show. Not finished: one round of three played.
-std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> KnownSession(bool finished = true) {
+std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> KnownSession(bool finished = true,
+                                                                  bool noisyLowBand = false) {
   const auto created = At(10, finished ? 15 : 20);
   std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> list;
   {
@@ -35,6 +38,24 @@ std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> KnownSession(bool finished 
   auto listener = testing_support::ThresholdListener::Uniform({500, 1000, 2000, 4000}, 20);
   listener.Set(EarSide::Right, 1000, 25).Set(EarSide::Left, 4000, 35);
   testing_support::SessionDriver driver(*list, listener, created);
+  if (noisyLowBand) {
+    // The game's note on the room at each tone: a warning in the 500 Hz band.
+    driver.afterTone = [&list](const ORVHearingHelpers::ORVAudioTone& tone, int) {
+      ORVHearingHelpers::ToneNoise note;
+      note.ear = tone.Ear;
+      note.freqHz = tone.FreqHz;
+      note.levelDb = tone.LevelDB;
+      note.category = ORVHearingHelpers::AmbientNoiseCategory::moderate;
+      note.bandLevelsDb = {37, 30, 28, 25};
+      note.bandCategories = {ORVHearingHelpers::AmbientNoiseCategory::moderate,
+                             ORVHearingHelpers::AmbientNoiseCategory::quiet,
+                             ORVHearingHelpers::AmbientNoiseCategory::quiet,
+                             ORVHearingHelpers::AmbientNoiseCategory::quiet};
+      list->ListLog.Add(ORVHearingHelpers::ORVLogItem(ORVHearingHelpers::LogItemName::Information,
+                                                      ORVHearingHelpers::ORVValue(note.ToText())));
+      list->ANCat = ORVHearingHelpers::AmbientNoiseCategory::moderate;
+    };
+  }
   if (finished) {
     driver.PlaySession();
   } else {
@@ -93,6 +114,25 @@ TEST_F(HearingArchiveShow, TheAudiogramGoesToTheFile) {
   EXPECT_EQ(run.output, "the audiogram of test 0 is in " + file.string() + "\n");
   testing_support::ExpectMatchesGolden(archive_testing::ReadAll(file),
                                        "results/golden/archive_show.svg");
+}
+
+TEST_F(HearingArchiveShow, SaysWhereTheRoomsNoiseMayHaveAffectedTheResult) {
+  {
+    platform::SaveStore store(Data());
+    ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *KnownSession(true, true)));
+  }
+  const ProgramRun noisy = Invoke("show 1", "UTC");
+  ASSERT_EQ(noisy.status, 0) << noisy.output;
+  const std::string line =
+      "Room noise may have affected the result at 500 Hz. (room: moderate)\n\n";
+  EXPECT_NE(noisy.output.find("Left ear passed on its average, though not at 4000 Hz.\n" + line),
+            std::string::npos)
+      << noisy.output;
+  const ProgramRun url = Invoke("show 1 --url", "UTC");
+  EXPECT_NE(url.output.find("&AmbNoise=%22moderate%22&AmbNoiseFreqs=%22500%22&"), std::string::npos)
+      << url.output;
+  // The quiet test says nothing of the kind.
+  EXPECT_EQ(Invoke("show 0", "UTC").output.find("Room noise"), std::string::npos);
 }
 
 TEST_F(HearingArchiveShow, ATestNotFinishedSaysSoAndHasNothingToDraw) {

@@ -8,6 +8,7 @@
 
 #include "platform/text/localization.hpp"
 #include "results/known_results.hpp"
+#include "results/results_screens.hpp"
 
 namespace {
 
@@ -76,6 +77,24 @@ TEST(PlainWordsTest, AverageCoverageNamesTheTestedAveragedFrequencies) {
 }
 
 // The screens say it in the language shown; a term its table lacks stays English.
+TEST(PlainWordsTest, TheNoiseLineNamesTheFrequenciesTheRoomMayHaveAffected) {
+  auto results = MakeResults(8, Flat(15, 15));
+  EXPECT_EQ(results::NoiseLine(*results), "");
+  EXPECT_EQ(results::PlainWordsText(results, nullptr).find("noise"), std::string::npos);
+  results->NoiseAffectedFreqs = {500, 1000};
+  EXPECT_EQ(results::NoiseLine(*results),
+            "Room noise may have affected the result at 500 and 1000 Hz.");
+  // Both results screens show it under the plain words.
+  EXPECT_EQ(results::PlainWordsText(results, nullptr),
+            "Both ears passed the screening.\nThe averages are taken over 500, 1000, 2000 and "
+            "4000 Hz.\nRoom noise may have affected the result at 500 and 1000 Hz.");
+  platform::Localization words;
+  words.SetTerm("Chinese", "NoiseMayHaveAffected", "环境噪声可能影响了 {0} 的结果。");
+  words.SetTerm("Chinese", "ListLastSeparator", " 和 ");
+  ASSERT_TRUE(words.SetLanguage("Chinese"));
+  EXPECT_EQ(results::NoiseLine(*results, &words), "环境噪声可能影响了 500 和 1000 Hz 的结果。");
+}
+
 TEST(PlainWordsTest, TheLanguageShownGivesTheWords) {
   platform::Localization words;
   words.SetTerm("Chinese", "PlainLeftNotPassed", "左耳未通过筛查：请咨询听力专科医生。");

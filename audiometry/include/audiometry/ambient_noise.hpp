@@ -1,9 +1,11 @@
 // The record of one ambient-noise measurement made with the device's
 // microphone: settings in force, sub-sample loudness values and the category
-// they fall in. The engine only defines the record and its one-line text; the
-// noise meter that fills it lives above the library.
+// they fall in. The engine defines the record and its one-line text; the
+// noise meter that fills it lives above the library (settings' NoiseMonitor),
+// the limits it judges by in ambient_noise_limits.hpp.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,23 @@ class AmbientNoise {
   float TimeBetweenDisplayUpdates = 0.0f;
   int subSampleLength = 0;
   int curPointerRMSList = 0;
+  /// dB re full scale of the input (a full-scale sine: 0 dB), over the
+  /// whole RMSList.
   float avgRMS = 0.0f;
+  /// Each sub-sample's level, dB re full scale, oldest first once full.
   std::vector<float> RMSList;
   AmbientNoiseCategory AmbientNoiseCat = AmbientNoiseCategory::NA;
+
+  // Beyond the text form: sound pressure and the octave bands.
+  /// dB SPL that 0 dB re full scale stands for: from the screener's
+  /// reference level when Calibrated, else a typical microphone's.
+  float FullScaleSPL = 0.0f;
+  bool Calibrated = false;
+  /// avgRMS in dB SPL.
+  float avgSPL = 0.0f;
+  /// The octave bands of AmbientNoiseLimits::BandsHz over the same window, dB SPL.
+  std::array<float, 4> BandLevels{};
+  std::array<AmbientNoiseCategory, 4> BandCategories{};
 };
 
 }  // namespace ORVHearingHelpers

@@ -3,6 +3,7 @@
 
 #include "audiometry/ambient_noise.hpp"
 #include "audiometry/ambient_noise_category.hpp"
+#include "audiometry/ambient_noise_limits.hpp"
 #include "audiometry/audio_tone.hpp"
 #include "audiometry/audiogram.hpp"
 #include "audiometry/compute_audio_thresholds.hpp"

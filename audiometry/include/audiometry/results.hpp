@@ -113,7 +113,9 @@ class ORVResults {
 
   /// The detailed-report parameters in their order, optional ones left out
   /// when empty (texts, all-zero identifiers, a negative age). Values are
-  /// plain, not escaped for an address.
+  /// plain, not escaped for an address. After "AmbNoise" comes
+  /// "AmbNoiseFreqs" ("500,1000"), the frequencies the room may have
+  /// affected, where there are any.
   [[nodiscard]] std::vector<std::pair<std::string, std::string>>
   MakeDetailedReportParameterCollection() const;
 
@@ -138,6 +140,10 @@ class ORVResults {
   /// When these results were made (UTC).
   ORVUtilities::DateTime CreationDateTime;
   AmbientNoiseCategory AmbientNoise = AmbientNoiseCategory::NA;
+  /// The tested frequencies at which the room may have masked a tone
+  /// (NoiseAffectedFrequencies of the list's log), ascending. Not logged: the
+  /// log's notes on the room are where it comes from.
+  std::vector<int> NoiseAffectedFreqs;
   /// Sorted by ascending frequency; the lists below follow its order.
   std::vector<FreqLeftRightThresholds> ThresholdsFreqLeftRight;
   std::vector<int> ThresholdsFreq;

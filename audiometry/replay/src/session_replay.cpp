@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audiometry/ambient_noise_limits.hpp"
 #include "audiometry/audio_tone.hpp"
 #include "base/clock.hpp"
 
@@ -211,7 +212,11 @@ class Replayer {
       lastResults_ = Payload(entry, "Object");
       return;  // derived, but for the metadata typed later
     }
-    if (name == "Debug" || name == "Information") return;
+    if (name == "Information") {
+      KeepNoteOnTheRoom(entry);
+      return;
+    }
+    if (name == "Debug") return;
     if (!list_) throw ReplayError("entry " + name + " comes before the session's InitSession");
     if (name == "InitTonesForRound") {
       round_ = BoundedInt(Payload(entry, "Int"), "InitTonesForRound", kInt32Min, kInt32Max);
@@ -276,6 +281,19 @@ class Replayer {
                         std::to_string(kMaxPlannedTones));
     }
     list_->InitSession();
+  }
+
+  // The room at a tone's start, as the game noted it: kept in the list's log,
+  // where the results find it, and its category in the test's worst.
+  void KeepNoteOnTheRoom(const Json& entry) {
+    if (!list_) return;
+    const Json& value = entry.at("Value");
+    if (!value.is_object() || !value.contains("Value") || !value.at("Value").is_string()) return;
+    const std::string text = value.at("Value").get<std::string>();
+    const auto note = ToneNoise::FromText(text);
+    if (!note) return;
+    list_->ListLog.Add(ORVLogItem(LogItemName::Information, ORVValue(text)));
+    list_->ANCat = WorseCategory(list_->ANCat, note->category);
   }
 
   std::shared_ptr<ORVAudioToneList> list_;

@@ -7,8 +7,9 @@
 // Its sources are split by concern: gameflow_startup.cpp (start-up, title,
 // mode selection, helpers), gameflow_session.cpp (modes, tone list, resets,
 // metadata), gameflow_tutorial.cpp, gameflow_tone_loop.cpp (the tone loop's
-// states, ToneLoopState), gameflow_round_end.cpp (count-up, validation,
-// results), gameflow_round_retry.cpp (what a failed round check keeps) and
+// states, ToneLoopState), gameflow_noise_gate.cpp (no tone while the room is
+// too loud), gameflow_round_end.cpp (count-up, validation, results),
+// gameflow_round_retry.cpp (what a failed round check keeps) and
 // gameflow_fades.cpp.
 //
 // Limitations. Timing is frame-based: a touch, a tone's start and the end of
@@ -47,6 +48,10 @@ class AudioSourceComponent;
 class Light;
 class Text;
 }  // namespace platform
+
+namespace settings {
+class NoiseMonitor;
+}
 
 namespace game {
 
@@ -119,6 +124,10 @@ class Gameflow : public GameflowState {
   platform::GameObject* scoreCounterGO = nullptr;
   platform::Text* scoreCounterText = nullptr;
   MenuOperations* menu = nullptr;
+  /// The room's noise (scene object "NoiseMonitor"); none: tones are never held.
+  settings::NoiseMonitor* noiseMonitor = nullptr;
+  /// Says on the pond that the game waits for quiet (shown only then).
+  platform::GameObject* waitingForQuietGO = nullptr;
 
   // --- tutorial flags --------------------------------------------------------
   bool vo01 = false, showJar = false, showNet = false, vo02 = false;
@@ -247,6 +256,14 @@ class Gameflow : public GameflowState {
   bool EndTestPastItsLastRound();
   /// A new random wait from now, with the net put away.
   void RestartWait(double now);
+  void FindNoiseMonitor();
+  /// The tone loop's one question to the room: may the fetched tone start
+  /// now? While the room is too loud: no, the voice asks for quiet and the
+  /// pond says the game waits; once quiet again, a new wait (after the
+  /// voice line) and then yes, the room noted in the session log.
+  bool RoomAllowsTone(double now);
+  /// A round starts without a hold left over from the last.
+  void EndQuietHold();
   void SetToneListMetaData();
   /// Plays the line once over what the voice channel plays; its length.
   float PlayVoiceOneShot(assets::VoiceLine line);
@@ -274,6 +291,11 @@ class Gameflow : public GameflowState {
   std::optional<gamestate> publishedState_;
   bool secondBugListening_ = false;
   bool thirdBugListening_ = false;
+  // The noise gate: holding a tone, when the quiet line may be said again,
+  // when the line said last ends.
+  bool holdingForQuiet_ = false;
+  double nextQuietLineAt_ = 0;
+  double quietLineEndsAt_ = 0;
 };
 
 }  // namespace game

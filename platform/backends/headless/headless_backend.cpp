@@ -17,6 +17,7 @@ Backend HeadlessBackend::Boundary() {
   b.clock = &pacer_;
   b.input = inputOverride ? inputOverride : &input;
   b.audio = audio;
+  b.microphone = microphone;
   b.clipboard = clipboard;
   b.browser = browser;
   b.deviceInfo = deviceInfo;
@@ -29,6 +30,7 @@ double HeadlessBackend::Pacer::FrameStart() {
   // The sound of the frame just ended is rendered as the next one begins.
   if (started_ && backend_.audio == &backend_.audioDevice)
     backend_.audioDevice.Advance(now - last_);
+  backend_.microphoneDevice.AdvanceTo(now);
   started_ = true;
   last_ = now;
   return now;

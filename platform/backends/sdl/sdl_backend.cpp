@@ -61,6 +61,7 @@ SdlBackend::SdlBackend(SDL_Window* sdlWindow, SDL_Renderer* renderer, std::files
 
 SdlBackend::~SdlBackend() {
   audio.Close();
+  microphone.Stop();
   // The window's fonts and textures go before SDL_ttf and SDL themselves.
   window.Destroy();
   TTF_Quit();
@@ -74,6 +75,7 @@ Backend SdlBackend::Boundary() {
   b.input = &input;
   b.audio = &audio;
   b.audioConfig = DefaultSdlAudioConfig();
+  b.microphone = &microphone;
   b.clipboard = &clipboard;
   b.browser = &browser;
   b.deviceInfo = &deviceInfo;

@@ -23,6 +23,7 @@ Backend WebBackend::Boundary() {
   b.audioConfig.sampleRate = WebAudioSampleRate();
   b.audioConfig.channels = 2;
   b.audioConfig.bufferFrames = kBlockFrames;
+  b.microphone = &microphone;
   b.clipboard = &clipboard;
   b.browser = &browser;
   b.deviceInfo = &deviceInfo;

@@ -23,6 +23,7 @@ App::App(Backend backend, AppConfig config)
     : backend_(std::move(backend)),
       config_(std::move(config)),
       mixer_(std::make_unique<Mixer>(config_.mixer)),
+      microphone_(backend_.microphone ? backend_.microphone : &silentMicrophone_),
       clipboard_(backend_.clipboard ? backend_.clipboard : &silentClipboard_),
       browser_(backend_.browser ? backend_.browser : &silentBrowser_),
       deviceInfo_(backend_.deviceInfo ? backend_.deviceInfo : &silentDeviceInfo_),
@@ -47,6 +48,7 @@ App::~App() {
   DestroyGlobals();
   // The device's callback reads the mixer: it stops before the mixer goes.
   if (backend_.audio) backend_.audio->Close();
+  microphone_->Stop();
   ORVUtilities::Clock::Reset();
 }
 

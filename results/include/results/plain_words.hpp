@@ -57,6 +57,11 @@ enum class EarOutcome { passed = 0, notPassed = 1, notTested = 2 };
 [[nodiscard]] std::string AverageCoverage(const ORVHearingHelpers::ORVResults& results,
                                           const platform::Localization* words = nullptr);
 
+/// "Room noise may have affected the result at 500 and 1000 Hz." for the
+/// results' NoiseAffectedFreqs; empty when there are none.
+[[nodiscard]] std::string NoiseLine(const ORVHearingHelpers::ORVResults& results,
+                                    const platform::Localization* words = nullptr);
+
 /// "500, 1000 and 2000 Hz" ("2000 Hz", "2000 and 4000 Hz").
 [[nodiscard]] std::string FrequencyListText(const std::vector<int>& frequencies,
                                             const platform::Localization* words = nullptr);

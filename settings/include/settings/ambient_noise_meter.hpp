@@ -1,6 +1,12 @@
-// The room-noise meter of the audio settings screen. Measuring needs the
-// microphone, which this build does not use: the meter only clears its text.
-// The fields name what a measuring meter needs; all are scene values.
+// The room-noise meter of the audio settings screen: the live level and its
+// category in words and colour, large enough to read across a room, from the
+// NoiseMonitor that measures all the time the meter is switched on.
+//
+// The texts are the scene's values; a text that is a localization term is
+// shown in the current language. With ShowNoiseAsNumber the level is
+// NoiseAsNumberPreText, the broadband level in dB SPL and the category's
+// text; a DetailText, where there is one, gets the four bands against the
+// level at which tones are held, and whether the microphone is calibrated.
 #pragma once
 
 #include <string>
@@ -20,6 +26,8 @@ class GameflowState;
 }
 
 namespace settings {
+
+class NoiseMonitor;
 
 class AmbientNoiseMeter : public platform::Component {
  public:
@@ -44,9 +52,27 @@ class AmbientNoiseMeter : public platform::Component {
   std::vector<float> samples;
   ORVHearingHelpers::AmbientNoise anm;
 
-  /// Clears the output text.
+  // Our additions: where the measurement comes from, and a line of detail.
+  /// Found as the object "NoiseMonitor" when left empty.
+  NoiseMonitor* monitor = nullptr;
+  platform::Text* DetailText = nullptr;
+
+  /// Clears the output text, then shows the monitor's state at once; hands
+  /// the meter's sampling values (those set) to the monitor.
   void OnEnable() override;
+  /// Every TimeBetweenDisplayUpdatesInSeconds: the text, its colour and the detail.
+  void Update() override;
   void RemapReferences(const platform::CloneMap& map) override;
+
+  /// What the output text shows now, and its colour.
+  [[nodiscard]] std::string LevelText() const;
+  [[nodiscard]] platform::Color LevelColor() const;
+  [[nodiscard]] std::string DetailLine() const;
+
+ private:
+  void Show();
+  [[nodiscard]] std::string Say(const std::string& textOrTerm) const;
+  double nextUpdate_ = 0;
 };
 
 }  // namespace settings

@@ -1,6 +1,7 @@
 // The audio settings screen's samples: a test-tone loop through five clips
 // (to judge the levels by ear), a sample per group played while its slider is
-// dragged, and the ambient noise meter's switch (stored at each change).
+// dragged, and the ambient noise meter's switch (stored at each change, and
+// handed to the NoiseMonitor, which starts or stops the microphone).
 #pragma once
 
 #include <array>
@@ -12,6 +13,8 @@
 #include "platform/ui/ui.hpp"
 
 namespace settings {
+
+class NoiseMonitor;
 
 class audioAudition : public platform::Component {
  public:
@@ -30,6 +33,8 @@ class audioAudition : public platform::Component {
   platform::Toggle* toggleEnableAmbientNoiseMeter = nullptr;
   platform::GameObject* imageEnableAmbientNoiseMeter = nullptr;
   platform::Text* tToneButtonText = nullptr;
+  /// Found as the object "NoiseMonitor" when left empty.
+  NoiseMonitor* noiseMonitor = nullptr;
 
   void Awake() override;
   void Start() override;
@@ -38,10 +43,13 @@ class audioAudition : public platform::Component {
   void Update() override;
 
   void playTestTones();
+  /// The switch's action: the screener's own act, so the microphone may be
+  /// asked for.
   void OnToggleEnableAmbientNoiseMeter();
 
  private:
   void FindSources();
+  void ApplyMeterSwitch(bool userAsked);
 };
 
 }  // namespace settings

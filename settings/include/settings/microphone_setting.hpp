@@ -1,6 +1,10 @@
 // The two room-noise thresholds (warning, too loud) in the settings file,
-// with defaults by device, and the microphone calibration panel. This build
-// uses no microphone: the panel hides itself whenever it is enabled.
+// with defaults by device, and the microphone calibration panel: the two
+// thresholds (decibels over the permissible levels of ambient_noise_limits.hpp)
+// on sliders and input fields, and the reference level a sound level meter
+// beside the device reads, which calibrates the microphone (NoiseMonitor).
+// Where the device has no microphone the panel hides itself whenever it is
+// enabled.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +19,7 @@ class Button;
 class GameObject;
 class InputField;
 class Slider;
+class Text;
 }  // namespace platform
 
 namespace game {
@@ -22,6 +27,8 @@ class GameflowState;
 }
 
 namespace settings {
+
+class NoiseMonitor;
 
 class microphoneSetting : public platform::Component {
  public:
@@ -58,10 +65,41 @@ class microphoneSetting : public platform::Component {
   platform::Button* ButtonMicTooLoudDown = nullptr;
   platform::Button* ResetButton = nullptr;
   platform::GameObject* ResetDialog = nullptr;
+  // Our additions: the calibration's controls and the monitor it sets.
+  platform::Text* TextMicWarnSetting = nullptr;
+  platform::Text* TextMicTooLoudSetting = nullptr;
+  platform::InputField* InputFieldReferenceLevel = nullptr;
+  platform::Text* CalibrationStatusText = nullptr;
+  /// Found as the object "NoiseMonitor" when left empty.
+  NoiseMonitor* monitor = nullptr;
 
-  /// Finds the flow and the panel ("MicrophoneCalibration"), then hides the panel.
+  microphoneSetting();
+
+  /// Finds the flow and the panel ("MicrophoneCalibration"); hides the panel
+  /// where there is no microphone, otherwise shows the stored values.
   void OnEnable() override;
   void RemapReferences(const platform::CloneMap& map) override;
+
+  // The controls' actions: the flow's value, the controls and the file follow.
+  void setMicWarn(float value);
+  void setMicTooLoud(float value);
+  void setMicWarnFromInput(const std::string& text);
+  void setMicTooLoudFromInput(const std::string& text);
+  void MicWarnUp();
+  void MicWarnDown();
+  void MicTooLoudUp();
+  void MicTooLoudDown();
+  /// Both back to the device's defaults.
+  void ResetMicSettings();
+  /// The reference level typed into InputFieldReferenceLevel (dB SPL) makes
+  /// the microphone read it; the status text says whether it took.
+  void calibrateMicrophone();
+  void forgetMicrophoneCalibration();
+
+ private:
+  void Set(SettingType type, float value);
+  void ShowValues();
+  void ShowCalibration(const std::string& problem = {});
 };
 
 }  // namespace settings

@@ -9,6 +9,7 @@
 
 #include "base/random.hpp"
 #include "simulation/listener_profile.hpp"
+#include "simulation/room.hpp"
 
 namespace simulation {
 
@@ -17,9 +18,11 @@ class Listener {
   Listener(ListenerProfile profile, uint64_t seed);
 
   /// The reaction time in ms to a tone, or nothing when the child does not respond
-  /// (not heard, a lapse, or away from the game).
+  /// (not heard, a lapse, or away from the game). In a room (`roomLevels`),
+  /// its noise masks the child's threshold.
   [[nodiscard]] std::optional<double> RespondToTone(ORVHearingHelpers::EarSide ear, int freqHz,
-                                                    int levelDb);
+                                                    int levelDb,
+                                                    const BandLevels* roomLevels = nullptr);
   /// The moment, in ms after a release of bugs, of a tap cued by the release
   /// whatever the tone; nothing when the child makes none (or is away).
   [[nodiscard]] std::optional<double> CuedTapAfterRelease();

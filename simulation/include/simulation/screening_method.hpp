@@ -39,6 +39,8 @@ struct MethodSettings {
   double praiseLineSeconds = 1.04;
   double roundSuccessLineSeconds = 2.3;
   double lastRoundSuccessLineSeconds = 5.1;
+  /// The request for quiet while the room is too loud (4.4 s in English).
+  double quietPleaseLineSeconds = 4.4;
   /// From the end of a round's line to the child's tap on the next round's
   /// lantern (a typical value; the game waits for the tap).
   double nextRoundTapSeconds = 1.0;

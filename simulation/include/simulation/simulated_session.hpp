@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "audiometry/results.hpp"
 #include "audiometry/session_info.hpp"
 #include "audiometry/tone_list.hpp"
 #include "base/date_time.hpp"
 #include "simulation/listener.hpp"
+#include "simulation/room.hpp"
 #include "simulation/screening_method.hpp"
 
 namespace simulation {
@@ -28,6 +30,18 @@ struct SessionOptions {
       ORVUtilities::DateTime::FromParts(2026, 1, 5, 9, 0, 0, 0, ORVUtilities::DateTimeKind::Local);
   /// A round failed this many times in a row is given up, as a screener would.
   int maxAttemptsPerRound = 3;
+  /// The room; none: silence, and nothing measured.
+  std::optional<Room> room;
+  /// The game measures the room and holds a tone while it is too loud (the
+  /// noise meter on), as NoiseMonitor does: a band more than `tooLoudDb` over
+  /// its permissible level holds the tone until a second after it is quiet
+  /// again; the voice asks for quiet (again 8 s after each time), and the tone
+  /// comes after a new wait.
+  bool holdWhileTooLoud = true;
+  float warnDb = 4;
+  float tooLoudDb = 8;
+  /// A screener who has waited this long for quiet in one test gives it up.
+  double giveUpAfterHeldMinutes = 10;
 };
 
 struct SessionOutcome {
@@ -39,6 +53,11 @@ struct SessionOutcome {
   int roundsFailed = 0;
   /// The child's playing time, the tutorial and the voice lines included.
   double minutes = 0.0;
+  /// Tones the game held for quiet, and the minutes they waited.
+  int tonesHeld = 0;
+  double heldMinutes = 0.0;
+  /// Given up in a room that stayed too loud (no results).
+  bool abandoned = false;
 };
 
 /// Plays a session. The library's clock and the thread's generator are taken

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "simulation/clinical_criterion.hpp"
 #include "simulation/listener_profile.hpp"
+#include "simulation/room.hpp"
 #include "simulation/screening_method.hpp"
 #include "simulation/simulated_session.hpp"
 
@@ -48,6 +50,10 @@ struct StudyOptions {
   std::function<void(int, int)> progress;
   /// Plays one session; empty: RunSession (the tone list driven directly).
   std::function<SessionOutcome(const MethodSettings&, Listener&, const SessionOptions&)> play;
+  /// The room every child is tested in; none: silence. With a room each
+  /// child plays twice: with the game holding tones while it is too loud (the
+  /// report's figures), and without (the noise meter off), for comparison.
+  std::optional<Room> room;
 };
 
 /// Signed errors (estimated minus true threshold, dB) of one frequency or all.
@@ -122,6 +128,17 @@ struct StudyReport {
   /// and how many of them the test labelled `severe`.
   int normalHearing = 0;
   int normalHearingSevere = 0;
+
+  /// With a room: what it was, how often the game held a tone for quiet, and
+  /// the screening of the same children with the meter off.
+  std::optional<std::string> room;
+  long tonesHeld = 0;
+  double heldMinutes = 0.0;
+  int abandoned = 0;
+  ScreeningCounts ownRuleWithoutHold;
+  ScreeningCounts clinicalWithoutHold;
+  /// Sessions whose results say the room may have affected a frequency.
+  int noiseFlagged = 0;
 
   [[nodiscard]] std::string ToTable() const;
   [[nodiscard]] std::string ToJson() const;

@@ -42,6 +42,7 @@
 
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/clip_library.hpp"
+#include "platform/audio/microphone.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/core/backend.hpp"
 #include "platform/core/random.hpp"
@@ -152,6 +153,9 @@ class App {
   [[nodiscard]] Mixer& mixer() { return *mixer_; }
   /// Whether the backend's audio device opened on the mixer.
   [[nodiscard]] bool audioOpen() const;
+  /// The backend's microphone, or one that is absent; never null. App stops
+  /// it before the backend goes.
+  [[nodiscard]] Microphone& microphone() { return *microphone_; }
   /// One save-file store on the backend's data folder (Backend::fileRoot)
   /// and medium (Backend::storeMedium), made on first use and kept for the
   /// app's lifetime; read-only, with a console warning, on a folder that
@@ -198,6 +202,8 @@ class App {
   SilentClipboard silentClipboard_;
   SilentBrowser silentBrowser_;
   SilentDeviceInfo silentDeviceInfo_;
+  SilentMicrophone silentMicrophone_;
+  Microphone* microphone_;
   Clipboard* clipboard_;
   Browser* browser_;
   DeviceInfoSource* deviceInfo_;

@@ -9,6 +9,8 @@
 //                 (it may also push from callbacks at any time between frames)
 //   AudioDevice   pulls PCM from the mixer (audio_device.hpp); App opens it
 //                 on its own mixer with audioConfig
+//   Microphone    the room's sound for the noise meter (microphone.hpp);
+//                 started by the game, not by App
 //   Clipboard, Browser, DeviceInfoSource (services.hpp)
 //   fileRoot      the folder the save-file store lives in
 // The core calls these on the main thread only, in the order given in
@@ -39,6 +41,7 @@ namespace platform {
 
 class AudioDevice;
 class Browser;
+class Microphone;
 class Clipboard;
 class DeviceInfoSource;
 
@@ -79,6 +82,7 @@ struct Backend {
   /// The block size and channels the device is opened with; the sample rate
   /// is always the mixer's.
   AudioDeviceConfig audioConfig = DefaultAudioDeviceConfig();
+  Microphone* microphone = nullptr;
   Clipboard* clipboard = nullptr;
   Browser* browser = nullptr;
   DeviceInfoSource* deviceInfo = nullptr;

@@ -5,7 +5,8 @@
 // scripted input (press at a frame or a time); a file root (a folder the
 // test chooses); the headless services: an audio device that renders into
 // memory (advanced by the frame step at every frame start, once something
-// has opened it), a recording clipboard and browser, settable device
+// has opened it), a microphone that plays a given signal (absent until it
+// is given one), a recording clipboard and browser, settable device
 // information. Each service is a slot that points at the backend's own
 // headless one; point it elsewhere to swap one in, or at nullptr for "not
 // available" (before calling Boundary).
@@ -26,6 +27,7 @@
 #include "platform/headless/headless_audio_device.hpp"
 #include "platform/headless/headless_clock.hpp"
 #include "platform/headless/headless_display.hpp"
+#include "platform/headless/headless_microphone.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/headless/scripted_input.hpp"
 
@@ -54,6 +56,7 @@ class HeadlessBackend {
   HeadlessDisplay display;
   ScriptedInput input;
   HeadlessAudioDevice audioDevice;
+  HeadlessMicrophone microphoneDevice;
   HeadlessClipboard clipboardService;
   HeadlessBrowser browserService;
   HeadlessDeviceInfo deviceInfoService;
@@ -61,6 +64,7 @@ class HeadlessBackend {
   /// Replaces the scripted input when set (an InputReplay, for instance).
   InputSource* inputOverride = nullptr;
   AudioDevice* audio = &audioDevice;
+  Microphone* microphone = &microphoneDevice;
   Clipboard* clipboard = &clipboardService;
   Browser* browser = &browserService;
   DeviceInfoSource* deviceInfo = &deviceInfoService;

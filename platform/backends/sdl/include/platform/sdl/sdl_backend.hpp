@@ -14,6 +14,8 @@
 //                        lower-case name, typed text, the window's close
 //   sdl_clock.cpp        FrameClock: the performance counter, system wall clock
 //   sdl_audio_device.cpp AudioDevice (sdl_audio_device.hpp)
+//   sdl_microphone.cpp   Microphone (sdl_microphone.hpp): the default capture
+//                        device, for the noise meter
 //   sdl_clipboard.cpp    Clipboard
 //   sdl_browser.cpp      Browser: http and https addresses, the game's own pages
 //   sdl_device_info.cpp  DeviceInfoSource: processor count and memory from
@@ -34,6 +36,7 @@
 #include "platform/core/backend.hpp"
 #include "platform/core/services.hpp"
 #include "platform/sdl/sdl_audio_device.hpp"
+#include "platform/sdl/sdl_microphone.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -147,6 +150,7 @@ class SdlBackend {
   SdlClock clock;
   SdlInput input;
   SdlAudioDevice audio;
+  SdlMicrophone microphone;
   SdlClipboard clipboard;
   SdlBrowser browser;
   SdlDeviceInfo deviceInfo;

@@ -17,6 +17,8 @@
 //                         lower-case name ("escape"), typed text
 //   web_clock.cpp         FrameClock: performance.now(), times a scale taken
 //                         from the page's "clock" query flag (tests only)
+//   web_microphone.cpp    Microphone (web_microphone.hpp): getUserMedia through
+//                         an audio worklet, asked for when the meter is turned on
 //   web_audio_device.cpp  AudioDevice: WebAudio pulling the mixer, through an
 //                         AudioWorklet where there is one, else a
 //                         ScriptProcessor; resumed on the first tap; runs at
@@ -46,6 +48,7 @@
 #include "platform/core/backend.hpp"
 #include "platform/core/services.hpp"
 #include "platform/store/store_medium.hpp"
+#include "platform/web/web_microphone.hpp"
 
 namespace platform::web {
 
@@ -214,6 +217,7 @@ class WebBackend {
   WebClock clock;
   WebInput input;
   WebAudioDevice audio;
+  WebMicrophone microphone;
   WebClipboard clipboard;
   WebBrowser browser;
   WebDeviceInfo deviceInfo;
