@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,56 @@ inline void WriteArchive(const fs::path& folder, int entries) {
   record(ArchiveResults::ArchivekeyLastTimeStamp,
          ORVUtilities::DateTime::FromParts(2019, 10, 8, 9, 0, 0));
   record(ArchiveResults::ArchivekeyNextIndex, int32_t{entries});
+}
+
+/// A classic test of a child with a mild loss as the game logs it (about
+/// 230 KB), played once, with its summary for a listing.
+struct ListedTest {
+  std::string log;
+  results::ArchiveEntrySummary summary;
+};
+
+inline const ListedTest& ClassicTest() {
+  static const ListedTest test = [] {
+    const auto settings = simulation::DefaultSettings(simulation::Method::Classic);
+    simulation::Listener listener(*simulation::ProfileByName("mild"), 7);
+    const auto list = simulation::RunSession(settings, listener, {}).list;
+    ListedTest played{list->SessionLog(), {}};
+    played.summary = results::ArchiveResults::SummaryOf(*list);
+    return played;
+  }();
+  return test;
+}
+
+/// Writes "orvResultsArchive.txt" with `entries` copies of the classic test
+/// into `folder`, each with the tags the game writes beside an entry (its
+/// session's GUID and its summary); `indexed`: then opened once by a writer,
+/// which leaves the index file the game keeps beside a large file.
+inline void WriteListedArchive(const fs::path& folder, int entries, bool indexed) {
+  using results::ArchiveResults;
+  {
+    std::ofstream out(folder / ArchiveResults::ArchiveFileName, std::ios::binary | std::ios::trunc);
+    const auto record = [&](const std::string& tag, const platform::StoreValue& value) {
+      out << platform::EncodeStoreRecord(tag, value) << '\n';
+    };
+    record(ArchiveResults::ArchivekeyGuid, std::string("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+    results::ArchiveEntrySummary summary = ClassicTest().summary;
+    for (int i = 0; i < entries; ++i) {
+      record(ArchiveResults::mkLogKey(i), ClassicTest().log);
+      char guid[40];
+      std::snprintf(guid, sizeof guid, "00000000-0000-0000-0000-%012d", i);
+      record(ArchiveResults::mkSessionGuidKey(i), std::string(guid));
+      summary.sessionGuid = guid;
+      record(ArchiveResults::mkSummaryKey(i), ArchiveResults::EncodeSummary(summary));
+    }
+    record(ArchiveResults::ArchivekeyLastTimeStamp,
+           ORVUtilities::DateTime::FromParts(2019, 10, 8, 9, 0, 0));
+    record(ArchiveResults::ArchivekeyNextIndex, int32_t{entries});
+  }
+  if (indexed) {
+    platform::SaveStore writer(folder);
+    (void)writer.Exists(ArchiveResults::ArchiveFileName);
+  }
 }
 
 /// Restarts the peak-memory count (Linux); false where that is not possible.

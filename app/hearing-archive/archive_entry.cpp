@@ -55,26 +55,55 @@ ArchiveEntry ReadArchiveEntry(const platform::SaveStore& store, int number) {
   return entry;
 }
 
-std::string MethodName(const ORVHearingHelpers::ORVAudioToneList& session) {
+namespace {
+
+std::string Method(ORVHearingHelpers::ORVAudioToneList::ToneListType type,
+                   const std::vector<int>& freqs) {
   using Type = ORVHearingHelpers::ORVAudioToneList::ToneListType;
-  if (session.MyToneListType == Type::StaticRandomList) return "classic";
-  return session.FreqList == std::vector<int>{2000, 4000} ? "functional" : "quick";
+  if (type == Type::StaticRandomList) return "classic";
+  return freqs == std::vector<int>{2000, 4000} ? "functional" : "quick";
+}
+
+std::string Line(int number, const ORVUtilities::DateTime& created, const std::string& id,
+                 int ageValue, const std::string& method, const std::string& category) {
+  const std::string age = ORVHearingHelpers::AgeEntered(ageValue)
+                              ? "age " + std::to_string(ageValue)
+                              : "age not entered";
+  const std::string sessionID = id.empty() ? "(no session ID)" : id;
+  return Number(number) + "  " + WallTime(created) + "  " + sessionID + "  " + age + "  " + method +
+         "  " + category;
+}
+
+std::string Unfinished(int passed, int rounds) {
+  return "unfinished (" + std::to_string(passed) + " of " + std::to_string(rounds) + " rounds)";
+}
+
+}  // namespace
+
+std::string MethodName(const ORVHearingHelpers::ORVAudioToneList& session) {
+  return Method(session.MyToneListType, session.FreqList);
 }
 
 std::string ListLine(const ArchiveEntry& entry) {
   if (!entry.session) return Number(entry.number) + "  damaged entry, " + entry.problem;
   auto& session = *entry.session;
-  const std::string age = ORVHearingHelpers::AgeEntered(session.Age)
-                              ? "age " + std::to_string(session.Age)
-                              : "age not entered";
-  const std::string sessionID = session.SessionID.empty() ? "(no session ID)" : session.SessionID;
   std::string category = "no results";
-  if (session.ResultsAvailable()) {
+  if (session.IsUnfinished()) {
+    category = Unfinished(session.NumRoundsPassed(), session.NumRounds);
+  } else if (session.ResultsAvailable()) {
     if (const auto results = session.GetResults()) category = to_string(results->HLCategoryOverall);
   }
   ORVUtilities::Clock::Reset();
-  return Number(entry.number) + "  " + WallTime(session.CreationDateTimeStamp) + "  " + sessionID +
-         "  " + age + "  " + MethodName(session) + "  " + category;
+  return Line(entry.number, session.CreationDateTimeStamp, session.SessionID, session.Age,
+              MethodName(session), category);
+}
+
+std::string ListLine(int number, const results::ArchiveEntrySummary& summary) {
+  const std::string category = summary.unfinished ? Unfinished(summary.roundsPassed, summary.rounds)
+                               : summary.category.empty() ? "no results"
+                                                          : summary.category;
+  return Line(number, summary.created, summary.sessionID, summary.age,
+              Method(summary.type, summary.freqs), category);
 }
 
 }  // namespace hearing_archive

@@ -6,6 +6,7 @@
 
 #include "audiometry/tone_list.hpp"
 #include "platform/store/store.hpp"
+#include "results/archive_results.hpp"
 
 namespace hearing_archive {
 
@@ -25,7 +26,10 @@ struct ArchiveEntry {
 [[nodiscard]] std::string MethodName(const ORVHearingHelpers::ORVAudioToneList& session);
 
 /// One line: number, creation time, session ID, age, method, overall
-/// category; or the number and the problem.
+/// category ("unfinished (N of M rounds)" for a test stopped before its
+/// last round); or the number and the problem.
 [[nodiscard]] std::string ListLine(const ArchiveEntry& entry);
+/// The same line from the summary kept beside the entry.
+[[nodiscard]] std::string ListLine(int number, const results::ArchiveEntrySummary& summary);
 
 }  // namespace hearing_archive

@@ -10,14 +10,22 @@
 // It works on the game's data folder ($XDG_DATA_HOME/hearing-game or
 // ~/.local/share/hearing-game). The reading commands open it read-only and
 // take no lock, so they work while the game runs; delete needs the folder to
-// itself and is refused while the game holds it.
+// itself and is refused while the game holds it. A reading command that
+// finds damage says what and where on standard error and exits 3; one whose
+// output cannot be written exits 1 with the reason. Files it writes (FILE)
+// are never one of the game's, are put in place only when complete, and are
+// the user's alone (0600) unless --mode says otherwise.
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "archive_commands.hpp"
+#include "output_file.hpp"
 #include "platform/store/store.hpp"
 #include "results/archive_results.hpp"
 
@@ -26,52 +34,80 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   std::string exportFile;
-  int number = 0;
+  std::string numberText;
+  std::string modeText;
   bool confirmed = false;
+  const std::string modeHelp =
+      "permissions of the file written, in octal (default 600: the user's alone, whatever the "
+      "umask)";
   CLI::App* count = app.add_subcommand("count", "print how many tests are archived");
   CLI::App* exporting =
       app.add_subcommand("export",
                          "write the archive's export text, as the game copies it (exit status 3 "
                          "when a damaged test is left out)");
-  exporting->add_option("file", exportFile, "write to this file instead of standard output");
+  exporting->add_option("file", exportFile,
+                        "write to this file instead of standard output (put in place only when "
+                        "complete; never one of the game's files)");
+  exporting->add_option("--mode", modeText, modeHelp);
   CLI::App* list =
       app.add_subcommand("list", "one line per archived test (exit status 3 when one is damaged)");
+  app.footer(
+      "Exit status: 0 done; 1 failed (the reason on standard error, also when the output cannot "
+      "be written); 2 bad usage; 3 the archive holds damage (said on standard error: the damaged "
+      "lines and where those set aside are).");
   std::string svgFile;
   bool url = false;
   CLI::App* show = app.add_subcommand(
       "show", "one test: plain words, pass marks per frequency, the full text report");
-  show->add_option("number", number, "the test's number, as list shows it")->required();
+  show->add_option("number", numberText, "the test's number, as list shows it (decimal)")
+      ->required();
   CLI::Option* svg =
       show->add_option("--svg", svgFile, "write the test's audiogram (SVG) to this file instead");
+  show->add_option("--mode", modeText, modeHelp)->needs(svg);
   show->add_flag("--url", url, "print the address of the test's detailed report instead")
       ->excludes(svg);
   CLI::App* remove = app.add_subcommand("delete", "delete the whole archive");
   remove->add_flag("--yes", confirmed, "confirm that every archived test is to be deleted");
 
   CLI11_PARSE(app, argc, argv);
+  mode_t mode = hearing_archive::kDefaultOutputMode;
+  if (!modeText.empty()) {
+    const auto parsed = hearing_archive::ParseOutputMode(modeText);
+    if (!parsed) {
+      std::cerr << "hearing-archive: --mode must be octal permissions up to 777, not \"" << modeText
+                << "\"\n";
+      return 2;
+    }
+    mode = *parsed;
+  }
+  int status = 0;
   try {
     platform::StoreOptions options = platform::DefaultStoreOptions();
     if (!remove->parsed()) options.access = platform::StoreAccess::ReadOnly;
     platform::SaveStore store(platform::UserDataFolder("hearing-game"), options);
+    // ">> orvResultsArchive.txt" would write into the game's own file.
+    hearing_archive::RefuseStoreFileOutput(STDOUT_FILENO, store.Folder());
     if (count->parsed()) {
       hearing_archive::CountCommand(store, std::cout);
     } else if (exporting->parsed()) {
       std::optional<std::filesystem::path> file;
       if (!exportFile.empty()) file = exportFile;
       // Left-out tests are named on standard error, and make the exit status say so.
-      if (const int leftOut = hearing_archive::ExportCommand(store, file, std::cout); leftOut > 0) {
+      if (const int leftOut = hearing_archive::ExportCommand(store, file, std::cout, mode);
+          leftOut > 0) {
         std::cerr << "hearing-archive: "
                   << (store.Folder() / results::ArchiveResults::ArchiveFileName).string() << ": "
                   << leftOut << (leftOut == 1 ? " test is" : " tests are")
                   << " damaged and left out of the export\n";
-        return 3;
+        status = 3;
       }
     } else if (list->parsed()) {
       // Damaged entries are listed, and make the exit status say so.
-      if (hearing_archive::ListCommand(store, std::cout) > 0) return 3;
+      if (hearing_archive::ListCommand(store, std::cout) > 0) status = 3;
     } else if (show->parsed()) {
+      const int number = hearing_archive::ParseTestNumber(numberText);
       if (!svgFile.empty()) {
-        hearing_archive::ShowSvgCommand(store, number, svgFile, std::cout);
+        hearing_archive::ShowSvgCommand(store, number, svgFile, std::cout, mode);
       } else if (url) {
         hearing_archive::ShowUrlCommand(store, number, std::cout);
       } else {
@@ -80,9 +116,22 @@ int main(int argc, char** argv) {
     } else if (remove->parsed()) {
       hearing_archive::DeleteCommand(store, confirmed, std::cout);
     }
+    if (!remove->parsed() && hearing_archive::ReportArchiveDamage(store, std::cerr) > 0) {
+      status = 3;
+    }
   } catch (const std::exception& e) {
+    std::cout.flush();
     std::cerr << "hearing-archive: " << e.what() << "\n";
     return 1;
   }
-  return 0;
+  // What could not be written is a failure, whatever the command found (a
+  // failed write leaves its errno: nothing after it clears errno).
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    const int error = errno;
+    std::cerr << "hearing-archive: the output cannot be written"
+              << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+    return 1;
+  }
+  return status;
 }

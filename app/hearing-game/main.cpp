@@ -254,6 +254,11 @@ int main(int argc, char** argv) {
   } catch (const platform::StoreFolderInUse& e) {
     std::fprintf(stderr, "hearing-game: %s\n", e.what());
     return 1;
+  } catch (const platform::StoreFolderRefused& e) {
+    // Another user's folder (or one others may write to): a child's results
+    // are not put where someone else can read or change them.
+    std::fprintf(stderr, "hearing-game: %s\n", e.what());
+    return 1;
   } catch (const platform::StoreError&) {
     // No data folder or an unusable one: the game says so as it starts.
   }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <optional>
+#include <set>
 
 #include "base/date_time.hpp"
 #include "game_sim/headless_play.hpp"
@@ -10,6 +12,7 @@
 #include "platform/core/console.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/store/store.hpp"
+#include "results/archive_results.hpp"
 #include "simulation/listener_profile.hpp"
 #include "simulation/screening_method.hpp"
 
@@ -40,6 +43,32 @@ CLI::App* AddPlayCommand(CLI::App& app, PlayCommandOptions& o) {
   return play;
 }
 
+namespace {
+
+/// How many of the `played` sessions the archive in `folder` holds.
+int ArchivedOf(const std::filesystem::path& folder, const std::set<std::string>& played) {
+  using results::ArchiveResults;
+  platform::StoreOptions options = platform::DefaultStoreOptions();
+  options.access = platform::StoreAccess::ReadOnly;
+  try {
+    const platform::SaveStore store(folder, options);
+    std::set<std::string> found;
+    const int bound = ArchiveResults::EntriesBound(store);
+    for (int n = 0; n < bound; ++n) {
+      if (const auto guid = ArchiveResults::EntrySessionGuid(store, n);
+          guid && played.count(*guid)) {
+        found.insert(*guid);
+      }
+    }
+    return static_cast<int>(found.size());
+  } catch (const std::exception& e) {
+    std::cerr << "hearing-sim play: the archive cannot be read back: " << e.what() << "\n";
+    return 0;
+  }
+}
+
+}  // namespace
+
 int RunPlayCommand(const PlayCommandOptions& o) {
   game_sim::ChildOptions child;
   child.method = *simulation::ParseMethod(o.method);
@@ -57,8 +86,10 @@ int RunPlayCommand(const PlayCommandOptions& o) {
   // Each test is printed as it ends: a thousand tests keep no thousand lists.
   child.keepToneLists = false;
   int number = 0;
+  std::set<std::string> played;  // the sessions' GUIDs, to find them in the archive
   child.onTestEnd = [&](const game_sim::PlayedTest& test) {
     ++number;
+    played.insert(test.list->SessionGuid.ToString());
     std::cout << "test " << number << " of " << o.sessions << ": method " << o.method
               << ", listener " << child.profile.name << ", seed "
               << o.seed + static_cast<uint64_t>(number - 1) << ": " << test.tonesPlayed
@@ -79,6 +110,17 @@ int RunPlayCommand(const PlayCommandOptions& o) {
   });
   platform::headless::HeadlessConfig config = platform::headless::DefaultHeadlessConfig();
   config.fileRoot = platform::UserDataFolder("hearing-game");
+  // As the game does: a folder another program writes to is refused before
+  // anything is played, and the game's store shares this one's lock.
+  std::optional<platform::SaveStore> dataFolder;
+  try {
+    platform::StoreOptions store = platform::DefaultStoreOptions();
+    store.readOnlyWhenUnwritable = true;
+    dataFolder.emplace(config.fileRoot, store);
+  } catch (const platform::StoreError& e) {
+    std::cerr << "hearing-sim play: " << e.what() << "\n";
+    return 1;
+  }
   config.wallClockStart = ORVUtilities::DateTime::Now();
   platform::headless::HeadlessBackend backend(config);
   platform::AppConfig appConfig = platform::DefaultAppConfig();
@@ -87,12 +129,27 @@ int RunPlayCommand(const PlayCommandOptions& o) {
 
   const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(app, child);
   std::cout << "settings and archive in " << config.fileRoot.string() << "\n";
+  int status = 0;
   if (!outcome.problem.empty()) {
     std::cerr << "hearing-sim play: test " << outcome.tests.size() + 1
               << " did not finish: " << outcome.problem << "\n";
-    return 1;
+    status = 1;
   }
-  return 0;
+  // What counts is what the archive holds, read back as another program would.
+  const int archived = ArchivedOf(config.fileRoot, played);
+  std::cout << archived << " of " << number << (number == 1 ? " test" : " tests") << " archived in "
+            << (config.fileRoot / results::ArchiveResults::ArchiveFileName).string() << "\n";
+  if (archived < number) {
+    std::cerr << "hearing-sim play: only " << archived << " of " << number
+              << (number == 1 ? " test was" : " tests were") << " archived"
+              << (dataFolder->Access() == platform::StoreAccess::ReadOnly
+                      ? " (the data folder cannot be written)"
+                      : " (the reasons are above)")
+              << "\n";
+    status = 1;
+  }
+  std::cout.flush();
+  return status;
 }
 
 }  // namespace hearing_sim

@@ -26,8 +26,10 @@ struct PlayCommandOptions {
 
 /// Adds the subcommand to `app`; its options land in `options`.
 CLI::App* AddPlayCommand(CLI::App& app, PlayCommandOptions& options);
-/// Plays the tests and prints each one's summary; 1 (with the reason on
-/// standard error) when a test did not finish.
+/// Plays the tests and prints each one's summary, then how many of them the
+/// archive holds; 1 (with the reason on standard error) when a test did not
+/// finish, when not every test was archived, or when the data folder is
+/// refused (another program writes to it, another user's).
 int RunPlayCommand(const PlayCommandOptions& options);
 
 }  // namespace hearing_sim

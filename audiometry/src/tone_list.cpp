@@ -125,6 +125,8 @@ std::string ORVAudioToneList::ToString() const {
 }
 
 void ORVAudioToneList::InitSession() {
+  roundsPassed_.clear();
+  roundsChecked_ = false;
   ListLog.Add(ORVLogItem(LogItemName::InitSession, ORVValue(ToLog())));
 }
 
@@ -193,7 +195,25 @@ bool ORVAudioToneList::ValidateRound(int RoundNum, std::string& msg) {
 
   obj.Add(PropertyName::bResult, ORVValue(result)).Add(PropertyName::msg, ORVValue(msg));
   ListLog.Add(ORVLogItem(LogItemName::ValidateRound, ORVValue(std::move(obj))));
+  roundsChecked_ = true;
+  if (result) roundsPassed_.insert(RoundNum);
   return result;
+}
+
+int ORVAudioToneList::NumRoundsPassed() const {
+  int passed = 0;
+  for (int round : roundsPassed_) passed += round >= 0 && round < NumRounds ? 1 : 0;
+  return passed;
+}
+
+bool ORVAudioToneList::IsUnfinished() const {
+  return roundsChecked_ && NumRoundsPassed() < NumRounds;
+}
+
+std::string ORVAudioToneList::UnfinishedText() const {
+  return ORVUtilities::StringExt::Wrap("Test not finished: " + std::to_string(NumRoundsPassed()) +
+                                           " of " + std::to_string(NumRounds) + " rounds played.",
+                                       34, "");
 }
 
 int ORVAudioToneList::ComputeFirstIndexOfToneForRound(int RoundNum, int NumberOfRounds,

@@ -267,6 +267,12 @@ std::string ORVAudioToneListDynamic::SummarizeSessionScoreString(bool fullReport
   const std::string& nl = ORVConst::newline;
   UpdateThresholds();
   std::string text = ORVHearingHelpers::ORVAudiogram::ReportHeader(SessionID, Age, Gender, 5);
+  if (IsUnfinished()) {
+    // A stopped test's thresholds are no outcome: only what it is. Its log
+    // still gets the results entry, which carries the metadata typed since.
+    (void)PlotAudiogramString(fullReport);
+    return text + UnfinishedText() + nl;
+  }
   if (DetectSufficientSamples()) {
     text += MessageMonoralHearingLoss(DetectMonauralHearingLoss(60)) + nl;
   } else {

@@ -181,7 +181,12 @@ std::string ORVAudioToneListStatic::PlottedSessionScoreString2(bool fullReport) 
 std::string ORVAudioToneListStatic::SummarizeSessionScoreString(bool fullReport) {
   ScoreSession();
   std::string text = ORVAudiogram::ReportHeader(SessionID, Age, Gender, 5);
-  if (DetectSufficientSamples(0.95)) {
+  if (IsUnfinished()) {
+    // A stopped test's marks are no outcome: only what it is. Its log still
+    // gets the results entry, which carries the metadata typed since.
+    if (DetectSufficientSamples(0.95)) (void)PlottedSessionScoreString2(fullReport);
+    text += UnfinishedText();
+  } else if (DetectSufficientSamples(0.95)) {
     text += PlottedSessionScoreString2(fullReport);
   } else {
     text += InsufficientDataText();

@@ -6,6 +6,7 @@
 
 #include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"
+#include "game/tester_metadata.hpp"
 #include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"
 #include "platform/audio/audio_source_component.hpp"
@@ -19,32 +20,7 @@ using assets::VoiceLine;
 using ToneListType = ORVHearingHelpers::ORVAudioToneList::ToneListType;
 constexpr auto kFrequenciesHz = ORVHearingHelpers::ORVAudioToneList::FreqAvailable_HZ;
 constexpr auto kLevelsDb = ORVHearingHelpers::ORVAudioToneList::LevelsAvailable_dB;
-constexpr std::size_t kMaxMetadataLength = 64;
 constexpr int kMaxAge = 120;
-
-/// Text from an input field as the session log may carry it: no control
-/// characters, at most 64 characters (code points; a character is never cut).
-std::string CleanMetadata(const std::string& text) {
-  std::string out;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size() && characters < kMaxMetadataLength;) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80    ? 1
-                         : lead >= 0xF0 ? 4
-                         : lead >= 0xE0 ? 3
-                         : lead >= 0xC0 ? 2
-                                        : 1;
-    if (i + length > text.size()) break;
-    const bool control = lead < 0x20 || lead == 0x7F ||
-                         (lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
-    if (!control) {
-      out.append(text, i, length);
-      ++characters;
-    }
-    i += length;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -196,12 +172,12 @@ void Gameflow::launchWave(int32_t waveNum) {
 }
 
 void Gameflow::setTlSessionID(const std::string& text) {
-  tlSessionID = CleanMetadata(text);
+  tlSessionID = CleanTesterMetadata(text);
   platform::Console::Log(tlSessionID);
 }
 
 void Gameflow::setTlAge(const std::string& text) {
-  const std::string clean = CleanMetadata(text);
+  const std::string clean = CleanTesterMetadata(text);
   int age = 0;
   const char* first = clean.data();
   const char* last = clean.data() + clean.size();
@@ -220,7 +196,7 @@ void Gameflow::setTlAge(const std::string& text) {
 }
 
 void Gameflow::setTlGender(const std::string& text) {
-  tlGender = CleanMetadata(text);
+  tlGender = CleanTesterMetadata(text);
 }
 
 }  // namespace game

@@ -1,11 +1,15 @@
 #include "results/archive_results.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "audiometry/results.hpp"
 #include "flow_state/find_gameflow.hpp"
 #include "flow_state/gameflow_state.hpp"
 #include "platform/core/app.hpp"
@@ -29,7 +33,7 @@ platform::StoreKey Path(const std::string& tag) {
 
 /// "NextIndex" as the add may trust it: a value of another type counts as
 /// absent, so that the entries present decide.
-int StoredNextIndex(const platform::SaveStore& store) {
+int TrustedNextIndex(const platform::SaveStore& store) {
   const platform::StoreKey path = Path(ArchiveResults::ArchivekeyNextIndex);
   if (!store.Exists(path)) return 0;
   try {
@@ -137,7 +141,11 @@ bool ArchiveResults::ResultsArchiveAdd(platform::SaveStore& store,
     // Past every entry present, so that a damaged or rolled-back NextIndex
     // never lets this add write over another session's entry; an uncounted
     // entry of this session (left by an add that failed after it) is its own.
-    int n = StoredNextIndex(store);
+    int n = TrustedNextIndex(store);
+    // A NextIndex past the entries present (damaged, or planted) is bounded
+    // by them: the next number is always one the file can reach, never past
+    // the largest int.
+    if (n > 0 && !store.Exists(Path(mkLogKey(n - 1)))) n = std::min(n, EntriesBound(store));
     bool own = false;
     while (store.Exists(Path(mkLogKey(n))) && !(own = NamesSession(store, n, TL))) ++n;
     // The session archived last, archived again: it replaces its own entry.
@@ -146,6 +154,8 @@ bool ArchiveResults::ResultsArchiveAdd(platform::SaveStore& store,
 
     store.Save(Path(mkLogKey(n)), sessionLog);
     store.Save(Path(mkSessionGuidKey(n)), TL.SessionGuid.ToString());
+    // After the entry: a summary is only ever of an entry that is there.
+    store.Save(Path(mkSummaryKey(n)), EncodeSummary(SummaryOf(TL)));
     store.Save(Path(ArchivekeyLastTimeStamp), TL.CreationDateTimeStamp);
     // Last: what is counted is already stored. Entries past this session's
     // own (found behind a rolled-back NextIndex) stay counted.
@@ -163,7 +173,123 @@ bool ArchiveResults::ResultsArchiveAdd(platform::SaveStore& store,
 int ArchiveResults::ResultsArchiveCount(const platform::SaveStore& store) {
   const platform::StoreKey path = Path(ArchivekeyNextIndex);
   if (!store.Exists(path)) return 0;
-  return std::max(0, store.Load<int32_t>(path));
+  const int stored = std::max(0, store.Load<int32_t>(path));
+  if (stored == 0 || store.Exists(Path(mkLogKey(stored - 1)))) return stored;
+  return std::min(stored, EntriesBound(store));
+}
+
+int ArchiveResults::StoredNextIndex(const platform::SaveStore& store) {
+  return TrustedNextIndex(store);
+}
+
+int ArchiveResults::EntriesBound(const platform::SaveStore& store) {
+  // A damaged line may be an entry's: each one counts, so that a damaged
+  // entry keeps its number (and is listed as damaged) rather than handing it on.
+  const std::size_t damaged = store.Damage(ArchiveFileName).Total();
+  int bound = 0;
+  for (const std::string& tag : store.LoadSnapshot(ArchiveFileName).TagNames()) {
+    if (tag.compare(0, ArchivekeyArchiveBase.size(), ArchivekeyArchiveBase) != 0) continue;
+    const std::string_view digits = std::string_view(tag).substr(ArchivekeyArchiveBase.size());
+    if (digits.size() < 4 || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      continue;
+    }
+    const long long number = std::stoll(std::string(digits));
+    // mkLogKey's own form only: "ORVArchiveEntry-00012" is no entry's key.
+    if (number >= INT32_MAX || tag != mkLogKey(static_cast<int>(number))) continue;
+    bound = std::max(bound, static_cast<int>(number) + 1);
+  }
+  return static_cast<int>(std::min<std::size_t>(INT32_MAX - 1, bound + damaged));
+}
+
+std::string ArchiveResults::mkSummaryKey(int cnt) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", cnt);
+  return ArchivekeySummaryBase + digits;
+}
+
+ArchiveEntrySummary ArchiveResults::SummaryOf(ORVHearingHelpers::ORVAudioToneList& TL) {
+  ArchiveEntrySummary summary;
+  summary.sessionGuid = TL.SessionGuid.ToString();
+  summary.created = TL.CreationDateTimeStamp;
+  summary.sessionID = TL.SessionID;
+  summary.age = TL.Age;
+  summary.type = TL.MyToneListType;
+  summary.freqs = TL.FreqList;
+  summary.roundsPassed = TL.NumRoundsPassed();
+  summary.rounds = TL.NumRounds;
+  summary.unfinished = TL.IsUnfinished();
+  try {
+    if (!summary.unfinished && TL.ResultsAvailable()) {
+      if (const auto results = TL.GetResults()) {
+        summary.category = to_string(results->HLCategoryOverall);
+      }
+    }
+  } catch (const std::exception&) {
+    // No results to list: the entry's log still says what there is.
+  }
+  return summary;
+}
+
+std::string ArchiveResults::EncodeSummary(const ArchiveEntrySummary& summary) {
+  nlohmann::json json = {
+      {"v", 1},
+      {"session", summary.sessionGuid},
+      {"ticks", summary.created.Ticks()},
+      {"kind", static_cast<int>(summary.created.Kind())},
+      {"id", summary.sessionID},
+      {"age", summary.age},
+      {"type", static_cast<int>(summary.type)},
+      {"freqs", summary.freqs},
+      {"passed", summary.roundsPassed},
+      {"rounds", summary.rounds},
+      {"unfinished", summary.unfinished},
+      {"category", summary.category},
+  };
+  // Texts of the metadata are valid UTF-8 by now; anything else is replaced.
+  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<ArchiveEntrySummary> ArchiveResults::DecodeSummary(std::string_view text) {
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object() || json.value("v", 0) != 1) return std::nullopt;
+  try {
+    ArchiveEntrySummary summary;
+    summary.sessionGuid = json.at("session").get<std::string>();
+    const auto ticks = json.at("ticks").get<int64_t>();
+    const int kind = json.at("kind").get<int>();
+    if (ticks < 0 || ticks > DateTime::MaxTicks || kind < 0 || kind > 2) return std::nullopt;
+    summary.created = DateTime::FromTicks(ticks, static_cast<ORVUtilities::DateTimeKind>(kind));
+    summary.sessionID = json.at("id").get<std::string>();
+    summary.age = json.at("age").get<int>();
+    const int type = json.at("type").get<int>();
+    if (type != 0 && type != 1) return std::nullopt;
+    summary.type = static_cast<ORVHearingHelpers::ORVAudioToneList::ToneListType>(type);
+    summary.freqs = json.at("freqs").get<std::vector<int>>();
+    summary.roundsPassed = json.at("passed").get<int>();
+    summary.rounds = json.at("rounds").get<int>();
+    summary.unfinished = json.at("unfinished").get<bool>();
+    summary.category = json.at("category").get<std::string>();
+    return summary;
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<ArchiveEntrySummary> ArchiveResults::EntrySummary(const platform::SaveStore& store,
+                                                                int cnt) {
+  try {
+    const platform::StoreKey path = Key(mkSummaryKey(cnt));
+    const platform::StoreKey guid = Key(mkSessionGuidKey(cnt));
+    if (!store.Exists(path) || !store.Exists(guid)) return std::nullopt;
+    auto summary = DecodeSummary(store.Load<std::string>(path));
+    // Of this entry's session: a summary left by a crash between the saves
+    // of another session's entry is not taken for it.
+    if (!summary || summary->sessionGuid != store.Load<std::string>(guid)) return std::nullopt;
+    return summary;
+  } catch (const platform::StoreError&) {
+    return std::nullopt;
+  }
 }
 
 Guid ArchiveResults::GetArchiveGuid(const platform::SaveStore& store) {

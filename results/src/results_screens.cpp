@@ -29,7 +29,8 @@ bool Passes(Category category) {
 }  // namespace
 
 std::shared_ptr<ORVHearingHelpers::ORVResults> CurrentResults(const game::GameflowState* gameflow) {
-  if (!gameflow || !gameflow->toneList) return nullptr;
+  // A test stopped before its last round has no outcome to show or link to.
+  if (!gameflow || !gameflow->toneList || gameflow->toneList->IsUnfinished()) return nullptr;
   const auto& list = gameflow->toneList;
   try {
     return list->GetResults();
@@ -53,7 +54,8 @@ void showHearingResultsButton::OnEnable() {
   bool available = false;
   try {
     const game::GameflowState* flow = game::FindGameflow(scene());
-    available = flow && flow->toneList && flow->toneList->ResultsAvailable();
+    available = flow && flow->toneList && !flow->toneList->IsUnfinished() &&
+                flow->toneList->ResultsAvailable();
   } catch (const std::exception&) {
     available = false;
   }
@@ -96,6 +98,13 @@ void ShowResultsSimplified::OnEnable() {
   if (resultsDescription) resultsDescription->text = GetTextDescription(orvResults);
   if (plainWords) plainWords->text = PlainWordsText(orvResults, &app().localization());
   if (DetailedReportButton) DetailedReportButton->interactable = orvResults != nullptr;
+  if (reportDestination) {
+    // The address the button opens.
+    reportDestination->text =
+        orvResults ? settings::Menus::ReportDestination(
+                         settings::Menus::DefaultDetailedReportBaseURL(), &app().localization())
+                   : std::string();
+  }
 }
 
 std::string ShowResultsSimplified::GetTextDescription(

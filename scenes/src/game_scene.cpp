@@ -19,6 +19,7 @@
 #include "platform/scene/renderers.hpp"
 #include "platform/scene/scene.hpp"
 #include "scenes/game_scene.hpp"
+#include "settings/store_notice_text.hpp"
 #include "turn_hint.hpp"
 #include "ui_kit.hpp"
 
@@ -262,6 +263,11 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
       ->gameObject()
       .AddComponent<ui::SeenBy>()
       ->camera = flow.titleCam;
+  // What the person must know about the data folder, under the title.
+  ui::Label(scene, flow.titleGO, "StoreNotice", {0.05f, 0.78f, 0.95f, 0.97f}, "", 22, ui::kInk,
+            platform::TextAlign::Center)
+      ->gameObject()
+      .AddComponent<settings::StoreNoticeText>();
   Place(flow.scoreGO, {0.02f, 0.02f, 0.4f, 0.1f}, 0, platform::TextAlign::Left);
   Place(flow.remainingGO, {0.6f, 0.02f, 0.98f, 0.1f}, 0, platform::TextAlign::Right);
   Place(flow.scoreText ? &flow.scoreText->gameObject() : nullptr, {0, 0, 1, 1}, 30,

@@ -739,6 +739,9 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
                      "DetailedReport", 22, {0.55f, 0.85f, 1, 1});
   OnClick(report, simplified, &results::ShowResultsSimplified::OnClickDetailedReport);
   simplified->DetailedReportButton = report;
+  simplified->reportDestination =
+      ui::Label(scene, simple, "ReportDestination", {0.465f, 0.86f, 0.705f, 0.97f}, "", 16,
+                ui::kSoftInk, TextAlign::Center);
   Button* closeSimple =
       ui::MakeButton(scene, simple, "CloseButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Close");
   OnClick(closeSimple, menus, &settings::Menus::exitAudioResultsMenu);

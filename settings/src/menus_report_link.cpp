@@ -1,5 +1,7 @@
 // The detailed-report link of Menus: escaping, the query and the page address.
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <exception>
 #include <string_view>
 #include <system_error>
@@ -7,6 +9,7 @@
 #include "platform/core/console.hpp"
 #include "platform/core/services.hpp"
 #include "platform/store/store.hpp"
+#include "platform/text/localization.hpp"
 #include "settings/menus.hpp"
 #include "settings/settings_store.hpp"
 
@@ -29,6 +32,11 @@ void AppendPercentByte(std::string& out, unsigned char c) {
   out += '%';
   out += hex[c >> 4];
   out += hex[c & 0x0f];
+}
+
+std::string Say(const platform::Localization* words, const std::string& term, std::string english) {
+  return words != nullptr && words->HasTerm(term) ? words->GetTranslation(term)
+                                                  : std::move(english);
 }
 
 std::optional<std::filesystem::path> ProgramFolder() {
@@ -94,7 +102,8 @@ std::string Menus::LoadDetailedReportBaseURL(const platform::SaveStore& store) {
   if (address.empty()) return DefaultDetailedReportBaseURL();
   if (!IsAcceptableReportBase(address)) {
     platform::Console::LogWarning(std::string("Settings: ") + detailedReportBaseURLTag +
-                                  " is not a web address; the report page of the game is used");
+                                  " is not an https address (or one of this device); the report "
+                                  "page of the game is used");
     return DefaultDetailedReportBaseURL();
   }
   return address;
@@ -137,9 +146,61 @@ std::optional<std::filesystem::path> Menus::ShippedReportPage() {
   return std::nullopt;
 }
 
+std::string Menus::ReportHost(const std::string& address) {
+  const std::size_t scheme = address.find("://");
+  if (scheme == std::string::npos) return {};
+  const std::size_t start = scheme + 3;
+  const std::size_t end = address.find_first_of("/?#", start);
+  std::string authority = address.substr(start, end == std::string::npos ? end : end - start);
+  // "https://trusted.example@other.example" goes to other.example.
+  if (const std::size_t at = authority.rfind('@'); at != std::string::npos) {
+    authority.erase(0, at + 1);
+  }
+  std::transform(authority.begin(), authority.end(), authority.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return authority;
+}
+
+bool Menus::IsLoopbackHost(const std::string& host) {
+  std::string name = host;
+  if (name.rfind("[::1]", 0) == 0) return name.size() == 5 || name[5] == ':';
+  if (const std::size_t colon = name.find(':'); colon != std::string::npos) name.erase(colon);
+  if (name == "localhost") return true;
+  // 127.0.0.0/8, as dotted digits only.
+  if (name.rfind("127.", 0) != 0) return false;
+  int parts = 0;
+  std::size_t at = 0;
+  while (at <= name.size()) {
+    const std::size_t dot = std::min(name.find('.', at), name.size());
+    const std::string part = name.substr(at, dot - at);
+    if (part.empty() || part.size() > 3 ||
+        part.find_first_not_of("0123456789") != std::string::npos || std::stoi(part) > 255) {
+      return false;
+    }
+    ++parts;
+    at = dot + 1;
+  }
+  return parts == 4;
+}
+
 bool Menus::IsAcceptableReportBase(const std::string& address) {
-  if (platform::IsWebAddress(address)) return true;
-  return address == DefaultDetailedReportBaseURL();
+  if (address == DefaultDetailedReportBaseURL()) return true;
+  if (!platform::IsWebAddress(address)) return false;
+  // The child's results go in the address: to another machine only encrypted.
+  std::string scheme = address.substr(0, address.find("://"));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return scheme == "https" || IsLoopbackHost(ReportHost(address));
+}
+
+std::string Menus::ReportDestination(const std::string& base, const platform::Localization* words) {
+  const std::string host = ReportHost(base);
+  if (base == DefaultDetailedReportBaseURL() || host.empty()) {
+    return Say(words, "ReportOpensHere", "The report opens on this device.");
+  }
+  std::string text = Say(words, "ReportOpensOn", "The report is sent to {0}.");
+  if (const std::size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, host);
+  return text;
 }
 
 bool Menus::OpenDetailedReport(platform::Browser& browser,

@@ -104,6 +104,7 @@ float SettingsFile::MasterLevelFromCalibration(int32_t calibrationSetting) {
 }
 
 void SettingsFile::StartupLoad(devicetype device) {
+  (void)KeepDamageAside();
   if (SameCalibrationTableVersion()) {
     const platform::StoreSnapshot snapshot = store_.LoadSnapshot(SettingsStore::storeFilename);
     loadSettings(snapshot);
@@ -120,6 +121,40 @@ void SettingsFile::StartupLoad(devicetype device) {
       store_, microphoneSetting::storeTagMicWarnSetting, device);
   flow_.MicTooLoudSetting = microphoneSetting::GetStoredSetting(
       store_, microphoneSetting::storeTagMicTooLoudSetting, device);
+}
+
+bool SettingsFile::KeepDamageAside() {
+  const std::string& file = SettingsStore::storeFilename;
+  try {
+    const platform::StoreDamage damage = store_.Damage(file);
+    if (damage.damagedLines == 0) return false;
+    const std::string lines =
+        std::to_string(damage.damagedLines) + (damage.damagedLines == 1 ? " line" : " lines");
+    std::string notice;
+    if (store_.Access() == platform::StoreAccess::ReadWrite) {
+      (void)store_.SetDamageAside(file);
+      notice = "The settings file could not be read whole: " + lines + " of it " +
+               (damage.damagedLines == 1 ? "was" : "were") + " kept in " +
+               damage.setAsideFile.filename().string() +
+               ", and what they held is back to its default. Please check the settings.";
+      platform::Console::LogWarning(
+          "Settings: " + lines + " of " + (store_.Folder() / file).string() +
+          " could not be read; moved, as they were, into " + damage.setAsideFile.string());
+    } else {
+      notice = "The settings file could not be read whole (" + lines +
+               "); what they held is at its default for now.";
+      platform::Console::LogWarning("Settings: " + notice);
+    }
+    store_.AddNotice(notice);
+    return true;
+  } catch (const platform::StoreError& e) {
+    platform::Console::LogWarning(std::string("Settings: the damaged lines of ") + file +
+                                  " cannot be set aside: " + e.what());
+    store_.AddNotice(
+        "The settings file could not be read whole, and its damaged part could not "
+        "be kept aside: nothing was written over it.");
+    return true;
+  }
 }
 
 bool SettingsFile::SameCalibrationTableVersion() const {

@@ -188,10 +188,34 @@ TEST(ToneListDynamicSessionTest, QuickModeSessionFindsEachBandsThreshold) {
   });
 }
 
+// A round that fails its check is played again, as the game offers it again,
+// until the test is finished.
 TEST(ToneListDynamicSessionTest, SummaryOfAQuickModeSessionMatchesGolden) {
+  Seed(20261222);
+  testing_support::FixedClock constructionClock(SessionStart());
+  ORVAudioToneListDynamic list;
+  UseQuickModeSettings(list);
+  list.SessionGuid = FixedSessionGuid();
+  list.SetMetaData("QS-0042", 14, "F", ORVUtilities::Guid::Empty(), "test device", "", "");
+  testing_support::SessionDriver driver(list, QuickModeListener(), SessionStart());
+  for (const auto& round : driver.PlaySession()) {
+    for (int attempt = 0; attempt < 3 && !driver.PlayRound(round.round).valid; ++attempt) {
+    }
+  }
+  ASSERT_FALSE(list.IsUnfinished());
+  testing_support::ExpectMatchesGolden(list.SummarizeSessionScoreString(true),
+                                       "audiometry/golden/dynamic_summary.txt");
+}
+
+// Stopped with a round that never passed: no thresholds, only what it is.
+TEST(ToneListDynamicSessionTest, ASessionStoppedBeforeItsLastRoundSaysSoAndShowsNoOutcome) {
   PlayQuickSession(20261222, [](ORVAudioToneListDynamic& list) {
-    testing_support::ExpectMatchesGolden(list.SummarizeSessionScoreString(true),
-                                         "audiometry/golden/dynamic_summary.txt");
+    EXPECT_TRUE(list.IsUnfinished());
+    EXPECT_EQ(list.NumRoundsPassed(), 3);
+    const std::string summary = list.SummarizeSessionScoreString(true);
+    EXPECT_NE(summary.find("Test not finished: 3 of 4 rounds\nplayed."), std::string::npos)
+        << summary;
+    EXPECT_EQ(summary.find("PTA"), std::string::npos) << summary;
   });
 }
 

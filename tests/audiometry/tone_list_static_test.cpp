@@ -371,8 +371,10 @@ TEST_F(StaticListTest, BeforeNinetyFivePercentThereAreNoResults) {
   EXPECT_FALSE(list->DetectSufficientSamples(0.85));  // 178.5 needed
   EXPECT_EQ(list->GetResults(), nullptr);
   const std::string header = ORVAudiogram::ReportHeader("Pupil-0042", INT_MIN, "F", 5);
+  // Five of six rounds: a test that stopped, and says so.
+  EXPECT_TRUE(list->IsUnfinished());
   EXPECT_EQ(list->SummarizeSessionScoreString(false),
-            header + InsufficientDataMsg() + ORVConst::newline);
+            header + "Test not finished: 5 of 6 rounds\nplayed.\n" + ORVConst::newline);
   EXPECT_EQ(list->PlottedSessionScoreString2(false), InsufficientDataMsg());
   list->SessionLog();
   EXPECT_EQ(CountEntries(*list, LogItemName::ORVResults), 0);

@@ -342,17 +342,10 @@ try {
       `in ${((Date.now() - roundStart) / 1000).toFixed(0)} s with the game clock ${kClock} times as fast; ` +
       `${underruns} audio underruns (128-frame quanta of silence the worklet played for want of ` +
       `samples; the capture holds only what the mixer rendered) during it`);
-    // The detailed report: a page of the bundle, opened in a tab of its own.
-    const opened = browser.waitForTarget((t) => t.type() === 'page' && t.url().includes('/report/'),
-      { timeout: 10000 });
-    assert.ok(await tab.evaluate(() => hgTest.openDetailedReport()), 'the report was not opened');
-    const report = await (await opened).page();
-    await report.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
-    assert.ok(report.url().startsWith(origin + 'report/index.html?'), report.url());
-    assert.match(await report.$eval('#outcome', (e) => e.textContent), /ear|test/);
-    assert.ok((await report.$$('#thresholds td')).length > 0, 'no thresholds in the report');
-    await report.screenshot({ path: join(outDir, 'web_game_report.png'), fullPage: true });
-    await report.close();
+    // One round of four: a test stopped here has no outcome, so no detailed
+    // report is opened for it (the report page has its own test).
+    assert.equal(await tab.evaluate(() => hgTest.openDetailedReport()), false,
+      'a detailed report was opened for a test stopped after its first round');
     assert.ok(await tab.evaluate(() => hgTest.saved()));
     await tab.reload({ waitUntil: 'load' });
     await tab.waitForSelector('body[data-ready]', { timeout: 15000 });

@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 using platform::SaveStore;
 using platform::StoreAccess;
 using platform::StoreError;
+using store_testing::InChild;
+using store_testing::ModeOf;
 using store_testing::ReadFile;
 using store_testing::TempFolder;
 using store_testing::WriteFile;
@@ -36,12 +38,6 @@ constexpr const char* kArchive = "orvResultsArchive.txt";
 
 std::string SettingsPath(const std::string& tag) {
   return std::string(kSettings) + "?tag=" + tag;
-}
-
-mode_t ModeOf(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) ADD_FAILURE() << "no " << path;
-  return info.st_mode & 07777;
 }
 
 platform::StoreOptions CompactingOptions() {
@@ -55,36 +51,6 @@ platform::StoreOptions CompactingOptions() {
 void SaveUntilCompacted(SaveStore& store, const fs::path& file) {
   for (int i = 0; i < 100; ++i) store.Save(SettingsPath("sessionLog"), std::string(200, 'x'));
   EXPECT_LT(fs::file_size(file), 5000U) << "no compaction happened";
-}
-
-// Runs `child` in a forked process and returns what it wrote to its pipe.
-std::string InChild(const std::function<std::string()>& child) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "pipe failed";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    (void)platform::Console::SetSink([](const platform::ConsoleLine&) {});
-    std::string said;
-    try {
-      said = child();
-    } catch (const std::exception& error) {
-      said = std::string("threw: ") + error.what();
-    }
-    (void)!::write(fds[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string said;
-  char buffer[512];
-  ssize_t got = 0;
-  while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) {
-    said.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return said;
 }
 
 class UmaskTest : public testing::TestWithParam<mode_t> {
@@ -310,7 +276,13 @@ TEST_F(StoreUnwritableTest, AReadOnlyFileLoadsAndOnlyItsOwnSavesFail) {
   EXPECT_EQ(said, "5 | save-file store: cannot write " + (folder_.Path() / kSettings).string() +
                       ": the file may only be read | 5");
   EXPECT_EQ(ReadFile(folder_.Path() / kSettings), settingsBefore);
-  EXPECT_EQ(SaveStore(folder_.Path()).Load<int32_t>(std::string(kArchive) + "?tag=NextIndex"), 1);
+  EXPECT_EQ(
+      InChild([&] {
+        BecomePlayer();
+        return std::to_string(
+            SaveStore(folder_.Path()).Load<int32_t>(std::string(kArchive) + "?tag=NextIndex"));
+      }),
+      "1");
 }
 
 // Something planted in the store's folder, and what the store must do.
@@ -365,7 +337,7 @@ TEST_P(PlantedLinkTest, ALinkIsNeverFollowedAndItsTargetOutsideIsUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Store, PlantedLinkTest,
-    testing::Values(PlantCase{"DataFile", kSettings, true}, PlantCase{"LockFile", ".lock", true},
+    testing::Values(PlantCase{"DataFile", kSettings, true}, PlantCase{"LockFile", ".lock", false},
                     PlantCase{"CompactionTemporary", ".orvSettings.txt.tmp", false},
                     PlantCase{"IndexFile", ".orvSettings.txt.index", false},
                     PlantCase{"IndexTemporary", ".orvSettings.txt.index.tmp", false}),

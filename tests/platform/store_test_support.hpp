@@ -13,6 +13,15 @@
 #include <string>
 #include <vector>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "platform/core/console.hpp"
 #include "platform/store/store.hpp"
 #include "platform/store/store_record.hpp"
 
@@ -101,6 +110,55 @@ inline std::string Describe(const platform::StoreValue& value) {
 inline void SaveValue(platform::SaveStore& store, const std::string& path,
                       const platform::StoreValue& value) {
   std::visit([&](const auto& typed) { store.Save(path, typed); }, value);
+}
+
+/// A path's permission bits (of a link itself, not its target).
+inline mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) ADD_FAILURE() << "no " << path;
+  return info.st_mode & 07777;
+}
+
+/// Runs `child` in a forked process and returns what it wrote to its pipe
+/// (or "threw: " and the message of what it threw).
+inline std::string InChild(const std::function<std::string()>& child) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    (void)platform::Console::SetSink([](const platform::ConsoleLine&) {});
+    std::string said;
+    try {
+      said = child();
+    } catch (const std::exception& error) {
+      said = std::string("threw: ") + error.what();
+    }
+    (void)!::write(fds[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string said;
+  char buffer[512];
+  ssize_t got = 0;
+  while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) {
+    said.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return said;
+}
+
+/// The user that plays "another local user" when the tests run as the
+/// superuser (who would pass every permission check).
+inline constexpr uid_t kNobody = 65534;
+
+/// In a child: becomes nobody when running as the superuser; false when it
+/// cannot (then the caller skips what needs another user).
+inline bool BecomeNobody() {
+  return ::geteuid() == 0 && ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 &&
+         ::setuid(kNobody) == 0;
 }
 
 }  // namespace store_testing

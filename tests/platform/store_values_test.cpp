@@ -236,11 +236,14 @@ TEST_F(SaveStoreTest, FileIsReadOnceThenAnsweredFromMemory) {
   EXPECT_EQ(same.Load<int32_t>(PathOf("numRounds")), 3);
 }
 
-TEST_F(SaveStoreTest, FolderIsCreatedByTheFirstSave) {
+// Made, and locked, before anything else: a second writer started at the
+// same moment finds it taken.
+TEST_F(SaveStoreTest, AWriterCreatesItsFolderWhenItOpens) {
   const auto nested = folder_.Path() / "data" / "game";
   SaveStore store(nested);
   EXPECT_FALSE(store.Exists(kFile));
-  EXPECT_FALSE(std::filesystem::exists(nested));
+  EXPECT_TRUE(std::filesystem::is_directory(nested));
+  EXPECT_TRUE(std::filesystem::exists(nested / ".lock"));
   store.Save(PathOf("voLevel"), -2.0F);
   EXPECT_TRUE(std::filesystem::exists(nested / kFile));
 }
@@ -305,12 +308,10 @@ TEST_F(SaveStoreTest, DiskFailuresAreErrorsNotSilentSuccesses) {
   store.Save("orvResultsArchive.txt?tag=NextIndex", 1);
   EXPECT_EQ(store.Load<int32_t>("orvResultsArchive.txt?tag=NextIndex"), 1);
 
-  // The store's folder taken by a file: the first save cannot create it.
+  // The store's folder taken by a file: a writer cannot create it, and says so.
   store_testing::WriteFile(folder_.Path() / "not-a-folder", "x");
-  SaveStore misplaced(folder_.Path() / "not-a-folder");
-  EXPECT_FALSE(misplaced.Exists(kFile));
-  EXPECT_THROW(misplaced.Save(PathOf("voLevel"), -2.0F), StoreError);
-  EXPECT_FALSE(misplaced.Exists(PathOf("voLevel")));
+  EXPECT_THROW(SaveStore misplaced(folder_.Path() / "not-a-folder"), StoreError);
+  EXPECT_EQ(store_testing::ReadFile(folder_.Path() / "not-a-folder"), "x");
 }
 
 class UserDataFolderTest : public testing::Test {

@@ -128,7 +128,12 @@ TEST_F(HearingArchiveCli, ADamagedArchiveListsWhatIsWrongAndTheRest) {
   EXPECT_NE(list.output.find("0002  damaged entry, not a readable session log: "),
             std::string::npos)
       << list.output;
-  EXPECT_NE(list.output.find("0003  damaged entry, missing"), std::string::npos) << list.output;
+  // NextIndex past the entries the file holds: refused as damage, not listed as tests.
+  EXPECT_NE(list.output.find("orvResultsArchive.txt: NextIndex says 4 tests, but the file holds "
+                             "entries only up to number 3; the rest is refused as damage"),
+            std::string::npos)
+      << list.output;
+  EXPECT_EQ(list.output.find("0003"), std::string::npos) << list.output;
 
   const ProgramRun show = Invoke("show 2");
   EXPECT_EQ(show.status, 1);
@@ -137,7 +142,7 @@ TEST_F(HearingArchiveCli, ADamagedArchiveListsWhatIsWrongAndTheRest) {
   EXPECT_NE(show.output.find("not a readable session log"), std::string::npos) << show.output;
   const ProgramRun missing = Invoke("show 9");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.output.find("there is no test 9 (the archive holds 4 tests)"),
+  EXPECT_NE(missing.output.find("there is no test 9 (the archive holds 3 tests)"),
             std::string::npos)
       << missing.output;
 
@@ -147,7 +152,7 @@ TEST_F(HearingArchiveCli, ADamagedArchiveListsWhatIsWrongAndTheRest) {
   const ProgramRun exported = Invoke("export");
   EXPECT_EQ(exported.status, 3);
   EXPECT_NE(exported.output.find((Data() / "orvResultsArchive.txt").string() +
-                                 ": 2 tests are damaged and left out of the export"),
+                                 ": 1 test is damaged and left out of the export"),
             std::string::npos)
       << exported.output;
   EXPECT_EQ(exported.output.find("Begin-ORVArchiveEntry-0000"), std::string::npos);
@@ -155,7 +160,7 @@ TEST_F(HearingArchiveCli, ADamagedArchiveListsWhatIsWrongAndTheRest) {
   const auto file = home.path() / "export.txt";
   const ProgramRun toFile = Invoke("export '" + file.string() + "'");
   ASSERT_EQ(toFile.status, 3);
-  EXPECT_EQ(toFile.output.rfind("2 of 4 tests exported to " + file.string() + "\n", 0), 0u)
+  EXPECT_EQ(toFile.output.rfind("2 of 3 tests exported to " + file.string() + "\n", 0), 0u)
       << toFile.output;
   platform::StoreOptions readOnly = platform::DefaultStoreOptions();
   readOnly.access = platform::StoreAccess::ReadOnly;

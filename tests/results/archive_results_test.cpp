@@ -172,6 +172,7 @@ TEST_F(Archive, AnAddAfterADeleteStartsAgainWithANewIdentifier) {
 }
 
 TEST_F(Archive, EntryNumbersGrowToFiveDigits) {
+  store.Save(Path(ArchiveResults::mkLogKey(9999)), std::string("log"));
   store.Save(Path("NextIndex"), int32_t{10000});
   ASSERT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *EmptySession(At(10, 0), "A")));
   EXPECT_TRUE(store.Exists(Path("ORVArchiveEntry-10000")));
@@ -374,6 +375,7 @@ TEST_F(Archive, TheScreenWarnsFrom25Tests) {
   screen.ArchiveDataText = &text;
   screen.SetArchiveDataText(store, localization);
   EXPECT_EQ(text.text, "Stored: 0 tests.");
+  for (int i = 0; i < 25; ++i) store.Save(Path(ArchiveResults::mkLogKey(i)), std::string("log"));
   store.Save(Path("NextIndex"), int32_t{24});
   screen.SetArchiveDataText(store, localization);
   EXPECT_EQ(text.text, "Stored: 24 tests.");
@@ -440,7 +442,10 @@ TEST(ArchiveScreen, ShowsTheCountWhenEnabledAndAfterADelete) {
   h.app.localization().SetTerm("English", "ArchiveDataTextSuffix", " tests.");
   ASSERT_TRUE(h.app.localization().SetLanguage("English"));
   h.app.store().Save("orvResultsArchive.txt?tag=NextIndex", int32_t{3});
-  h.app.store().Save("orvResultsArchive.txt?tag=ORVArchiveEntry-0000", std::string("log"));
+  for (int i = 0; i < 3; ++i) {
+    h.app.store().Save(results::ArchiveResults::Key(results::ArchiveResults::mkLogKey(i)),
+                       std::string("log"));
+  }
 
   platform::GameObject* object = h.scene().CreateObject("ArchiveScreen");
   auto* text = object->AddComponent<platform::Text>();

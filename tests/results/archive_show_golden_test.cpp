@@ -160,7 +160,7 @@ TEST_F(HearingArchiveShow, ErrorsNameTheFileAndTheReason) {
     std::string expected;
   } cases[] = {
       {"show 1 --url", "there is no test 1 (the archive holds 1 test)"},
-      {"show -1", "there is no test -1"},
+      {"show -1", "the test's number must be a whole decimal number as list shows it, not \"-1\""},
       {"show 0 --svg '" + (home.path() / "none" / "a.svg").string() + "'",
        "none/a.svg: No such file or directory"},
       {"show 0 --url --svg x.svg", "excludes"},

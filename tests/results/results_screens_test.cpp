@@ -200,6 +200,29 @@ TEST_F(ResultsScreensTest, TheHistoryScreenShowsTheSummaryAndAFailedArchive) {
   EXPECT_EQ(screen->archiveWarning->text, flow->archiveProblem);
 }
 
+// The game closed after a checked round, before the last: whatever results
+// its tones allow, the screens show no outcome, no button and no report.
+TEST_F(ResultsScreensTest, ATestStoppedBeforeItsLastRoundShowsNoOutcome) {
+  list->results = Results(Category::normal, Category::normal, Category::normal);
+  list->NumRounds = 2;
+  list->InitSession();
+  std::string msg;
+  (void)list->ValidateRound(0, msg);
+  ASSERT_TRUE(list->IsUnfinished());
+  EXPECT_EQ(results::CurrentResults(flow), nullptr);
+  auto* o = Hidden("History");
+  auto* screen = o->AddComponent<results::ShowResultsHistory>();
+  h.scene().CreateObject("AudioResultsHistoryMenu")->AddComponent<platform::Text>();
+  screen->plainWords = h.scene().CreateObject("plain")->AddComponent<platform::Text>();
+  o->SetActive(true);
+  EXPECT_EQ(screen->plainWords->text, "The test could not be finished.");
+  auto* button = h.scene().CreateObject("ResultsButton");
+  auto* holder = Hidden("Holder");
+  holder->AddComponent<results::showHearingResultsButton>()->hearingResultsButton = button;
+  holder->SetActive(true);
+  EXPECT_FALSE(button->activeSelf());
+}
+
 TEST_F(ResultsScreensTest, TheResultsButtonShowsOnlyWithResults) {
   const struct {
     bool haveList;

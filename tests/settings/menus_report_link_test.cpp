@@ -101,8 +101,17 @@ TEST(ReportLinkTest, OnlyWebAddressesOrTheShippedPageMayBeTheBase) {
     bool accepted;
   } cases[] = {
       {"https://reports.example.org/", true},
+      {"HTTPS://Reports.Example.org/", true},
       {"http://localhost:8000/report/index.html", true},
+      {"http://127.0.0.1/report/", true},
+      {"http://[::1]:8080/", true},
       {shipped, true},
+      // The child's results in clear to another machine: refused.
+      {"http://reports.example.org/", false},
+      {"http://10.0.0.7/report/", false},
+      {"http://localhost.example.org/", false},
+      {"http://127.0.0.1.example.org/", false},
+      {"http://localhost@reports.example.org/", false},
       {"file:///etc/passwd", false},
       {"file:///tmp/index.html", false},
       {"javascript:alert(1)//", false},
@@ -113,6 +122,15 @@ TEST(ReportLinkTest, OnlyWebAddressesOrTheShippedPageMayBeTheBase) {
   for (const auto& c : cases) {
     EXPECT_EQ(Menus::IsAcceptableReportBase(c.address), c.accepted) << c.address;
   }
+}
+
+TEST(ReportLinkTest, TheResultsScreenIsToldWhichHostTheReportGoesTo) {
+  EXPECT_EQ(Menus::ReportHost("https://reports.example.org/r?x=1"), "reports.example.org");
+  EXPECT_EQ(Menus::ReportHost("https://trusted.example@Other.Example:8443/"), "other.example:8443");
+  EXPECT_EQ(Menus::ReportDestination("https://trusted.example@other.example/", nullptr),
+            "The report is sent to other.example.");
+  EXPECT_EQ(Menus::ReportDestination(Menus::DefaultDetailedReportBaseURL(), nullptr),
+            "The report opens on this device.");
 }
 
 TEST(ReportLinkTest, TheShippedPageOpensAsALocalPageAndOthersAsWebAddresses) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,17 @@ class ORVAudioToneList {
                                                             int ListCount) const;
   /// The session's summary; empty for the base list.
   virtual std::string SummarizeSessionScoreString(bool fullReport);
+
+  /// Rounds of the session (0 .. NumRounds - 1) whose check passed since the
+  /// last InitSession.
+  [[nodiscard]] int NumRoundsPassed() const;
+  /// Rounds were checked, but not all of them passed: a test that stopped
+  /// (the game was closed or killed) before its last round. Its results are
+  /// no outcome, whatever ResultsAvailable says.
+  [[nodiscard]] bool IsUnfinished() const;
+  /// "Test not finished: 2 of 4 rounds played.", wrapped to 34 characters,
+  /// with its line ends.
+  [[nodiscard]] std::string UnfinishedText() const;
   /// False for the base list.
   virtual bool ResultsAvailable();
   /// The indented JSON log between its begin and end lines.
@@ -140,6 +152,10 @@ class ORVAudioToneList {
   std::string HeadphoneType;
   AmbientNoiseCategory ANCat = AmbientNoiseCategory::NA;
   std::shared_ptr<ORVResults> CachedORVResults;
+
+ private:
+  std::set<int> roundsPassed_;  // since the last InitSession
+  bool roundsChecked_ = false;
 };
 
 }  // namespace ORVHearingHelpers

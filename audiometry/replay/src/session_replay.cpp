@@ -13,6 +13,7 @@
 #include "audiometry/ambient_noise_limits.hpp"
 #include "audiometry/audio_tone.hpp"
 #include "base/clock.hpp"
+#include "base/thread_safe_random.hpp"
 
 namespace ORVHearingHelpers {
 namespace {
@@ -335,6 +336,19 @@ std::shared_ptr<ORVAudioToneList> ReplaySessionLog(const std::string& sessionLog
   } catch (const Json::exception& e) {
     throw ReplayError(std::string("the log's JSON cannot be read: ") + e.what());
   }
+  // The lists shuffle with the thread's generator: seeded from the log
+  // itself, one log gives the same results in every run, and the caller's
+  // generator goes on where it was.
+  ORVUtilities::Random& shuffles = ORVUtilities::ThreadSafeRandom::ThisThreadsRandom();
+  const ORVUtilities::Random callers = shuffles;
+  struct Restore {
+    ORVUtilities::Random& generator;
+    const ORVUtilities::Random& saved;
+    ~Restore() { generator = saved; }
+  } restore{shuffles, callers};
+  uint64_t seed = 0xcbf29ce484222325ULL;  // FNV-1a of the log's text
+  for (const unsigned char c : sessionLogText) seed = (seed ^ c) * 0x100000001b3ULL;
+  shuffles.Seed(seed);
   try {
     return Replayer().Run(log);
   } catch (const ReplayError&) {

@@ -96,8 +96,12 @@ std::shared_ptr<SaveStore::State> SharedState(const fs::path& folder, StoreOptio
   static std::mutex mutex;
   static std::map<std::pair<fs::path, StoreAccess>, std::weak_ptr<SaveStore::State>> states;
   std::error_code error;
-  fs::path key = fs::weakly_canonical(fs::absolute(folder, error), error);
-  if (error) key = fs::absolute(folder, error).lexically_normal();
+  fs::path absolute = fs::absolute(folder, error).lexically_normal();
+  if (absolute.filename().empty() && absolute.has_parent_path()) absolute = absolute.parent_path();
+  // The folder itself stays as named: whether a link there may be followed
+  // is the medium's to decide (another user's is not).
+  fs::path key = fs::weakly_canonical(absolute.parent_path(), error) / absolute.filename();
+  if (error || absolute.filename().empty()) key = absolute;
 
   const std::lock_guard lock(mutex);
   for (auto it = states.begin(); it != states.end();) {
@@ -134,6 +138,17 @@ fs::path UserDataFolder(std::string_view appFolderName) {
     throw StoreError("save-file store: no home folder is known for the user's data");
   }
   return fs::path(home) / ".local" / "share" / appFolderName;
+}
+
+std::string StoreSetAsideFileName(std::string_view fileName) {
+  return std::string(fileName) + ".damaged";
+}
+
+std::vector<std::string> StoreSnapshot::TagNames() const {
+  std::vector<std::string> names;
+  names.reserve(tags_.size());
+  for (const auto& [tag, entry] : tags_) names.push_back(tag);
+  return names;
 }
 
 bool StoreSnapshot::TagExists(std::string_view tag) const {
@@ -206,6 +221,34 @@ StoreSnapshot SaveStore::LoadSnapshot(std::string_view fileName) const {
 void SaveStore::Delete(std::string_view fileName) {
   CheckName(fileName, "file name");
   state_->Delete(std::string(fileName));
+}
+
+void SaveStore::RemoveTags(std::string_view fileName, const std::vector<std::string>& tags) {
+  CheckName(fileName, "file name");
+  state_->RemoveTags(std::string(fileName), tags);
+}
+
+bool SaveStore::IntactText(std::string_view path) const {
+  const auto [fileName, tag] = FileAndTag(path);
+  return state_->IntactText(fileName, tag);
+}
+
+StoreDamage SaveStore::Damage(std::string_view fileName) const {
+  CheckName(fileName, "file name");
+  return state_->Damage(std::string(fileName));
+}
+
+std::size_t SaveStore::SetDamageAside(std::string_view fileName) {
+  CheckName(fileName, "file name");
+  return state_->SetDamageAside(std::string(fileName));
+}
+
+std::vector<std::string> SaveStore::Notices() const {
+  return state_->Notices();
+}
+
+void SaveStore::AddNotice(std::string text) {
+  state_->Notices().push_back(std::move(text));
 }
 
 #define HG_STORE_INSTANTIATE(T)                               \

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kMagic = "hg-store-index 1\n";
+constexpr std::string_view kMagic = "hg-store-index 2\n";
 
 template <typename T>
 void Put(std::string& out, T value) {
@@ -55,6 +55,7 @@ std::string EncodeStoreIndex(const StoreIndex& index) {
   Put(out, index.headCrc);
   Put(out, index.tailCrc);
   Put(out, static_cast<uint8_t>(index.endsMidLine ? 1 : 0));
+  Put(out, index.damagedLines);
   Put(out, static_cast<uint64_t>(index.tags.size()));
   for (const auto& [tag, entry] : index.tags) {
     Put(out, static_cast<uint32_t>(tag.size()));
@@ -82,7 +83,8 @@ std::optional<StoreIndex> DecodeStoreIndex(std::string_view bytes) {
   uint8_t endsMidLine = 0;
   uint64_t count = 0;
   if (!in.Get(index.fileIdentity) || !in.Get(index.coveredBytes) || !in.Get(index.headCrc) ||
-      !in.Get(index.tailCrc) || !in.Get(endsMidLine) || !in.Get(count) || endsMidLine > 1) {
+      !in.Get(index.tailCrc) || !in.Get(endsMidLine) || !in.Get(index.damagedLines) ||
+      !in.Get(count) || endsMidLine > 1) {
     return std::nullopt;
   }
   index.endsMidLine = endsMidLine == 1;

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
 #include "platform/store/store.hpp"
+#include "store_state.hpp"
 
 namespace platform {
 
@@ -69,6 +71,34 @@ void SyncFd(int fd, const fs::path& path) {
 // failure of the disk.
 bool NotWritable(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
+}
+
+[[noreturn]] void ThrowRefused(const fs::path& path, std::string_view why) {
+  throw StoreFolderRefused("save-file store: refused " + path.string() + ": " + std::string(why));
+}
+
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// Another local user must not be able to read, replace or change what the
+// store keeps: a folder or file of another owner, or one that others may
+// write, is not ours to trust. A browser's file system has no other users
+// (its folders are made 0777 and owned by uid 0): nothing there is refused.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kOtherUsers = false;
+#else
+constexpr bool kOtherUsers = true;
+#endif
+
+void RequireOwnOwner(const struct stat& info, const fs::path& path, std::string_view what) {
+  if (kOtherUsers && info.st_uid != ::geteuid()) {
+    ThrowRefused(path, std::string(what) + " belongs to another user (uid " +
+                           std::to_string(info.st_uid) + "), not to this one (uid " +
+                           std::to_string(::geteuid()) + ")");
+  }
 }
 
 class PosixFile final : public StoreFile {
@@ -149,7 +179,9 @@ class PosixFolder final : public StoreFolder {
  public:
   PosixFolder(fs::path folder, StoreAccess access)
       : folder_(std::move(folder)), access_(access), owner_(::getpid()) {
-    (void)Dir(false);  // a writer takes the lock now when the folder exists
+    // A writer makes its folder and takes the lock before anything else, so
+    // that two games started together on a folder not made yet cannot both write.
+    (void)Dir(access_ == StoreAccess::ReadWrite);
   }
 
   PosixFolder(const PosixFolder&) = delete;
@@ -197,10 +229,20 @@ class PosixFolder final : public StoreFolder {
 
   std::unique_ptr<StoreFile> CreateFresh(const std::string& name) override {
     const int dir = Dir(true);
-    // A stale file, or a planted link, is removed rather than written through.
-    if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT && errno != EISDIR &&
-        errno != EPERM) {
-      ThrowIo("remove", folder_ / name, errno);
+    // A stale file, or a planted link, is removed rather than written through;
+    // a folder in the way is removed when empty, else moved aside, so that it
+    // cannot block the store's own name for good.
+    if (!RemoveName(dir, name.c_str())) {
+      struct stat info {};
+      if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) {
+        ThrowIo("remove", folder_ / name, errno);
+      }
+      const std::string aside = name + ".in-the-way-" + std::to_string(info.st_ino);
+      if (::renameat(dir, name.c_str(), dir, aside.c_str()) != 0) {
+        ThrowIo("move aside the folder", folder_ / name, errno);
+      }
+      StoreWarn(folder_.string(),
+                "a folder had the name of its temporary file " + name + "; moved to " + aside);
     }
     Fd fd(::openat(dir, name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                    kFileMode));
@@ -242,40 +284,112 @@ class PosixFolder final : public StoreFolder {
     bool created = false;
     if (create) {
       RequireWriter();
-      std::error_code error;
-      if (folder_.has_parent_path()) fs::create_directories(folder_.parent_path(), error);
+      if (folder_.has_parent_path()) CreateParents(folder_.parent_path());
       if (::mkdir(folder_.c_str(), kFolderMode) == 0) {
         created = true;
         // A umask that takes the owner's rights leaves a folder its creator
         // cannot open; the mode is checked again on the open folder below.
         (void)::chmod(folder_.c_str(), kFolderMode);
       } else if (errno != EEXIST) {
+        if (NotWritable(errno)) {
+          throw StoreFolderUnwritable("save-file store: cannot create the folder " +
+                                      folder_.string() + ": " + std::strerror(errno));
+        }
         ThrowIo("create the folder", folder_, errno);
       }
     }
-    Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir = OpenFolderItself();
     if (!dir.IsOpen()) {
       if (!create && (errno == ENOENT || errno == ENOTDIR)) return -1;
       ThrowIo("open the folder", folder_, errno);
     }
-    if (created) {
-      OwnerOnly(dir.Get(), kFolderMode, folder_);
-      if (folder_.has_parent_path()) {
-        Fd parent(::open(folder_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (parent.IsOpen()) SyncFd(parent.Get(), folder_.parent_path());
+    struct stat info {};
+    if (::fstat(dir.Get(), &info) != 0) ThrowIo("inspect", folder_, errno);
+    RequireOwnOwner(info, folder_, "the data folder");
+    if ((info.st_mode & 077) != 0) {
+      if (access_ == StoreAccess::ReadWrite) {
+        // Our own folder, opened to others: closed to them, the owner's bits kept.
+        if (::fchmod(dir.Get(), info.st_mode & 0700) != 0) {
+          ThrowIo("set the permissions of", folder_, errno);
+        }
+        if (!created) {
+          StoreWarn(folder_.string(), "its permissions were " + ModeText(info.st_mode) +
+                                          ": other users are no longer let in (now " +
+                                          ModeText(info.st_mode & 0700) + ")");
+        }
+      } else if (kOtherUsers && (info.st_mode & 022) != 0) {
+        ThrowRefused(folder_, "other users may write to it (mode " + ModeText(info.st_mode) +
+                                  "); the game closes it to them the next time it starts");
       }
+    }
+    if (created && folder_.has_parent_path()) {
+      Fd parent(::open(folder_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (parent.IsOpen()) SyncFd(parent.Get(), folder_.parent_path());
     }
     if (access_ == StoreAccess::ReadWrite) Lock(dir.Get());
     dir_ = std::move(dir);
     return dir_.Get();
   }
 
+  // The folder, not following a link there unless the link is this user's
+  // own (a link planted by another user would hand it the data).
+  Fd OpenFolderItself() const {
+    Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.IsOpen() || (errno != ELOOP && errno != ENOTDIR)) return dir;
+    const int error = errno;
+    struct stat link {};
+    if (::lstat(folder_.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+      errno = error;
+      return dir;
+    }
+    if (kOtherUsers && link.st_uid != ::geteuid()) {
+      ThrowRefused(folder_,
+                   "it is a link made by another user (uid " + std::to_string(link.st_uid) + ")");
+    }
+    return Fd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
+
+  // Missing parents are made owner-only whatever the umask: they are the
+  // user's own, and other users have no business in them.
+  static void CreateParents(const fs::path& parent) {
+    if (parent.empty()) return;
+    struct stat info {};
+    if (::stat(parent.c_str(), &info) == 0) return;
+    if (errno != ENOENT) return;  // the folder's own creation says what is wrong
+    if (parent.has_parent_path() && parent.parent_path() != parent) {
+      CreateParents(parent.parent_path());
+    }
+    if (::mkdir(parent.c_str(), kFolderMode) == 0) (void)::chmod(parent.c_str(), kFolderMode);
+  }
+
   void Lock(int dir) {
     const fs::path path = folder_ / kLockName;
+    bool clearedPlanted = false;
     for (;;) {
-      Fd fd(::openat(dir, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode));
-      if (!fd.IsOpen()) {
-        const int error = errno;
+      Fd fd(::openat(dir, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                     kFileMode));
+      const int error = fd.IsOpen() ? 0 : errno;
+      struct stat held {};
+      if (fd.IsOpen() && ::fstat(fd.Get(), &held) != 0) ThrowIo("inspect", path, errno);
+      const bool ours = fd.IsOpen() && S_ISREG(held.st_mode) && held.st_uid == ::geteuid();
+      if (!ours) {
+        // Something else has the lock's name (a folder, a link, a special
+        // file, another user's file): no lock of ours, so it goes.
+        fd.Reset();
+        struct stat named {};
+        const bool exists = ::fstatat(dir, kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0;
+        if (exists && !clearedPlanted) {
+          clearedPlanted = true;
+          if (RemoveName(dir, kLockName)) {
+            StoreWarn(folder_.string(), std::string("its lock file was not one of the store's (") +
+                                            KindText(named) + "); it was removed");
+            continue;
+          }
+          throw StoreFolderUnwritable("save-file store: the lock file " + path.string() +
+                                      " is not one of the store's (" + KindText(named) +
+                                      ") and cannot be removed: " + std::strerror(errno));
+        }
+        if (exists) ThrowNotRegular(path, KindText(named));
         if (NotWritable(error)) {
           throw StoreFolderUnwritable("save-file store: cannot open the lock file " +
                                       path.string() + ": " + std::strerror(error));
@@ -289,19 +403,33 @@ class PosixFolder final : public StoreFolder {
       }
       // The holder before us may have removed the file just before we locked
       // it: the lock counts only on the file that still has the name.
-      struct stat held {};
       struct stat named {};
-      if (::fstat(fd.Get(), &held) != 0) ThrowIo("inspect", path, errno);
       if (::fstatat(dir, kLockName, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
           named.st_ino != held.st_ino || named.st_dev != held.st_dev) {
         continue;
       }
+      const int flags = ::fcntl(fd.Get(), F_GETFL);
+      if (flags >= 0) (void)::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
       OwnerOnly(fd.Get(), kFileMode, path);
       const std::string pid = std::to_string(::getpid()) + "\n";
       if (::ftruncate(fd.Get(), 0) == 0) (void)!::pwrite(fd.Get(), pid.data(), pid.size(), 0);
       lock_ = std::move(fd);
       return;
     }
+  }
+
+  static const char* KindText(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISLNK(info.st_mode)) return "a symbolic link";
+    if (!S_ISREG(info.st_mode)) return "a special file";
+    return info.st_uid != ::geteuid() ? "a file of another user" : "a file";
+  }
+
+  // Removes a name of the folder whatever it is (an empty folder too).
+  static bool RemoveName(int dir, const char* name) {
+    if (::unlinkat(dir, name, 0) == 0) return true;
+    if (errno == EISDIR || errno == EPERM) return ::unlinkat(dir, name, AT_REMOVEDIR) == 0;
+    return errno == ENOENT;
   }
 
   [[noreturn]] void ThrowInUse(int lockFd) const {
@@ -330,6 +458,13 @@ class PosixFolder final : public StoreFolder {
     if (!S_ISREG(info.st_mode)) {
       ThrowNotRegular(folder_ / name, S_ISDIR(info.st_mode) ? "a folder" : "a special file");
     }
+    RequireOwnOwner(info, folder_ / name, "the file");
+    if (kOtherUsers && (info.st_mode & 022) != 0) {
+      ThrowRefused(folder_ / name, "other users may write to it (mode " + ModeText(info.st_mode) +
+                                       "); check what it holds, then make it the user's alone "
+                                       "(chmod 600)");
+    }
+    if (writable && (info.st_mode & 077) != 0) (void)::fchmod(fd.Get(), info.st_mode & 0700);
     // Only the open had to avoid blocking (on a FIFO); reads and writes may.
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags >= 0) (void)::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);

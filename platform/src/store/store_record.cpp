@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "base/utf8.hpp"
+
 namespace platform {
 
 namespace {
@@ -47,35 +49,7 @@ uint32_t LoadLe32(const unsigned char* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// Length of the valid UTF-8 sequence at text[i] (RFC 3629: no overlong forms,
-// no surrogates, nothing above U+10FFFF), or 0.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  }
-  return length;
-}
+using ORVUtilities::Utf8SequenceLength;
 
 // Bytes that end a run copied as is: quote, backslash, control characters.
 bool EndsPlainRun(unsigned char c) {
@@ -586,6 +560,26 @@ StoreRecordParse ParseStoreRecord(std::string_view line) {
                           {}};
 }
 
+std::optional<std::string> ParseStoreTextRecordTag(std::string_view line) {
+  constexpr std::string_view kTagOpen = "{\"tag\":";
+  constexpr std::string_view kTextType = ",\"type\":\"text\",\"value\":\"";
+  if (line.size() < kRecStart + kTagOpen.size() + 5 ||
+      line.substr(0, kCrcOpen.size()) != kCrcOpen ||
+      line.substr(kCrcOpen.size() + 8, kRecOpen.size()) != kRecOpen ||
+      line.substr(line.size() - 3) != "\"}}") {
+    return std::nullopt;
+  }
+  const auto stated = StoreRecordStatedCrc(line);
+  const std::string_view rec = line.substr(kRecStart, line.size() - kRecStart - 1);
+  if (!stated || rec.substr(0, kTagOpen.size()) != kTagOpen) return std::nullopt;
+  std::size_t pos = kTagOpen.size();
+  std::string tag;
+  if (!ReadJsonString(rec, pos, tag) || tag.empty()) return std::nullopt;
+  if (rec.substr(pos, kTextType.size()) != kTextType) return std::nullopt;
+  if (StoreCrc32(rec) != *stated) return std::nullopt;
+  return tag;
+}
+
 StoreReplay ReplayStoreFile(std::string_view contents) {
   constexpr std::size_t kDetailedWarnings = 10;
   StoreReplay replay;
@@ -596,9 +590,10 @@ StoreReplay ReplayStoreFile(std::string_view contents) {
     ++lineNumber;
     const std::size_t end = contents.find('\n', pos);
     const bool complete = end != std::string_view::npos;
-    const std::string_view line =
+    const std::string_view whole =
         contents.substr(pos, complete ? end - pos : std::string_view::npos);
-    const std::size_t lineBytes = line.size() + (complete ? 1 : 0);
+    const std::size_t lineBytes = whole.size() + (complete ? 1 : 0);
+    const std::string_view line = StoreLineWithoutCr(whole);
     pos += lineBytes;
     if (!complete) replay.endsMidLine = true;
     if (line.empty()) continue;

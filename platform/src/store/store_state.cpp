@@ -39,6 +39,10 @@ std::string IndexTemporaryName(const std::string& fileName) {
   return "." + fileName + ".index.tmp";
 }
 
+std::string SetAsideName(const std::string& fileName) {
+  return StoreSetAsideFileName(fileName);
+}
+
 uint64_t LineBytes(const StoreIndexEntry& where) {
   return where.recordBytes + 1;
 }
@@ -76,6 +80,54 @@ bool ReadPieces(StoreFile& file, const StoreIndexEntry& where, Consume&& consume
     done += want;
   }
   return crc == where.crc;
+}
+
+struct WalkEnd {
+  uint64_t pos = 0;        // how far the file was read
+  uint64_t lineStart = 0;  // where its last, unfinished line starts (pos: none)
+};
+
+// Hands every line from `from` on to `take(line, offset, complete)`, the line
+// without its LF, in pieces of the file: a line longer than a piece is carried
+// whole, the memory otherwise stays at a piece.
+template <typename Take>
+WalkEnd WalkLines(StoreFile& file, uint64_t from, Take&& take) {
+  const uint64_t size = file.Size();
+  std::string buffer(kPieceBytes, '\0');
+  std::string carried;  // the start of a line that runs on into the next piece
+  uint64_t pos = from;
+  uint64_t lineStart = from;
+  while (pos < size) {
+    const auto want = static_cast<std::size_t>(std::min<uint64_t>(kPieceBytes, size - pos));
+    const std::size_t got = file.ReadAt(pos, buffer.data(), want);
+    if (got == 0) break;  // shorter than it was a moment ago
+    const std::string_view piece(buffer.data(), got);
+    std::size_t p = 0;
+    for (;;) {
+      const std::size_t end = piece.find('\n', p);
+      if (end == std::string_view::npos) {
+        carried.append(piece.substr(p));
+        break;
+      }
+      if (carried.empty()) {
+        take(piece.substr(p, end - p), lineStart, true);
+      } else {
+        carried.append(piece.substr(p, end - p));
+        take(std::string_view(carried), lineStart, true);
+        carried.clear();
+      }
+      p = end + 1;
+      lineStart = pos + p;
+    }
+    pos += got;
+  }
+  if (lineStart < pos) take(std::string_view(carried), lineStart, false);
+  return {pos, lineStart};
+}
+
+// A line that holds a record (checked), live or not.
+bool IsRecordLine(std::string_view line) {
+  return ParseStoreTextRecordTag(line).has_value() || ParseStoreRecord(line).record.has_value();
 }
 
 std::pair<uint32_t, uint32_t> Fingerprints(StoreFile& file, uint64_t covered) {
@@ -166,6 +218,8 @@ SaveStore::State::State(fs::path folder, StoreOptions options)
   } catch (const StoreFolderUnwritable& error) {
     if (!options_.readOnlyWhenUnwritable) throw;
     whyReadOnly_ = error.what();
+    notices_.push_back("Nothing can be saved in " + path_.string() +
+                       ", so the results of tests played now are not kept (" + whyReadOnly_ + ")");
     Console::LogWarning("save-file store: " + path_.string() +
                         " cannot be written, so it is only read and nothing is saved (" +
                         whyReadOnly_ + ")");
@@ -202,16 +256,23 @@ void SaveStore::State::Place(FileState& file, const std::string& tag, const Stor
 }
 
 void SaveStore::State::Scan(FileState& file, const std::string& fileName, uint64_t from) {
-  const uint64_t size = file.file->Size();
-  std::string buffer(kPieceBytes, '\0');
-  std::string carried;  // the start of a line that runs on into the next piece
   std::size_t refused = 0;
   std::size_t lineNumber = 0;
-  const auto take = [&](std::string_view line, uint64_t at, bool complete) {
+  const auto take = [&](std::string_view whole, uint64_t at, bool complete) {
     ++lineNumber;
+    const std::string_view line = StoreLineWithoutCr(whole);
     if (line.empty()) return;
+    // A large text is checked, not decoded: it is not kept in memory anyway.
+    if (line.size() > options_.cacheRecordBytes) {
+      if (auto tag = ParseStoreTextRecordTag(line)) {
+        Place(file, *tag, StoreIndexEntry{at, line.size(), *StoreRecordStatedCrc(line), kTextType},
+              nullptr);
+        return;
+      }
+    }
     auto parsed = ParseStoreRecord(line);
     if (!parsed.record) {
+      ++file.damagedLines;
       if (++refused <= kDetailedWarnings) {
         const std::string where = from == 0 ? "line " + std::to_string(lineNumber)
                                             : "the line at byte " + std::to_string(at);
@@ -225,36 +286,9 @@ void SaveStore::State::Scan(FileState& file, const std::string& fileName, uint64
     Place(file, parsed.record->tag, where,
           std::make_shared<const StoreValue>(std::move(parsed.record->value)));
   };
-
-  uint64_t pos = from;
-  uint64_t lineStart = from;
-  while (pos < size) {
-    const auto want = static_cast<std::size_t>(std::min<uint64_t>(kPieceBytes, size - pos));
-    const std::size_t got = file.file->ReadAt(pos, buffer.data(), want);
-    if (got == 0) break;  // shorter than it was a moment ago
-    const std::string_view piece(buffer.data(), got);
-    std::size_t p = 0;
-    for (;;) {
-      const std::size_t end = piece.find('\n', p);
-      if (end == std::string_view::npos) {
-        carried.append(piece.substr(p));
-        break;
-      }
-      if (carried.empty()) {
-        take(piece.substr(p, end - p), lineStart, true);
-      } else {
-        carried.append(piece.substr(p, end - p));
-        take(carried, lineStart, true);
-        carried.clear();
-      }
-      p = end + 1;
-      lineStart = pos + p;
-    }
-    pos += got;
-  }
-  if (lineStart < pos) take(carried, lineStart, false);
-  if (pos > from) file.endsMidLine = lineStart < pos;
-  file.fileBytes = pos;
+  const WalkEnd end = WalkLines(*file.file, from, take);
+  if (end.pos > from) file.endsMidLine = end.lineStart < end.pos;
+  file.fileBytes = end.pos;
   if (refused > kDetailedWarnings) {
     StoreWarn(fileName,
               std::to_string(refused - kDetailedWarnings) + " more damaged lines skipped");
@@ -284,6 +318,7 @@ bool SaveStore::State::LoadIndexFile(FileState& file, const std::string& fileNam
   file.fileBytes = index->coveredBytes;
   file.indexedBytes = index->coveredBytes;
   file.endsMidLine = index->endsMidLine;
+  file.damagedLines = index->damagedLines;
   return true;
 }
 
@@ -293,6 +328,7 @@ void SaveStore::State::WriteIndexFile(FileState& file, const std::string& fileNa
   index.coveredBytes = file.fileBytes;
   std::tie(index.headCrc, index.tailCrc) = Fingerprints(*file.file, file.fileBytes);
   index.endsMidLine = file.endsMidLine;
+  index.damagedLines = file.damagedLines;
   for (const auto& [tag, entry] : file.tags) index.tags.emplace(tag, entry.where);
   const std::string temporary = IndexTemporaryName(fileName);
   folder_->CreateFresh(temporary)->Append(EncodeStoreIndex(index));
@@ -334,6 +370,7 @@ void SaveStore::State::ReadAgain(FileState& file, const std::string& fileName,
   file.fileBytes = 0;
   file.indexedBytes = 0;
   file.endsMidLine = false;
+  file.damagedLines = 0;
   Scan(file, fileName, 0);
   KeepIndexFileCurrent(file, fileName, true);
 }
@@ -435,38 +472,64 @@ void SaveStore::State::MaybeCompact(FileState& file, const std::string& fileName
   }
 }
 
-void SaveStore::State::Compact(FileState& file, const std::string& fileName) {
-  // Live records in file order, copied byte for byte and checked on the way.
-  std::vector<std::pair<const std::string*, StoreTagEntry*>> order;
-  order.reserve(file.tags.size());
-  for (auto& [tag, entry] : file.tags) order.emplace_back(&tag, &entry);
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-    return a.second->where.offset < b.second->where.offset;
-  });
+void SaveStore::State::Compact(FileState& file, const std::string& fileName,
+                               const std::vector<std::string>& drop) {
+  // The whole file in order: live records are copied byte for byte (checked
+  // on the way), records overwritten since (or dropped) are left out, and
+  // every other line is moved aside byte for byte: nothing unread is lost.
+  std::map<uint64_t, StoreTagEntry*> live;
+  for (auto& [tag, entry] : file.tags) {
+    if (std::find(drop.begin(), drop.end(), tag) == drop.end()) {
+      live.emplace(entry.where.offset, &entry);
+    }
+  }
 
   const std::string temporary = TemporaryName(fileName);
   std::shared_ptr<StoreFile> fresh = folder_->CreateFresh(temporary);
-  std::vector<uint64_t> offsets(order.size());
+  std::map<StoreTagEntry*, uint64_t> offsets;
   uint64_t flushed = 0;
+  std::string aside;
+  std::size_t asideLines = 0;
+  std::unique_ptr<StoreFile> asideFile;
+  const auto flushAside = [&] {
+    if (aside.empty()) return;
+    if (!asideFile) asideFile = folder_->OpenOrCreate(SetAsideName(fileName));
+    (void)asideFile->Append(aside);
+    aside.clear();
+  };
   try {
     std::string out;
     out.reserve(2 * kPieceBytes);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      offsets[i] = flushed + out.size();
-      const bool same = ReadPieces(*file.file, order[i].second->where, [&](std::string_view piece) {
-        out.append(piece);
+    WalkLines(*file.file, 0, [&](std::string_view whole, uint64_t at, bool) {
+      const std::string_view line = StoreLineWithoutCr(whole);
+      if (line.empty()) return;
+      if (const auto found = live.find(at); found != live.end()) {
+        const StoreIndexEntry& where = found->second->where;
+        if (line.size() != where.recordBytes || StoreRecordStatedCrc(line) != where.crc ||
+            StoreCrc32(line.substr(kStoreRecordPrefixBytes,
+                                   line.size() - kStoreRecordPrefixBytes - 1)) != where.crc) {
+          throw RecordChanged("the record at byte " + std::to_string(at) + " has changed");
+        }
+        offsets.emplace(found->second, flushed + out.size());
+        out.append(line);
+        out += '\n';
         if (out.size() >= kPieceBytes) {
           flushed = fresh->Append(out);
           out.clear();
         }
-      });
-      if (!same) {
-        throw RecordChanged("the record of tag " + StorePrintable(*order[i].first) +
-                            " has changed");
+        return;
       }
-      out += '\n';
-    }
+      if (IsRecordLine(line)) return;
+      aside.append(whole);
+      aside += '\n';
+      ++asideLines;
+      if (aside.size() >= kPieceBytes) flushAside();
+    });
+    if (offsets.size() != live.size()) throw RecordChanged("a record is no longer in the file");
     if (!out.empty()) flushed = fresh->Append(out);
+    // The lines set aside reach the disk before the file that no longer has them.
+    flushAside();
+    if (asideFile) asideFile->Sync();
     fresh->Sync();
     folder_->Rename(temporary, fileName, true);
   } catch (...) {
@@ -476,12 +539,19 @@ void SaveStore::State::Compact(FileState& file, const std::string& fileName) {
     }
     throw;
   }
+  if (asideLines > 0) {
+    StoreWarn(fileName, std::to_string(asideLines) +
+                            (asideLines == 1 ? " damaged line was" : " damaged lines were") +
+                            " moved, as they were, into " + SetAsideName(fileName));
+  }
   // From here the new file is in place; snapshots keep the old one open.
-  for (std::size_t i = 0; i < order.size(); ++i) order[i].second->where.offset = offsets[i];
+  for (const std::string& tag : drop) file.tags.erase(tag);
+  for (auto& [entry, offset] : offsets) entry->where.offset = offset;
   file.file = std::move(fresh);
   file.fileBytes = flushed;
   file.liveBytes = flushed;
   file.endsMidLine = false;
+  file.damagedLines = 0;
   file.indexedBytes = 0;
   if (file.fileBytes >= options_.indexFileMinBytes) {
     KeepIndexFileCurrent(file, fileName, true);
@@ -493,11 +563,67 @@ void SaveStore::State::Compact(FileState& file, const std::string& fileName) {
   }
 }
 
+bool SaveStore::State::IntactText(const std::string& fileName, const std::string& tag) {
+  FileState& file = Loaded(fileName);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto found = file.tags.find(tag);
+    if (found == file.tags.end() || found->second.where.type != kTextType) return false;
+    if (found->second.value) return true;  // read and checked whole already
+    if (ReadPieces(*file.file, found->second.where, [](std::string_view) {})) return true;
+    if (attempt == 0) {
+      ReadAgain(file, fileName, "the record of tag " + StorePrintable(tag) + " has changed");
+    }
+  }
+  return false;
+}
+
+StoreDamage SaveStore::State::Damage(const std::string& fileName) {
+  StoreDamage damage;
+  damage.damagedLines = static_cast<std::size_t>(Loaded(fileName).damagedLines);
+  damage.setAsideFile = path_ / SetAsideName(fileName);
+  std::unique_ptr<StoreFile> aside;
+  try {
+    aside = folder_->Open(SetAsideName(fileName));
+  } catch (const StoreError& error) {
+    StoreWarn(fileName, error.what());
+  }
+  if (!aside) return damage;
+  std::string buffer(kPieceBytes, '\0');
+  uint64_t pos = 0;
+  for (std::size_t got = 0; (got = aside->ReadAt(pos, buffer.data(), buffer.size())) > 0;) {
+    damage.setAsideLines += static_cast<std::size_t>(
+        std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got), '\n'));
+    pos += got;
+  }
+  return damage;
+}
+
+std::size_t SaveStore::State::SetDamageAside(const std::string& fileName) {
+  RequireWriter();
+  FileState& file = Loaded(fileName);
+  if (!file.file || file.damagedLines == 0) return 0;
+  const auto lines = static_cast<std::size_t>(file.damagedLines);
+  Compact(file, fileName);
+  return lines;
+}
+
+void SaveStore::State::RemoveTags(const std::string& fileName,
+                                  const std::vector<std::string>& tags) {
+  RequireWriter();
+  FileState& file = Loaded(fileName);
+  if (!file.file) return;
+  bool any = false;
+  for (const std::string& tag : tags) any = any || file.tags.count(tag) > 0;
+  if (!any) return;
+  Compact(file, fileName, tags);
+  file.liveBytes = file.fileBytes;
+}
+
 void SaveStore::State::Delete(const std::string& fileName) {
   RequireWriter();
   (void)folder_->Remove(fileName);
-  for (const auto& leftover :
-       {TemporaryName(fileName), IndexName(fileName), IndexTemporaryName(fileName)}) {
+  for (const auto& leftover : {TemporaryName(fileName), IndexName(fileName),
+                               IndexTemporaryName(fileName), SetAsideName(fileName)}) {
     try {
       (void)folder_->Remove(leftover);
     } catch (const StoreError&) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/store/store.hpp"
 
@@ -24,6 +25,7 @@ struct FileState {
   uint64_t liveBytes = 0;     // records of live tags, line ends included
   uint64_t indexedBytes = 0;  // what the index file on the disk covers (0: none)
   bool endsMidLine = false;   // the next record must start on a fresh line
+  uint64_t damagedLines = 0;  // lines that are no record (kept until a compaction sets them aside)
 };
 
 /// A console warning about one of the store's files.
@@ -58,6 +60,14 @@ class SaveStore::State {
   bool StreamText(const std::string& fileName, const std::string& tag, std::ostream& out);
   void Save(const std::string& fileName, const std::string& tag, StoreValue value);
   void Delete(const std::string& fileName);
+  /// False when the tag's record no longer reads back whole (then the file
+  /// is read again, and its damage counted).
+  bool IntactText(const std::string& fileName, const std::string& tag);
+  StoreDamage Damage(const std::string& fileName);
+  std::size_t SetDamageAside(const std::string& fileName);
+  void RemoveTags(const std::string& fileName, const std::vector<std::string>& tags);
+  std::vector<std::string>& Notices() { return notices_; }
+  [[nodiscard]] const std::string& WhyReadOnly() const { return whyReadOnly_; }
 
   [[nodiscard]] pid_t Owner() const { return owner_; }
   [[nodiscard]] StoreAccess Access() const { return options_.access; }
@@ -72,7 +82,8 @@ class SaveStore::State {
   void KeepIndexFileCurrent(FileState& file, const std::string& fileName, bool always);
   void ReadAgain(FileState& file, const std::string& fileName, std::string_view why);
   void MaybeCompact(FileState& file, const std::string& fileName);
-  void Compact(FileState& file, const std::string& fileName);
+  void Compact(FileState& file, const std::string& fileName,
+               const std::vector<std::string>& drop = {});
 
   std::filesystem::path path_;
   StoreOptions options_;
@@ -80,6 +91,7 @@ class SaveStore::State {
   pid_t owner_;
   std::unique_ptr<StoreFolder> folder_;
   std::map<std::string, FileState, std::less<>> files_;
+  std::vector<std::string> notices_;
 };
 
 }  // namespace platform

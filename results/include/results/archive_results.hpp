@@ -9,7 +9,9 @@
 // archived last), "ORVArchiveEntry-0000", "-0001", ... (text, one session log
 // each, numbered from 0 without gaps), and beside each entry its session's
 // GUID, "SessionGUID-0000", ... (text; archives written before it have none,
-// and then the entry's log names the session).
+// and then the entry's log names the session), and its summary for a
+// listing, "EntrySummary-0000", ... (text, a small JSON object; older
+// archives have none, and a listing then reads the log).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audiometry/tone_list.hpp"
 #include "base/guid.hpp"
@@ -36,6 +39,24 @@ class GameflowState;
 
 namespace results {
 
+/// What a listing shows of one archived test, kept beside its entry so that
+/// a listing reads a few hundred bytes per test instead of its whole log.
+struct ArchiveEntrySummary {
+  std::string sessionGuid;
+  ORVUtilities::DateTime created;  ///< the tone list's CreationDateTimeStamp
+  std::string sessionID;
+  int age = 0;
+  ORVHearingHelpers::ORVAudioToneList::ToneListType type =
+      ORVHearingHelpers::ORVAudioToneList::ToneListType::StaticRandomList;
+  std::vector<int> freqs;
+  int roundsPassed = 0;
+  int rounds = 0;
+  /// Stopped before its last round (ORVAudioToneList::IsUnfinished).
+  bool unfinished = false;
+  /// The overall category's name; empty when there are no results.
+  std::string category;
+};
+
 class ArchiveResults : public platform::Component {
  public:
   inline static const std::string ArchiveFileName = "orvResultsArchive.txt";
@@ -44,6 +65,7 @@ class ArchiveResults : public platform::Component {
   inline static const std::string ArchivekeyArchiveBase = "ORVArchiveEntry-";
   inline static const std::string ArchivekeyGuid = "Guid";
   inline static const std::string ArchivekeySessionGuidBase = "SessionGUID-";
+  inline static const std::string ArchivekeySummaryBase = "EntrySummary-";
   /// 27 equals signs.
   inline static const std::string dashes = "===========================";
   /// From this many tests on, the archive screen warns.
@@ -57,6 +79,23 @@ class ArchiveResults : public platform::Component {
   [[nodiscard]] static std::string mkLogKey(int cnt);
   /// "SessionGUID-" + cnt with at least four digits: entry cnt's session.
   [[nodiscard]] static std::string mkSessionGuidKey(int cnt);
+  /// "EntrySummary-" + cnt with at least four digits: entry cnt's summary.
+  [[nodiscard]] static std::string mkSummaryKey(int cnt);
+  /// The summary of `TL` as it is now.
+  [[nodiscard]] static ArchiveEntrySummary SummaryOf(ORVHearingHelpers::ORVAudioToneList& TL);
+  [[nodiscard]] static std::string EncodeSummary(const ArchiveEntrySummary& summary);
+  /// Nothing for a text that is no summary.
+  [[nodiscard]] static std::optional<ArchiveEntrySummary> DecodeSummary(std::string_view text);
+  /// Entry `cnt`'s summary when it has one that belongs to it (it names the
+  /// entry's session); nothing otherwise (an older archive, a damaged tag).
+  [[nodiscard]] static std::optional<ArchiveEntrySummary> EntrySummary(
+      const platform::SaveStore& store, int cnt);
+  /// One past the highest entry number the file holds (0 without entries),
+  /// and one more for each damaged line (which may be an entry's).
+  [[nodiscard]] static int EntriesBound(const platform::SaveStore& store);
+  /// "NextIndex" as stored (0 without one, or of another type), not bounded.
+  [[nodiscard]] static int StoredNextIndex(const platform::SaveStore& store);
+
   /// The session GUID of entry `cnt`: its own tag, or for an entry of an
   /// older archive the one its log names; nothing when neither can be read.
   [[nodiscard]] static std::optional<std::string> EntrySessionGuid(const platform::SaveStore& store,
@@ -76,7 +115,8 @@ class ArchiveResults : public platform::Component {
   [[nodiscard]] static bool ResultsArchiveAdd(platform::SaveStore& store,
                                               ORVHearingHelpers::ORVAudioToneList& TL,
                                               const std::string& sessionLog);
-  /// "NextIndex", or 0 without one (or a negative one).
+  /// "NextIndex", or 0 without one (or a negative one), bounded by the
+  /// entries the file holds: a NextIndex past them is damage, not tests.
   [[nodiscard]] static int ResultsArchiveCount(const platform::SaveStore& store);
   /// The stored identifier, or the all-zero one.
   [[nodiscard]] static ORVUtilities::Guid GetArchiveGuid(const platform::SaveStore& store);

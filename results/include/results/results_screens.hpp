@@ -107,6 +107,8 @@ class ShowResultsSimplified : public platform::Component {
   platform::GameObject* LeftEarPass = nullptr;
   platform::GameObject* RightEarPass = nullptr;
   platform::Button* DetailedReportButton = nullptr;
+  /// Where the detailed report goes (its host), said before it is opened.
+  platform::Text* reportDestination = nullptr;
   /// The plain outcome line and what the averages cover (optional).
   platform::Text* plainWords = nullptr;
 
@@ -125,7 +127,8 @@ class ShowResultsSimplified : public platform::Component {
     const platform::Localization* words = nullptr);
 
 /// The results of the tone list of `gameflow`, or nullptr when there is no
-/// flow or no results, or the query fails.
+/// flow or no results, when its test stopped before its last round, or when
+/// the query fails.
 [[nodiscard]] std::shared_ptr<ORVHearingHelpers::ORVResults> CurrentResults(
     const game::GameflowState* gameflow);
 

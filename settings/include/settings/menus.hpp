@@ -38,6 +38,7 @@
 namespace platform {
 class Browser;
 class GameObject;
+class Localization;
 class SaveStore;
 }  // namespace platform
 
@@ -205,9 +206,21 @@ class Menus : public game::MenuOperations, public SettingsView {
   /// The shipped report page on this machine, searched from the program's
   /// folder upwards; none when it cannot be found.
   [[nodiscard]] static std::optional<std::filesystem::path> ShippedReportPage();
-  /// A web address (http or https with a host), or the shipped page's own
-  /// address; nothing else may start a link that a browser is handed.
+  /// An https address with a host, an http one of this device only
+  /// (localhost, 127.x.x.x, [::1]), or the shipped page's own address;
+  /// nothing else may start a link that a browser is handed, since it
+  /// carries the child's results.
   [[nodiscard]] static bool IsAcceptableReportBase(const std::string& address);
+  /// The host (and port) an address sends to, lower case, without any
+  /// "user@" in front; empty when it names none.
+  [[nodiscard]] static std::string ReportHost(const std::string& address);
+  /// localhost, 127.0.0.0/8 or [::1], with or without a port.
+  [[nodiscard]] static bool IsLoopbackHost(const std::string& host);
+  /// Where a report opened on `base` goes, for the results screen before it
+  /// is opened: "The report is sent to reports.example.org." or "The report
+  /// opens on this device." (terms "ReportOpensOn", "ReportOpensHere").
+  [[nodiscard]] static std::string ReportDestination(const std::string& base,
+                                                     const platform::Localization* words);
 
   /// Hands the report of `orvResults` on `base` (the shipped page when empty)
   /// to the browser: the shipped page as a local page of the game, any other

@@ -33,10 +33,18 @@ class SettingsFile {
   SettingsFile(game::GameflowState& flow, platform::SaveStore& store);
   SettingsFile(game::GameflowState& flow, platform::SaveStore& store, SettingsView& view);
 
-  /// Once, when the flow starts: the stored settings when the calibration
-  /// table is the same, otherwise the defaults written; then the microphone
-  /// thresholds with the defaults of `device`.
+  /// Once, when the flow starts: lines of the file that cannot be read are
+  /// first moved aside, byte for byte (KeepDamageAside); then the stored
+  /// settings when the calibration table is the same, otherwise the
+  /// defaults written; then the microphone thresholds with the defaults of
+  /// `device`.
   void StartupLoad(devicetype device);
+
+  /// A file that cannot be read whole is never written over in silence: its
+  /// damaged lines go into "orvSettings.txt.damaged" beside it before
+  /// anything is saved, and a notice of the store (shown on the title
+  /// screen) says so. False when the file had no damage.
+  bool KeepDamageAside();
 
   /// The file holds calib_version and it is this table's version text.
   [[nodiscard]] bool SameCalibrationTableVersion() const;

@@ -29,7 +29,9 @@ inline constexpr std::size_t kMaxSessionLogBytes = 16u << 20;
 /// kMaxSessionLogBytes (so an endless input such as /dev/zero is refused too).
 [[nodiscard]] std::string ReadSessionLogFile(const std::string& path);
 
-/// The replayed list. The library's clock follows the logged entries' times
+/// The replayed list, the same in every run for the same text (the shuffles
+/// of the replay are seeded from the log; the thread's generator is left as
+/// it was). The library's clock follows the logged entries' times
 /// during the replay and is left at the last one, so that results made right
 /// afterwards carry the time of the original; call Clock::Reset() when done.
 [[nodiscard]] std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> ReplaySessionLog(

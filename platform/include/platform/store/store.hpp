@@ -33,16 +33,23 @@
 // share their state in one process (the options of the first one apply).
 //
 // Damaged records (torn, bad checksum, garbage) are skipped with a console
-// warning and the rest of the file is kept; a record found changed when it
-// is read makes the store read the file again. Loading a missing tag or a tag
+// warning and counted (Damage), and the rest of the file is kept; a record
+// found changed when it is read makes the store read the file again. A
+// damaged line is never dropped: it stays in the file until a compaction
+// moves it byte for byte into "<file>.damaged" beside it. Lines ending in CR
+// LF read as lines ending in LF. Loading a missing tag or a tag
 // of another type throws StoreError.
 //
-// Safety: the folder is created 0700 and files 0600 whatever the umask; data
-// files are opened without following links and refused when they are not
-// regular files; a compaction's temporary file is created afresh.
+// Safety: the folder (and its missing parents) is created 0700 and files
+// 0600 whatever the umask; a folder or file of another user, or one others
+// may write to, is refused (StoreFolderRefused; a writer closes its own folder
+// to others instead); data files are opened without following links and
+// refused when they are not regular files; a compaction's temporary file is
+// created afresh.
 //
 // Compaction: a file is rewritten (record by record into a temporary file,
-// fsync, rename, fsync of the folder) when its dead bytes, those of
+// its damaged lines appended to "<file>.damaged" and synced first, fsync,
+// rename, fsync of the folder) when its dead bytes, those of
 // overwritten or damaged records, exceed both its live bytes and
 // StoreOptions::compactMinDeadBytes. A rewrite follows at least as many dead
 // bytes as it writes, so saves cost O(their record) amortised and a file
@@ -59,6 +66,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/store/store_index.hpp"
 #include "platform/store/store_key.hpp"
@@ -92,6 +100,21 @@ struct StoreOptions {
 /// home folder is known or the name is refused (same rules as file names).
 [[nodiscard]] std::filesystem::path UserDataFolder(std::string_view appFolderName);
 
+/// What a file holds that the store could not read.
+struct StoreDamage {
+  /// Lines of the file that are no record (torn, changed, garbage): kept in
+  /// the file until a compaction moves them, byte for byte, aside.
+  std::size_t damagedLines = 0;
+  /// Lines already moved aside into `setAsideFile` (beside the file).
+  std::size_t setAsideLines = 0;
+  std::filesystem::path setAsideFile;
+  [[nodiscard]] std::size_t Total() const { return damagedLines + setAsideLines; }
+};
+
+/// The file beside `fileName` that damaged lines are moved into:
+/// "<fileName>.damaged".
+[[nodiscard]] std::string StoreSetAsideFileName(std::string_view fileName);
+
 /// The tags of one file as they were when the snapshot was taken.
 class StoreSnapshot {
  public:
@@ -104,6 +127,8 @@ class StoreSnapshot {
   [[nodiscard]] T Load(std::string_view tag) const;
   /// Writes a text tag to `out` in pieces (see SaveStore::StreamText).
   void StreamText(std::string_view tag, std::ostream& out) const;
+  /// The names of every tag, in order.
+  [[nodiscard]] std::vector<std::string> TagNames() const;
 
  private:
   friend class SaveStore;
@@ -114,8 +139,10 @@ class StoreSnapshot {
 
 class SaveStore {
  public:
-  /// The folder is created by the first save if it does not exist. Throws
-  /// StoreError when another program writes to the folder (a writer only).
+  /// A writer creates the folder when it does not exist and takes its lock
+  /// at once. Throws StoreFolderInUse when another program writes to the
+  /// folder (a writer only), StoreFolderRefused when another user could have
+  /// made or changed it.
   explicit SaveStore(std::filesystem::path folder, StoreOptions options = DefaultStoreOptions());
 
   [[nodiscard]] const std::filesystem::path& Folder() const { return folder_; }
@@ -161,9 +188,30 @@ class SaveStore {
   /// Every tag of a file (empty when the file does not exist).
   [[nodiscard]] StoreSnapshot LoadSnapshot(std::string_view fileName) const;
 
-  /// Removes the whole file; nothing happens when it does not exist.
-  /// Throws StoreError in a read-only store.
+  /// Removes the whole file, and the damaged lines set aside from it;
+  /// nothing happens when it does not exist. Throws StoreError in a
+  /// read-only store.
   void Delete(std::string_view fileName);
+
+  /// Rewrites the file without these tags, so that no earlier value of them
+  /// is left in it either. Throws StoreError in a read-only store.
+  void RemoveTags(std::string_view fileName, const std::vector<std::string>& tags);
+
+  /// True when a tagged path holds a text whose record still reads back
+  /// whole (its checksum), read in pieces without decoding it; false when it
+  /// is missing or of another type, and when it does not read back (then
+  /// with the file read again and its damage counted).
+  [[nodiscard]] bool IntactText(std::string_view path) const;
+  /// The damaged lines of a file and those set aside from it.
+  [[nodiscard]] StoreDamage Damage(std::string_view fileName) const;
+  /// Moves the file's damaged lines now, byte for byte, into its set-aside
+  /// file (a compaction); returns how many. A writer only.
+  std::size_t SetDamageAside(std::string_view fileName);
+
+  /// What a person should be told about the store (its folder cannot be
+  /// written; a file could not be read whole), in the order it happened.
+  [[nodiscard]] std::vector<std::string> Notices() const;
+  void AddNotice(std::string text);
 
   class State;
 

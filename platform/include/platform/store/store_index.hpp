@@ -8,9 +8,9 @@
 // when it does not fit. Every record is checked against its checksum when it
 // is read, so a file changed under an index is noticed then.
 //
-// Encoding (little-endian): "hg-store-index 1\n", u64 file identity, u64
-// covered bytes, u32 head and tail fingerprints, u8 ends-mid-line, u64 tag
-// count, then per tag u32 tag length, the tag, u64 offset, u64 record bytes,
+// Encoding (little-endian): "hg-store-index 2\n", u64 file identity, u64
+// covered bytes, u32 head and tail fingerprints, u8 ends-mid-line, u64
+// damaged lines, u64 tag count, then per tag u32 tag length, the tag, u64 offset, u64 record bytes,
 // u32 record CRC, u8 type; last a u32 CRC-32 of all that comes before it.
 #pragma once
 
@@ -46,6 +46,7 @@ struct StoreIndex {
   uint32_t headCrc = 0;       ///< CRC of the first kStoreIndexFingerprintBytes covered.
   uint32_t tailCrc = 0;       ///< CRC of the last kStoreIndexFingerprintBytes covered.
   bool endsMidLine = false;   ///< The covered bytes end inside a line.
+  uint64_t damagedLines = 0;  ///< Lines of the covered bytes that are no record.
   std::map<std::string, StoreIndexEntry, std::less<>> tags;
 };
 
@@ -53,7 +54,8 @@ inline constexpr std::size_t kStoreIndexFingerprintBytes = 4096;
 
 [[nodiscard]] std::string EncodeStoreIndex(const StoreIndex& index);
 
-/// Nullopt for anything but an intact index (torn, damaged, another version).
+/// Nullopt for anything but an intact index (torn, damaged, another version:
+/// an index of version 1 knows no damaged lines, and is made again).
 [[nodiscard]] std::optional<StoreIndex> DecodeStoreIndex(std::string_view bytes);
 
 }  // namespace platform

@@ -36,6 +36,14 @@ class StoreFolderUnwritable : public StoreError {
   using StoreError::StoreError;
 };
 
+/// A folder or file that another local user could have made or changed: it
+/// belongs to another user, or others may write to it, or the folder is a
+/// link of another user. The message names the path and the reason.
+class StoreFolderRefused : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
 /// A writer's folder whose lock another program holds.
 class StoreFolderInUse : public StoreError {
  public:
@@ -85,10 +93,11 @@ class StoreMedium {
   virtual ~StoreMedium() = default;
   /// The folder of an application's data (a name the caller has checked).
   [[nodiscard]] virtual std::filesystem::path DataFolder(std::string_view appFolderName) = 0;
-  /// Opens a folder. A writer takes the folder's lock as soon as the folder
-  /// exists (now, or when it first creates it) and throws StoreFolderInUse
-  /// when another writer holds it, StoreFolderUnwritable when it cannot create
-  /// the lock because the folder may not be written.
+  /// Opens a folder. A writer creates it when missing and takes its lock at
+  /// once, and throws StoreFolderInUse when another writer holds it,
+  /// StoreFolderUnwritable when it cannot create the folder or the lock
+  /// because they may not be written. StoreFolderRefused for a folder or
+  /// file another user could have made or changed.
   [[nodiscard]] virtual std::unique_ptr<StoreFolder> OpenFolder(const std::filesystem::path& folder,
                                                                 StoreAccess access) = 0;
 };

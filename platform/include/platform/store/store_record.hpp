@@ -51,6 +51,18 @@ struct StoreRecordParse {
 /// a well-formed record with a matching checksum is refused with a reason.
 [[nodiscard]] StoreRecordParse ParseStoreRecord(std::string_view line);
 
+/// The tag of a text record line in the form EncodeStoreRecord writes, with
+/// its checksum checked but its value not decoded: what a scan of a large
+/// file needs. Nullopt for any other line (ParseStoreRecord then decides).
+[[nodiscard]] std::optional<std::string> ParseStoreTextRecordTag(std::string_view line);
+
+/// A line as the store reads it: a CR before its LF (a file converted to CR
+/// LF line ends) is no part of it.
+[[nodiscard]] inline std::string_view StoreLineWithoutCr(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 /// The live value of one tag after a replay, with the length of the line that
 /// holds it (line end included), which tells how much of the file is live.
 struct StoreReplayEntry {
@@ -65,7 +77,8 @@ struct StoreReplay {
   std::vector<std::string> warnings;  ///< One per refused line, with its line number.
 };
 
-/// Replays a whole file's contents. Never throws; empty lines are ignored.
+/// Replays a whole file's contents. Never throws; empty lines are ignored,
+/// and CR LF line ends read as LF.
 [[nodiscard]] StoreReplay ReplayStoreFile(std::string_view contents);
 
 /// CRC-32 (the common polynomial, reflected, 0xEDB88320). `running`, the
