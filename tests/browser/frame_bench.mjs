@@ -291,7 +291,10 @@ for (const [name, p] of parts) {
   console.log(`${name.padEnd(12)} ${String(f.frames).padStart(7)} ${f.median.toFixed(1).padStart(8)} ` +
     `${f.p99.toFixed(1).padStart(8)} ${f.worst.toFixed(1).padStart(8)} ${f.costMean.toFixed(2).padStart(11)} ` +
     `${f.costP99.toFixed(2).padStart(9)}`);
-  if (name.startsWith('round') && !(f.median <= 16.7 && f.p99 <= 33)) missed.push(name);
+  // Frame times are differences of the page's 0.1 ms clock readings: 16.7 can
+  // come out a hair above 16.7.
+  const within = (x, limit) => x <= limit + 1e-6;
+  if (name.startsWith('round') && !(within(f.median, 16.7) && within(f.p99, 33))) missed.push(name);
 }
 
 // Each logged touch against the nearest browser event.
