@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/voice_line.hpp"
+#include "flow_state/menu_operations.hpp"
 #include "game/gameflow.hpp"
 #include "game/vo_clips.hpp"
 #include "platform/audio/audio_source_component.hpp"
@@ -24,16 +25,19 @@ using platform::Vector2;
 
 constexpr double kSpeakAgainSeconds = 12;
 
-// Where the child plays (or chooses the next round): not the adults' menus.
-bool ChildsPart(game::gamestate state) {
-  switch (state) {
+// Where the child plays (or chooses the next round): not the adults' menus,
+// also those opened over the round selection.
+bool ChildsPart(const game::Gameflow& flow) {
+  switch (flow.gameState) {
     case game::gamestate::intro:
     case game::gamestate::introPart2:
     case game::gamestate::introPart3:
     case game::gamestate::game:
     case game::gamestate::scoreCount:
-    case game::gamestate::levelSelect:
       return true;
+    case game::gamestate::levelSelect:
+      return flow.menu == nullptr || flow.menu->roundSelectGO == nullptr ||
+             flow.menu->roundSelectGO->activeInHierarchy();
     default:
       return false;
   }
@@ -50,7 +54,7 @@ void TurnHint::Update() {
   auto* flow = flowObject != nullptr ? flowObject->GetComponent<game::Gameflow>() : nullptr;
   const platform::Vector2 screen = app().screenSize();
   const bool upright = screen.y > screen.x;
-  const bool wanted = upright && flow != nullptr && ChildsPart(flow->gameState);
+  const bool wanted = upright && flow != nullptr && ChildsPart(*flow);
   if (wanted != shown_) {
     shown_ = wanted;
     if (view != nullptr) view->SetActive(wanted);

@@ -85,6 +85,24 @@ TEST_F(TurnHintTest, TheAdultsMenusShowNoHint) {
   EXPECT_FALSE(Says(h, "Turn the screen on its side to play!"));
 }
 
+TEST_F(TurnHintTest, TheOptionsOpenedOverTheRoundSelectionShowNoHint) {
+  IntoTheRoundSelection();
+  ASSERT_TRUE(h.app.gameHeld());
+  auto* menus = h.scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
+  menus->showOptionsMenu();
+  Frames(2);
+  ASSERT_FALSE(menus->roundSelectGO->activeInHierarchy());
+  EXPECT_FALSE(h.app.gameHeld());
+  EXPECT_FALSE(Says(h, "Turn the screen on its side to play!"));
+  // The adult's menus run on the game clock (the room's noise is measured).
+  const double at = h.app.time().time;
+  Frames(10);
+  EXPECT_GT(h.app.time().time, at);
+  menus->showHamburger();
+  Frames(2);
+  EXPECT_TRUE(h.app.gameHeld()) << "back on the round selection";
+}
+
 TEST_F(TurnHintTest, TheChildsPartWaitsUprightAndGoesOnSideways) {
   IntoTheRoundSelection();
   ASSERT_EQ(Flow().gameState, game::gamestate::levelSelect);
