@@ -42,8 +42,9 @@ void BuildScene(platform::Scene& scene, bool glows) {
   }
   for (int i = 0; i < 20; ++i, ++objects) {
     platform::GameObject* net = scene.CreateObject("Net");
-    net->transform.localPosition = {static_cast<float>(i % 5) * 4 - 8,
-                                    static_cast<float>(i / 5) * 3 - 4.5f, 0};
+    const int column = i % 5, row = i / 5;
+    net->transform.localPosition = {static_cast<float>(column) * 4 - 8,
+                                    static_cast<float>(row) * 3 - 4.5f, 0};
     auto* trigger = net->AddComponent<platform::Collider>();
     trigger->isTrigger = true;
     trigger->radius = 0.8f;

@@ -2,7 +2,7 @@
 // profile, how often a round fails its check, how long a test takes and how
 // it ends (goal: every test within 10 minutes of game time, never a round
 // played over and over). HG_PROFILE_TESTS children per case (default 10).
-//   build/release/bench/bench_game_profiles --benchmark_counters_tabular=true
+//   build/release/bin/bench_game_profiles --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

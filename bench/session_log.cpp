@@ -24,7 +24,6 @@ using ORVHearingHelpers::ORVAudioToneList;
 using ORVUtilities::Clock;
 using ORVUtilities::DateTime;
 using ORVUtilities::DateTimeKind;
-using ORVUtilities::TimeSpan;
 
 std::unique_ptr<ORVAudioToneList> FullSession(DateTime start) {
   // A clock that moves 137.1 ms per read gives every entry its own time

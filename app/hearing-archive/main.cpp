@@ -29,6 +29,9 @@
 #include "platform/store/store.hpp"
 #include "results/archive_results.hpp"
 
+// Outside the try below only CLI11's set-up can throw, on a programming error
+// (an option added twice) that the first run shows.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   CLI::App app{"The hearing game's archive of finished tests"};
   app.require_subcommand(1);

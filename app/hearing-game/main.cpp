@@ -18,6 +18,7 @@
 #include "assets/wav_file.hpp"
 #include "platform/core/app.hpp"
 #include "platform/core/console.hpp"
+#include "platform/core/shipped_files.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/input/input.hpp"
 #include "platform/sdl/sdl_backend.hpp"
@@ -95,9 +96,11 @@ bool Parse(int argc, char** argv, Options& o) {
   return true;
 }
 
-std::string HeadlessHint(const char* argv0) {
-  const std::filesystem::path sim =
-      std::filesystem::path(argv0).parent_path().parent_path() / "hearing-sim" / "hearing-sim";
+// The programs sit side by side, in a build's bin/ as installed.
+std::string HeadlessHint() {
+  const auto folder = platform::ProgramFolder();
+  if (!folder) return "hearing-sim";
+  const std::filesystem::path sim = *folder / "hearing-sim";
   std::error_code error;
   return std::filesystem::exists(sim, error) ? sim.string() : std::string("hearing-sim");
 }
@@ -171,7 +174,7 @@ int RunHeadless(const Options& options) {
   return 0;
 }
 
-int RunInWindow(const Options& options, const char* argv0) {
+int RunInWindow(const Options& options) {
   // The voice lines are read while the window and the sound device open.
   std::future<assets::VoiceLines> voicesRead = std::async(
       std::launch::async, [] { return assets::LoadVoiceLines(assets::VoiceLinesFolder()); });
@@ -189,7 +192,7 @@ int RunInWindow(const Options& options, const char* argv0) {
         "The game needs a window; without one, run it headless (hearing-game --headless)\n"
         "or the headless simulation of a child's test:\n"
         "  %s --help\n",
-        whyNot.c_str(), HeadlessHint(argv0).c_str());
+        whyNot.c_str(), HeadlessHint().c_str());
     return 0;
   }
 
@@ -263,7 +266,7 @@ int main(int argc, char** argv) {
     // No data folder or an unusable one: the game says so as it starts.
   }
   try {
-    return options.headless ? RunHeadless(options) : RunInWindow(options, argv[0]);
+    return options.headless ? RunHeadless(options) : RunInWindow(options);
   } catch (const assets::WavError& e) {
     std::fprintf(stderr, "hearing-game: %s (the build speaks the voice lines)\n", e.what());
     return 1;

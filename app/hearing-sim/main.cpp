@@ -100,6 +100,9 @@ void Progress(int done, int total) {
 
 }  // namespace
 
+// Outside the try below only CLI11's set-up can throw, on a programming error
+// (an option added twice) that the first run shows.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   CLI::App app{"Simulated children taking the hearing test"};
   app.require_subcommand(1);

@@ -110,7 +110,7 @@ int MeasureRaw(const Options& o) {
   std::vector<float> stereo(bytes.size() / sizeof(float) / 2 * 2);
   std::copy_n(bytes.data(), stereo.size() * sizeof(float), reinterpret_cast<char*>(stereo.data()));
   std::printf("%s: %zu frames at %d Hz (%.3f s)\n", o.raw.c_str(), stereo.size() / 2, o.rate,
-              static_cast<double>(stereo.size() / 2) / o.rate);
+              static_cast<double>(stereo.size()) / 2 / o.rate);
   const std::vector<float> channels[2] = {tone_analysis::ChannelOf(stereo, 0),
                                           tone_analysis::ChannelOf(stereo, 1)};
   for (int ear = 0; ear < 2; ++ear) {

@@ -6,10 +6,7 @@
 #include <string_view>
 
 #include "assets/wav_file.hpp"
-
-#ifndef HG_VOICE_DIR
-#define HG_VOICE_DIR "voices"
-#endif
+#include "platform/core/shipped_files.hpp"
 
 namespace assets {
 
@@ -28,7 +25,8 @@ VoiceLines LoadVoiceLines(const std::filesystem::path& folder) {
 
 std::filesystem::path VoiceLinesFolder() {
   if (const char* dir = std::getenv("HG_VOICE_DIR"); dir && *dir) return dir;
-  return HG_VOICE_DIR;
+  if (const auto shipped = platform::ShippedFilesFolder()) return *shipped / "voices";
+  return "voices";
 }
 
 }  // namespace assets

@@ -1,18 +1,19 @@
 # The voice clips are spoken at build time from assets/voice/lines.tsv into
-# the build folder; the synthesizer remakes only lines whose text changed.
-set(HG_VOICE_DIR ${CMAKE_BINARY_DIR}/voices)
+# the build's shipped files (share/hearing-game/voices, see
+# cmake/layout.cmake); the synthesizer remakes only lines whose text changed.
+set(HG_VOICE_DIR ${HG_BUILD_SHIPPED_DIR}/voices)
+set(voice_stamp ${CMAKE_CURRENT_BINARY_DIR}/voice_lines.stamp)
 add_custom_command(
-  OUTPUT ${HG_VOICE_DIR}/stamp
+  OUTPUT ${voice_stamp}
   COMMAND ${PROJECT_SOURCE_DIR}/tools/synthesize-voices ${CMAKE_CURRENT_LIST_DIR}/lines.tsv ${HG_VOICE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E touch ${HG_VOICE_DIR}/stamp
+  COMMAND ${CMAKE_COMMAND} -E touch ${voice_stamp}
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lines.tsv ${PROJECT_SOURCE_DIR}/tools/synthesize-voices
   COMMENT "Speaking the voice lines"
   VERBATIM)
-add_custom_target(voice_lines ALL DEPENDS ${HG_VOICE_DIR}/stamp)
-function(hg_use_voice_lines target)
-  add_dependencies(${target} voice_lines)
-  target_compile_definitions(${target} PRIVATE HG_VOICE_DIR="${HG_VOICE_DIR}")
-endfunction()
+add_custom_target(voice_lines ALL DEPENDS ${voice_stamp})
+# The clips, not the synthesizer's hashes beside them.
+install(DIRECTORY ${HG_VOICE_DIR}/ DESTINATION ${HG_SHIPPED_DIR}/voices
+        FILES_MATCHING PATTERN "vo_*.wav")
 
 # The lines' names (the table's second column) become assets::VoiceLine in
 # <assets/voice_line.hpp>, so that the code names the line it plays. Made when

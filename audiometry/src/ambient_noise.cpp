@@ -25,7 +25,7 @@ std::string Format(float value, std::ios_base::fmtflags notation, int precision)
 std::string ShortestFloat(float value) {
   if (!std::isfinite(value)) return Format(value, std::ios_base::fmtflags{}, 9);
   for (int digits = 1; digits <= 9; ++digits) {
-    const std::string scientific = Format(value, std::ios_base::scientific, digits - 1);
+    std::string scientific = Format(value, std::ios_base::scientific, digits - 1);
     std::istringstream back(scientific);
     back.imbue(std::locale::classic());
     float read = 0.0f;

@@ -19,7 +19,6 @@ using ORVHearingHelpers::EarSide;
 using ORVHearingHelpers::LogItemName;
 using ORVHearingHelpers::ORVAudiogram;
 using ORVHearingHelpers::ORVAudioTone;
-using ORVHearingHelpers::ORVAudioToneList;
 using ORVHearingHelpers::ORVLogItem;
 using ORVHearingHelpers::ORVResults;
 using ORVHearingHelpers::ORVStrings;

@@ -19,7 +19,8 @@ void SpeedBonus::Awake() {
   if (multText != nullptr) {
     multText->text = std::to_string(responseTime);
     platform::Color color = kYellow;
-    color.g = 1.0f - 0.1f * static_cast<float>(responseTime / 10);
+    const int tens = responseTime / 10;  // the bonus is a whole number of tens
+    color.g = 1.0f - 0.1f * static_cast<float>(tens);
     multText->color = color;
   }
   BeginMotion();

@@ -217,7 +217,7 @@ void HintHand::DrawUi(platform::DrawList& list, const platform::Rect& rect) cons
   const float s = rect.height;
   const float x = rect.x + rect.width / 2, y = rect.y + bob;
   const Color skin{1.0f, 0.85f, 0.7f, 1};
-  auto poly = [&](std::vector<Vector2> points, Color color) {
+  auto poly = [&](const std::vector<Vector2>& points, Color color) {
     platform::OverlayItem item;
     item.kind = platform::OverlayItem::Kind::Polygon;
     item.color = color;

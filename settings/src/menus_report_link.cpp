@@ -8,6 +8,7 @@
 
 #include "platform/core/console.hpp"
 #include "platform/core/services.hpp"
+#include "platform/core/shipped_files.hpp"
 #include "platform/store/store.hpp"
 #include "platform/text/localization.hpp"
 #include "settings/menus.hpp"
@@ -37,15 +38,6 @@ void AppendPercentByte(std::string& out, unsigned char c) {
 std::string Say(const platform::Localization* words, const std::string& term, std::string english) {
   return words != nullptr && words->HasTerm(term) ? words->GetTranslation(term)
                                                   : std::move(english);
-}
-
-std::optional<std::filesystem::path> ProgramFolder() {
-#if defined(__linux__)
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec && exe.has_parent_path()) return exe.parent_path();
-#endif
-  return std::nullopt;
 }
 
 }  // namespace
@@ -121,29 +113,12 @@ std::string Menus::DefaultDetailedReportBaseURL() {
 }
 
 std::optional<std::filesystem::path> Menus::ShippedReportPage() {
-  const auto start = ProgramFolder();
-  if (!start) return std::nullopt;
-  // Installed beside the program's share folder, or, in a build tree inside
-  // the sources, the sources' own page.
-  const std::array<std::filesystem::path, 2> candidates{
-      std::filesystem::path("share/hearing-game/report/index.html"),
-      std::filesystem::path("results/report/index.html")};
-  // A few levels only (a build tree's programs sit at most four below the
-  // sources), so no unrelated page further up is taken for ours.
-  constexpr int kLevels = 5;
+  const auto folder = platform::ShippedFilesFolder();
+  if (!folder) return std::nullopt;
+  const auto page = *folder / kShippedRelativePage;
   std::error_code ec;
-  auto folder = *start;
-  for (int level = 0; level < kLevels && !folder.empty(); ++level) {
-    for (const auto& relative : candidates) {
-      const auto page = folder / relative;
-      if (std::filesystem::is_regular_file(page, ec)) {
-        return std::filesystem::weakly_canonical(page, ec);
-      }
-    }
-    if (folder == folder.root_path()) break;
-    folder = folder.parent_path();
-  }
-  return std::nullopt;
+  if (!std::filesystem::is_regular_file(page, ec)) return std::nullopt;
+  return page;
 }
 
 std::string Menus::ReportHost(const std::string& address) {

@@ -20,7 +20,7 @@ std::string RecordedLog(Method method) {
   Listener listener(*ProfileByName("mild"), 3);
   SessionOptions options;
   options.seed = 3;
-  const std::string log = RunSession(DefaultSettings(method), listener, options).list->SessionLog();
+  std::string log = RunSession(DefaultSettings(method), listener, options).list->SessionLog();
   ORVUtilities::Clock::Reset();
   return log;
 }

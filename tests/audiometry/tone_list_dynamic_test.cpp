@@ -63,7 +63,7 @@ BandPtr Band(EarSide ear, int freq) {
   return std::make_shared<ORVFreqBand>(ear, freq, 20, 50, 10, 500, 1500, 2000, 3000);
 }
 
-BandPtr BandWith(EarSide ear, int freq, ThresholdType threshold) {
+BandPtr BandWith(EarSide ear, int freq, const ThresholdType& threshold) {
   auto band = Band(ear, freq);
   band->LastComputedThreshold = threshold;
   return band;

@@ -34,11 +34,11 @@ struct ProgramCall {
   mode_t umask = 022;
 };
 
-/// The program `name` of the build tree this test program belongs to
-/// (build/<preset>/tests/x -> build/<preset>/app/<name>/<name>).
+/// The program `name` of the build tree this test program belongs to: the
+/// test programs sit beside the programs, in build/<preset>/bin/.
 inline std::filesystem::path BuiltProgram(const std::string& name) {
   const auto self = std::filesystem::read_symlink("/proc/self/exe");
-  return self.parent_path().parent_path() / "app" / name / name;
+  return self.parent_path() / name;
 }
 
 inline constexpr uid_t kNobodyUid = 65534;

@@ -8,7 +8,6 @@
 namespace {
 
 using game::gamestate;
-using gameflow_testing::GameScene;
 using gameflow_testing::GameSceneTest;
 
 class RoundEndTest : public GameSceneTest {};

@@ -9,7 +9,6 @@
 namespace {
 
 using game::gamestate;
-using gameflow_testing::GameScene;
 using gameflow_testing::GameSceneTest;
 using Type = ORVHearingHelpers::ORVAudioToneList::ToneListType;
 

@@ -71,7 +71,7 @@ TEST_F(PopupTest, SpeedBonusAddsItsPointsAtOnce) {
     GameObject* shown = scene().Instantiate(*popup);
     EXPECT_EQ(flow->score, 1000 + c.points) << c.response;
     EXPECT_EQ(TextOf(*shown).text, std::to_string(c.points));
-    EXPECT_NEAR(TextOf(*shown).color.g, 1.0f - 0.1f * static_cast<float>(c.points / 10), 1e-6);
+    EXPECT_NEAR(TextOf(*shown).color.g, 1.0f - 0.01f * static_cast<float>(c.points), 1e-6);
   }
 }
 

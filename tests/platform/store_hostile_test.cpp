@@ -25,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::SaveStore;
 using platform::StoreAccess;
-using platform::StoreError;
 using store_testing::InChild;
 using store_testing::ModeOf;
 using store_testing::ReadFile;

@@ -23,9 +23,9 @@ struct ProgramRun {
 };
 
 inline std::filesystem::path ArchiveProgram() {
-  // build/<preset>/tests/results_tests -> build/<preset>/app/hearing-archive/hearing-archive
+  // The test programs sit beside the programs, in the build's bin/.
   const auto self = std::filesystem::read_symlink("/proc/self/exe");
-  return self.parent_path().parent_path() / "app" / "hearing-archive" / "hearing-archive";
+  return self.parent_path() / "hearing-archive";
 }
 
 inline std::string ReadAll(const std::filesystem::path& path) {

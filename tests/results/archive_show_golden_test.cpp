@@ -103,7 +103,8 @@ TEST_F(HearingArchiveShow, TheAddressWithoutASettingIsTheShippedPage) {
   const ProgramRun run = Invoke("show 0 --url");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.rfind("file://", 0), 0u) << run.output;
-  EXPECT_NE(run.output.find("/results/report/index.html?ver=%222%22&"), std::string::npos)
+  EXPECT_NE(run.output.find("/share/hearing-game/report/index.html?ver=%222%22&"),
+            std::string::npos)
       << run.output;
 }
 

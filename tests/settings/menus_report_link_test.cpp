@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/fixed_clock.hpp"
 #include "common/golden.hpp"
 #include "platform/core/services.hpp"
+#include "platform/core/shipped_files.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/store/store.hpp"
 #include "results/known_results.hpp"
@@ -16,6 +19,11 @@
 namespace {
 
 using settings::Menus;
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST(ReportLinkTest, OneParameterIsEscapedAsAQuotedValue) {
   const struct {
@@ -83,12 +91,16 @@ TEST(ReportLinkTest, AddressIsTheBaseFollowedByTheQuery) {
 }
 
 TEST(ReportLinkTest, TheShippedPageIsTheDefaultBase) {
-  // The test program runs from the build tree inside the sources, so the
-  // sources' page is found.
+  // The test program sits in the build's bin/ as the programs do, so it finds
+  // the build's copy of the sources' page in share/hearing-game/, wherever
+  // the build folder is.
   const auto page = Menus::ShippedReportPage();
   ASSERT_TRUE(page.has_value());
+  const auto program = platform::ProgramFolder();
+  ASSERT_TRUE(program.has_value());
   EXPECT_TRUE(std::filesystem::equivalent(
-      *page, testing_support::TestDataPath("../results/report/index.html")));
+      *page, *program / ".." / "share" / "hearing-game" / "report" / "index.html"));
+  EXPECT_EQ(ReadAll(*page), ReadAll(testing_support::TestDataPath("../results/report/index.html")));
   const std::string base = Menus::DefaultDetailedReportBaseURL();
   EXPECT_EQ(base.rfind("file:///", 0), 0u) << base;
   EXPECT_EQ(base, platform::LocalPageAddress(*page, ""));

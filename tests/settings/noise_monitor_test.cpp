@@ -168,7 +168,7 @@ TEST(NoiseMeter, ABurstHoldsTonesUntilTheRoomHasBeenQuietForASecond) {
 
 TEST(NoiseMeter, TheCalibrationMakesTheRoomReadTheReferenceForThatMicrophoneOnly) {
   testing_support::TemporaryFolder folder;
-  const std::filesystem::path path = folder.path();
+  const std::filesystem::path& path = folder.path();
   {
     Room r(&path);
     EXPECT_FALSE(r.monitor->Calibrate(94));  // nothing measured yet

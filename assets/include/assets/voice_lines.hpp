@@ -21,7 +21,9 @@ struct VoiceLines {
 /// missing or unreadable: the game never runs with a silent stand-in.
 [[nodiscard]] VoiceLines LoadVoiceLines(const std::filesystem::path& folder);
 
-/// Where the build put the clips, unless $HG_VOICE_DIR names another folder.
+/// The shipped clips (voices/ in platform::ShippedFilesFolder(), where the
+/// build and the install put them), unless $HG_VOICE_DIR names another folder;
+/// "voices" where there are no shipped files.
 [[nodiscard]] std::filesystem::path VoiceLinesFolder();
 
 }  // namespace assets

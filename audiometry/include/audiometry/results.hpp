@@ -7,6 +7,10 @@
 //
 // The value 2147483647 (NoThreshold) stands for a missing threshold or
 // average wherever one is expected.
+//
+// Limitations: thresholds come in the 10 dB steps of the test's levels (20 to
+// 60 dB HL), so each is known to within a step and none is below 20 or above
+// 60; an average over four frequencies can pass a loss at one of them alone.
 #pragma once
 
 #include <limits>

@@ -70,7 +70,7 @@ std::string FindFont(const char* family, const char* file,
     std::error_code error;
     if (std::filesystem::exists(path, error)) return path.string();
   }
-  const std::string matched = FontConfigMatch(family);
+  std::string matched = FontConfigMatch(family);
   if (!matched.empty() && std::filesystem::path(matched).filename() == file) return matched;
   return {};
 }

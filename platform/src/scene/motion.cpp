@@ -28,7 +28,7 @@ Vector3 Perpendicular(Vector3 v) {
 }
 }  // namespace
 
-Path::Path(std::vector<Vector3> nodes) {
+Path::Path(const std::vector<Vector3>& nodes) {
   // A repeated node would make the curve swing back through it.
   for (const Vector3& n : nodes) {
     if (nodes_.empty() || Distance(nodes_.back(), n) > 1e-6f) nodes_.push_back(n);
@@ -80,12 +80,12 @@ Vector3 Path::DirectionAt(float fraction) const {
   return {};
 }
 
-bool Paths::Define(std::string name, std::vector<Vector3> nodes) {
+bool Paths::Define(std::string name, const std::vector<Vector3>& nodes) {
   if (nodes.empty()) {
     Console::LogError("Path \"" + name + "\" has no nodes; not defined.");
     return false;
   }
-  paths_.insert_or_assign(std::move(name), Path(std::move(nodes)));
+  paths_.insert_or_assign(std::move(name), Path(nodes));
   return true;
 }
 

@@ -12,6 +12,10 @@
 // and then the entry's log names the session), and its summary for a
 // listing, "EntrySummary-0000", ... (text, a small JSON object; older
 // archives have none, and a listing then reads the log).
+//
+// Limitations: the archive is one file, read whole when it opens; with the
+// summaries a list of 3,000 tests reads in about a third of a second, and the
+// time grows with the file.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,9 @@
 // The headphone selection screen: one HeadphoneSelector per headphone button,
 // and the text that names the chosen headphones wherever it is placed.
+//
+// Limitations: the levels are right only for headphones of the calibration
+// table, worn as measured; other headphones (and every Bluetooth set) play
+// the tones at a level nobody measured.
 #pragma once
 
 #include <string>

@@ -13,8 +13,8 @@
 // and wherever no address is given (the game's screens), the link points at
 // the report page that ships with the game:
 //   desktop  file:// address of report/index.html, found beside the program
-//            (installed: <prefix>/share/hearing-game/report/, built: the
-//            source tree's results/report/)
+//            (<prefix>/share/hearing-game/report/, installed and in a build
+//            folder alike: platform::ShippedFilesFolder())
 //   browser  "report/index.html", a page of the same site
 //
 // The panel and control fields are set by the scene; a field left empty is
@@ -203,8 +203,8 @@ class Menus : public game::MenuOperations, public SettingsView {
   /// on the desktop ("report/index.html" when none is found), the same
   /// site's "report/index.html" in the browser build.
   [[nodiscard]] static std::string DefaultDetailedReportBaseURL();
-  /// The shipped report page on this machine, searched from the program's
-  /// folder upwards; none when it cannot be found.
+  /// The shipped report page: report/index.html in the program's shipped
+  /// files (platform::ShippedFilesFolder()); none when it is not there.
   [[nodiscard]] static std::optional<std::filesystem::path> ShippedReportPage();
   /// An https address with a host, an http one of this device only
   /// (localhost, 127.x.x.x, [::1]), or the shipped page's own address;

@@ -1,6 +1,10 @@
 // A simulated child answering tones: draws responses, reaction times, stray
 // touches and taps cued by the bugs' release from a ListenerProfile with its own seeded generator,
 // so that a seed gives the same child on every run and platform.
+//
+// Limitations: a model, not a child: one logistic psychometric function of
+// fixed slope per profile and answers drawn independently of one another, so
+// learning, fatigue and the day's mood are not in it.
 #pragma once
 
 #include <cstdint>

@@ -126,8 +126,9 @@ class Event {
   }
 
   // A bound operation (with sameOperation) follows template copies.
+  // sameOperation is moved into the entry (clang-tidy misses a move inside a class template).
   void Add(Component* target, std::function<void(Component*, Args...)> call,
-           Matcher sameOperation = {}) {
+           Matcher sameOperation = {}) {  // NOLINT(performance-unnecessary-value-param)
     Prune();
     auto entry = std::make_shared<Entry>();
     entry->target = target;

@@ -38,7 +38,7 @@ class Random;
 class Path {
  public:
   /// At least one node; a single node is a point. Repeated nodes count once.
-  explicit Path(std::vector<Vector3> nodes);
+  explicit Path(const std::vector<Vector3>& nodes);
   /// The point at a fraction (0..1, clamped) of the arc length.
   [[nodiscard]] Vector3 PointAt(float fraction) const;
   /// The unit direction of travel at a fraction (zero for a point).
@@ -55,7 +55,7 @@ class Path {
 class Paths {
  public:
   /// Defines or replaces a path; refused (logged) without nodes.
-  bool Define(std::string name, std::vector<Vector3> nodes);
+  bool Define(std::string name, const std::vector<Vector3>& nodes);
   [[nodiscard]] const Path* Find(std::string_view name) const;
 
  private:
