@@ -1,8 +1,12 @@
 // Plays the blocks the page's main thread renders from the game's mixer
 // (interleaved stereo Float32Arrays posted to the port) and reports every
 // `block` frames played, with the audio clock's time, so that the main
-// thread knows how much is still queued.
-// A block that has not arrived in time is played as silence (an underrun).
+// thread knows how much is still queued and when each mixer frame plays:
+// {frame, at} says that mixer frame `frame` plays at context time `at`
+// unless the queue runs dry first.
+// A block that has not arrived in time is played as silence (an underrun),
+// reported as {underrun: {frame, silent}} before any frame after it: mixer
+// frame `frame` came `silent` frames late.
 // For tests, {capture: 'start'} records what it plays from then on, by mixer
 // frame, and {capture: 'take'} posts the recording back.
 class HgOutput extends AudioWorkletProcessor {
@@ -15,6 +19,8 @@ class HgOutput extends AudioWorkletProcessor {
     this.underruns = 0;
     this.stopped = false;
     this.frame = 0;  // the mixer frame played next
+    this.dryFrom = -1;  // the mixer frame an underrun in progress holds back
+    this.drySilent = 0;
     this.capture = null;
     this.port.onmessage = (e) => {
       if (e.data.samples) this.queue.push(e.data.samples);
@@ -29,6 +35,12 @@ class HgOutput extends AudioWorkletProcessor {
     const right = outputs[0][1] || left;
     const frames = left.length;
     let i = 0;
+    if (this.dryFrom >= 0 && this.queue.length) {
+      // The silence is over: said before the frames it held back.
+      this.port.postMessage({ underrun: { frame: this.dryFrom, silent: this.drySilent } });
+      this.dryFrom = -1;
+      this.drySilent = 0;
+    }
     while (i < frames && this.queue.length) {
       const chunk = this.queue[0];
       const chunkFrames = chunk.length / 2;
@@ -53,9 +65,15 @@ class HgOutput extends AudioWorkletProcessor {
       left.fill(0, i);
       right.fill(0, i);
       ++this.underruns;
+      if (this.dryFrom < 0) this.dryFrom = this.frame;
+      this.drySilent += frames - i;
     }
     if (this.played >= this.block) {
-      this.port.postMessage({ consumed: this.played, underruns: this.underruns, at: currentTime });
+      const at = currentTime + frames / sampleRate;
+      this.port.postMessage({
+        consumed: this.played, underruns: this.underruns, at: currentTime, frame: this.frame,
+        frameAt: this.dryFrom >= 0 ? -1 : at,
+      });
       this.played = 0;
     }
     return !this.stopped;

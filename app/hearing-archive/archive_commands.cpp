@@ -197,6 +197,7 @@ int ListCommand(const platform::SaveStore& store, std::ostream& out) {
 void ShowCommand(const platform::SaveStore& store, int number, std::ostream& out) {
   const ArchiveEntry entry = ShownEntry(store, number);
   out << ShowSummary(ResultsOf(store, entry));
+  out << AudioOutputLine(entry.notes) << "\n\n";
   const std::string report = entry.session->SummarizeSessionScoreString(true);
   ORVUtilities::Clock::Reset();
   out << report;

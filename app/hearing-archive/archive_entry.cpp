@@ -1,5 +1,6 @@
 #include "archive_entry.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -48,11 +49,61 @@ ArchiveEntry ReadArchiveEntry(const platform::SaveStore& store, int number) {
   }
   try {
     entry.session = ORVHearingHelpers::ReplaySessionLog(text);
+    entry.notes = ORVHearingHelpers::SessionLogNotes(text);
   } catch (const std::exception& e) {
     entry.problem = std::string("not a readable session log: ") + e.what();
   }
   ORVUtilities::Clock::Reset();
   return entry;
+}
+
+std::string AudioOutputLine(const std::vector<std::string>& notes) {
+  long underruns = 0;
+  long again = 0;
+  double silenceMs = 0;
+  int rounds = 0;
+  std::vector<double> delays;
+  int unknownDelays = 0;
+  for (const std::string& note : notes) {
+    long u = 0;
+    long a = 0;
+    double ms = 0;
+    int round = 0;
+    if (std::sscanf(note.c_str(),
+                    "Audio output in round %d: underruns %ld (%lf ms of silence), tones presented "
+                    "again %ld",
+                    &round, &u, &ms, &a) == 4) {
+      ++rounds;
+      underruns += u;
+      silenceMs += ms;
+      again += a;
+      continue;
+    }
+    if (note.rfind("Output delay of tone ", 0) != 0) continue;
+    const std::size_t colon = note.find(": ");
+    double delay = 0;
+    if (colon != std::string::npos && std::sscanf(note.c_str() + colon + 2, "%lf ms", &delay) == 1)
+      delays.push_back(delay);
+    else
+      ++unknownDelays;
+  }
+  if (rounds == 0 && delays.empty() && unknownDelays == 0)
+    return "Audio output: not recorded (the test is older than these notes).";
+  char text[256];
+  std::snprintf(
+      text, sizeof text,
+      "Audio output: %ld underruns (%.1f ms of silence) in %d rounds, %ld %s presented again",
+      underruns, silenceMs, rounds, again, again == 1 ? "tone" : "tones");
+  std::string line = text;
+  if (!delays.empty()) {
+    std::sort(delays.begin(), delays.end());
+    std::snprintf(text, sizeof text, "; output delay %.1f to %.1f ms (median %.1f) over %zu tones",
+                  delays.front(), delays.back(), delays[delays.size() / 2], delays.size());
+    line += text;
+  }
+  if (unknownDelays > 0)
+    line += "; " + std::to_string(unknownDelays) + " tones without a known delay";
+  return line + ".";
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audiometry/tone_list.hpp"
 #include "platform/store/store.hpp"
@@ -16,7 +17,14 @@ struct ArchiveEntry {
   std::string problem;
   /// The replayed session, when there is no problem.
   std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> session;
+  /// The log's Information entries (the game's notes), in order.
+  std::vector<std::string> notes;
 };
+
+/// What `show` says of the test's audio output, from the game's notes: the
+/// underruns, the tones presented again and the output delays; "not
+/// recorded" for a test from before the game noted them.
+[[nodiscard]] std::string AudioOutputLine(const std::vector<std::string>& notes);
 
 /// Reads entry `number` and plays its session log again.
 [[nodiscard]] ArchiveEntry ReadArchiveEntry(const platform::SaveStore& store, int number);

@@ -63,7 +63,7 @@ void Frame() {
   if (!hearing_web::PagePaused()) game->app->Frame();
   NoteReady();
   hearing_web::WatchTheTest();
-  hearing_web::WatchTestTones(game->backend.audio.framesRendered());
+  hearing_web::WatchTestTones(game->backend.audio.framesRendered(), game->backend.clock);
   hearing_web::WatchLoggedTouches();
   hearing_web::WatchPresses();
   platform::web::PublishSceneUntilTheGameDoes(game->app->scene().name());

@@ -44,6 +44,15 @@ bool TestRunning(const game::Gameflow& flow) {
   }
 }
 
+// A tone in its response window when the page paused: the child may not
+// have heard it (no sound, or no screen), so it is played again after a new
+// wait, and its first presentation, without touches, is not its answer.
+void PresentTheToneAgain(game::Gameflow& flow) {
+  if (flow.gameState != game::gamestate::game || flow.clicked || !flow.tone) return;
+  if (flow.toneLoopState != game::ToneLoopState::sounding) return;
+  flow.PresentToneAgain("the page paused while it played");
+}
+
 }  // namespace
 
 extern "C" {
@@ -53,10 +62,7 @@ EMSCRIPTEN_KEEPALIVE void hg_page_pause(int pause) {
   paused = pause != 0;
   pageClock->Hold(paused);
   if (!paused) {
-    if (game::Gameflow* flow = Flow()) {
-      // The child may not have heard it (no sound, or no screen).
-      flow->PresentToneAgain("The page paused while a tone played: it is played again");
-    }
+    if (game::Gameflow* flow = Flow()) PresentTheToneAgain(*flow);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "assets/calibrated_tones.hpp"
 #include "audiometry/log_item.hpp"
+#include "audiometry/orv_value.hpp"
 #include "audiometry/tone_list.hpp"
 #include "base/date_time.hpp"
 #include "base/json.hpp"
@@ -40,6 +41,7 @@ uint64_t tonePlays = 0;
 // The tone list whose touches were last read, and how far.
 const ORVHearingHelpers::ORVAudioToneList* touchList = nullptr;
 std::size_t touchEntries = 0;
+std::size_t withdrawals = 0;
 
 game::Gameflow* Flow() {
   const platform::GameObject* object = hooked->scene().Find("GameFlow");
@@ -217,6 +219,9 @@ EM_JS(void, hg_test_install, (), {
                right: Array.from(c.right.subarray(start, end)) };
     })),
     framesRendered: () => _hg_web_audio_frames(),
+    // When mixer frames reached the output, as the node's reports told it:
+    // [{frame, outMs}] (performance.now() milliseconds), and its underruns.
+    outputHistory: () => ({ reports: audio().history || [], underruns: audio().underrunLog || [] }),
     audio: () => {
       const a = audio();
       const c = a.context;
@@ -237,8 +242,18 @@ EM_JS(void, hg_test_install, (), {
   window.hgTest.presses = [];
 });
 
-EM_JS(void, hg_test_tone, (double frame, int frequencyHz, int levelDb, int ear), {
-  window.hgTest.toneStarts.push({ frame, frequencyHz, levelDb, ear: ear === 0 ? 'left' : 'right' });
+// A tone started: `frame` the mixer frame its first sample is in, `frameMs`
+// the page's clock (performance.now()) at the frame that started it,
+// `saidMs` when the game takes it to reach the ear (the window's start).
+EM_JS(void, hg_test_tone, (double frame, int frequencyHz, int levelDb, int ear, double frameMs,
+                           double saidMs), {
+  window.hgTest.toneStarts.push({ frame, frequencyHz, levelDb, ear: ear === 0 ? 'left' : 'right',
+                                  frameMs, saidMs });
+});
+
+// The game withdrew the presentation that started at mixer frame `frame`.
+EM_JS(void, hg_test_withdrawn, (double frame), {
+  (window.hgTest.withdrawn = window.hgTest.withdrawn || []).push(frame);
 });
 
 EM_JS(void, hg_test_frame_cost, (double ms), {
@@ -264,8 +279,23 @@ EM_JS(void, hg_test_touch_logged, (double unixMs), {
 
 }  // namespace
 
-void WatchTestTones(uint64_t mixerFrame) {
+void WatchTestTones(uint64_t mixerFrame, const platform::web::WebClock& clock) {
   const game::Gameflow* flow = Flow();
+  // Presentations the game withdrew (an underrun inside them): the last one started.
+  std::size_t withdrawn = 0;
+  if (flow != nullptr && flow->toneList) {
+    const std::string prefix = ORVHearingHelpers::ORVAudioToneList::ToneInterruptedText;
+    for (const auto& item : flow->toneList->ListLog.Items()) {
+      if (item->Name() != ORVHearingHelpers::LogItemName::Information) continue;
+      const std::string* text = item->Value().GetORVValue().As<std::string>();
+      if (text != nullptr && text->rfind(prefix, 0) == 0) ++withdrawn;
+    }
+  }
+  if (withdrawn < withdrawals) withdrawals = 0;  // a new tone list
+  for (; withdrawals < withdrawn; ++withdrawals) {
+    const auto last = flow->toneAudio ? flow->toneAudio->LastPlay() : std::nullopt;
+    hg_test_withdrawn(last ? static_cast<double>(last->firstFrame) : -1.0);
+  }
   const platform::AudioSourceComponent* channel = flow != nullptr ? flow->toneAudio : nullptr;
   const bool playing = channel != nullptr && channel->IsPlaying();
   // A tone started over the last one counts too (the fast clock of a test
@@ -279,8 +309,12 @@ void WatchTestTones(uint64_t mixerFrame) {
     if (at != table.end()) {
       if (const std::optional<assets::TestTone> tone =
               assets::TestToneAt(static_cast<int>(at - table.begin()))) {
-        hg_test_tone(static_cast<double>(mixerFrame), tone->frequencyHz, tone->levelDb,
-                     channel->PanStereo() < 0 ? 0 : 1);
+        const auto play = channel->LastPlay();
+        const platform::Time& now = hooked->time();
+        const double saidSeconds = now.clockSeconds + (flow->timer - now.time);
+        hg_test_tone(static_cast<double>(play ? play->firstFrame : mixerFrame), tone->frequencyHz,
+                     tone->levelDb, channel->PanStereo() < 0 ? 0 : 1, clock.MsAt(now.clockSeconds),
+                     clock.MsAt(saidSeconds));
       }
     }
   }

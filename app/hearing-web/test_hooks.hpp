@@ -4,6 +4,8 @@
 // ear), the audio handed to WebAudio, and the figures the page measures.
 #pragma once
 
+#include "platform/web/web_backend.hpp"
+
 #include <cstdint>
 
 namespace platform {
@@ -16,7 +18,7 @@ namespace hearing_web {
 void InstallTestHooks(platform::App& app);
 /// After every frame: notes a test tone that started in it, with the mixer
 /// frame its first sample is rendered at.
-void WatchTestTones(uint64_t mixerFrame);
+void WatchTestTones(uint64_t mixerFrame, const platform::web::WebClock& clock);
 /// After every frame: the touches the tone list logged in it, into
 /// hgTest.touchesLogged (milliseconds since 1970, UTC).
 void WatchLoggedTouches();

@@ -4,6 +4,7 @@
 //   tone-meter                       the table of all 35 clips (pan -1 and +1)
 //   tone-meter --clip 25 --pan 1 --master 56
 //   tone-meter --raw out.raw [--rate 48000]   float32 stereo, e.g. a disk-driver file
+//   tone-meter --bits 16 --clip 29 --master 48  as a 16-bit output would play it
 //
 // Reports frequency, level (dBFS of the sine's peak), THD, 10-90 % ramp times
 // and the level in the opposite channel.
@@ -31,11 +32,13 @@ struct Options {
   float master = 100;
   std::string raw;
   int rate = kRate;
+  /// Quantize to this many bits (round to nearest, no dither) before measuring.
+  std::optional<int> bits;
 };
 
 constexpr const char* kUsage =
-    "usage: tone-meter [--clip INDEX] [--pan -1..1] [--master 0..100]\n"
-    "       tone-meter --raw FILE [--rate HZ]   (float32 interleaved stereo)\n";
+    "usage: tone-meter [--clip INDEX] [--pan -1..1] [--master 0..100] [--bits 8..24]\n"
+    "       tone-meter --raw FILE [--rate HZ] [--bits 8..24]   (float32 interleaved stereo)\n";
 constexpr const char* kHelp =
     "Measures the synthesized test tones as they leave the mixer (all 35, or one\n"
     "with --clip), or a raw recording of what left the audio device (--raw):\n"
@@ -46,6 +49,9 @@ constexpr const char* kHelp =
     "  --master M       the master level setting 0..100 (gain M x 0.8 - 80 dB); default 100\n"
     "  --raw FILE       a float32 interleaved stereo recording, e.g. SDL's disk driver's\n"
     "  --rate HZ        the recording's sample rate; default 48000\n"
+    "  --bits B         measure the output as a B-bit device plays it: each sample\n"
+    "                   rounded to the nearest of its steps (no dither), as many phones\n"
+    "                   and sound cards convert; a tone below one step is silent\n"
     "  --help           this text\n";
 
 bool Parse(int argc, char** argv, Options& o, bool& help) {
@@ -68,12 +74,15 @@ bool Parse(int argc, char** argv, Options& o, bool& help) {
       continue;
     } else if (arg == "--rate" && hasValue) {
       o.rate = static_cast<int>(std::strtol(argv[++i], &end, 10));
+    } else if (arg == "--bits" && hasValue) {
+      o.bits = static_cast<int>(std::strtol(argv[++i], &end, 10));
     } else {
       return false;
     }
     if (end == nullptr || *end != '\0') return false;
   }
   if (o.clip && (*o.clip < 0 || *o.clip >= assets::kTestToneCount)) return false;
+  if (o.bits && (*o.bits < 8 || *o.bits > 24)) return false;
   return o.rate > 0;
 }
 
@@ -100,6 +109,16 @@ void PrintMeasurement(const char* what, const tone_analysis::ToneMeasurement& m,
       m.fallSeconds * 1000, m.onsetSeconds, m.durationSeconds, OppositePeak(opposite).c_str());
 }
 
+// What a `bits`-bit output makes of the samples: the nearest of its steps.
+void Quantize(std::vector<float>& samples, std::optional<int> bits) {
+  if (!bits) return;
+  const double steps = std::pow(2.0, *bits - 1);
+  for (float& s : samples) {
+    const double q = std::clamp(std::round(s * steps), -steps, steps - 1);
+    s = static_cast<float>(q / steps);
+  }
+}
+
 int MeasureRaw(const Options& o) {
   std::ifstream in(o.raw, std::ios::binary);
   if (!in) {
@@ -109,6 +128,7 @@ int MeasureRaw(const Options& o) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<float> stereo(bytes.size() / sizeof(float) / 2 * 2);
   std::copy_n(bytes.data(), stereo.size() * sizeof(float), reinterpret_cast<char*>(stereo.data()));
+  Quantize(stereo, o.bits);
   std::printf("%s: %zu frames at %d Hz (%.3f s)\n", o.raw.c_str(), stereo.size() / 2, o.rate,
               static_cast<double>(stereo.size()) / 2 / o.rate);
   const std::vector<float> channels[2] = {tone_analysis::ChannelOf(stereo, 0),
@@ -132,11 +152,13 @@ struct Row {
   double opposite = 0;
 };
 
-Row MeasureClip(const std::shared_ptr<const platform::AudioClip>& clip, float pan, float master) {
+Row MeasureClip(const std::shared_ptr<const platform::AudioClip>& clip, float pan, float master,
+                std::optional<int> bits = std::nullopt) {
   tone_analysis::MixerRun run;
   run.pan = pan;
   run.masterSetting = master;
-  const std::vector<float> out = tone_analysis::RenderThroughMixer(clip, run, kRate);
+  std::vector<float> out = tone_analysis::RenderThroughMixer(clip, run, kRate);
+  Quantize(out, bits);
   const int ear = pan > 0 ? 1 : 0;
   return {tone_analysis::MeasureTone(tone_analysis::ChannelOf(out, ear), kRate),
           tone_analysis::PeakOf(tone_analysis::ChannelOf(out, 1 - ear))};
@@ -144,6 +166,9 @@ Row MeasureClip(const std::shared_ptr<const platform::AudioClip>& clip, float pa
 
 int MeasureTable(const Options& o) {
   const auto clips = assets::SynthesizeTestTones();
+  if (o.bits)
+    std::printf("as a %d-bit output plays it (one step %.2f dBFS)\n", *o.bits,
+                20 * std::log10(std::pow(2.0, -(*o.bits - 1))));
   std::printf(
       "master setting %.1f (%.2f dB); levels are dBFS of the sine's peak at the left ear\n"
       "index   Hz  dB HL  measured Hz  error %%    level dBFS  expected  step dB  THD %%      "
@@ -153,8 +178,8 @@ int MeasureTable(const Options& o) {
   double previous = 0;
   for (int i = 0; i < assets::kTestToneCount; ++i) {
     const assets::TestTone tone = *assets::TestToneAt(i);
-    const Row left = MeasureClip(clips[static_cast<std::size_t>(i)], -1, o.master);
-    const Row right = MeasureClip(clips[static_cast<std::size_t>(i)], 1, o.master);
+    const Row left = MeasureClip(clips[static_cast<std::size_t>(i)], -1, o.master, o.bits);
+    const Row right = MeasureClip(clips[static_cast<std::size_t>(i)], 1, o.master, o.bits);
     const double expected = *assets::TestTonePeakDbfs(tone.frequencyHz, tone.levelDb) + masterDb;
     const bool firstOfFrequency = tone.levelDb == assets::kTestToneLevelsDb.front();
     char step[32] = "";
@@ -169,7 +194,7 @@ int MeasureTable(const Options& o) {
     previous = left.tone.levelDbfs;
   }
   // The calibration path: the same clip at master 100 and 56.
-  const auto& reference = clips[static_cast<std::size_t>(assets::TestToneIndex(1000, 60))];
+  const auto& reference = clips[static_cast<std::size_t>(*assets::TestToneIndex(1000, 60))];
   const double full = MeasureClip(reference, -1, 100).tone.levelDbfs;
   const double at56 = MeasureClip(reference, -1, 56).tone.levelDbfs;
   std::printf("master 56 vs 100 (1000 Hz 60 dB): %.4f dB (mapping %.4f dB)\n", at56 - full,
@@ -195,9 +220,10 @@ int main(int argc, char** argv) {
   if (o.clip) {
     const auto clips = assets::SynthesizeTestTones();
     const assets::TestTone tone = *assets::TestToneAt(*o.clip);
-    const Row row = MeasureClip(clips[static_cast<std::size_t>(*o.clip)], o.pan, o.master);
-    std::printf("clip %d: %d Hz at %d dB HL, pan %.2f, master setting %.1f\n", *o.clip,
-                tone.frequencyHz, tone.levelDb, o.pan, o.master);
+    const Row row = MeasureClip(clips[static_cast<std::size_t>(*o.clip)], o.pan, o.master, o.bits);
+    std::printf("clip %d: %d Hz at %d dB HL, pan %.2f, master setting %.1f%s\n", *o.clip,
+                tone.frequencyHz, tone.levelDb, o.pan, o.master,
+                o.bits ? (", " + std::to_string(*o.bits) + "-bit output").c_str() : "");
     PrintMeasurement(o.pan > 0 ? "right" : "left", row.tone, row.opposite);
     return 0;
   }

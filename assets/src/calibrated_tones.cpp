@@ -32,8 +32,10 @@ constexpr double kFullScaleSplDb =
 #undef TONE_FULL_SCALE_SPL
 #undef TONE_REFERENCE_THRESHOLD
 
-int FrequencyBase(int frequencyHz) {
+std::optional<int> FrequencyBase(int frequencyHz) {
   switch (frequencyHz) {
+    case 8000:
+      return 0;
     case 6000:
       return 5;
     case 4000:
@@ -47,12 +49,14 @@ int FrequencyBase(int frequencyHz) {
     case 500:
       return 30;
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
-int LevelOffset(int levelDb) {
+std::optional<int> LevelOffset(int levelDb) {
   switch (levelDb) {
+    case 60:
+      return 0;
     case 50:
       return 1;
     case 40:
@@ -62,14 +66,17 @@ int LevelOffset(int levelDb) {
     case 20:
       return 4;
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
 }  // namespace
 
-int TestToneIndex(int frequencyHz, int levelDb) {
-  return FrequencyBase(frequencyHz) + LevelOffset(levelDb);
+std::optional<int> TestToneIndex(int frequencyHz, int levelDb) {
+  const std::optional<int> base = FrequencyBase(frequencyHz);
+  const std::optional<int> offset = LevelOffset(levelDb);
+  if (!base || !offset) return std::nullopt;
+  return *base + *offset;
 }
 
 std::optional<TestTone> TestToneAt(int index) {

@@ -167,6 +167,15 @@ void ORVAudioToneList::LogTouch(DateTime dt) {
   ListLog.Add(ORVLogItem(LogItemName::LogTouch, ORVValue(dt)));
 }
 
+void ORVAudioToneList::LogToneInterrupted(std::shared_ptr<ORVAudioTone> tone,
+                                          const std::string& why) {
+  if (!tone) return;
+  tone->TimeOfPresentation = DateTime::MinValue();
+  tone->ListOfTouches.clear();
+  ListLog.Add(ORVLogItem(LogItemName::Information,
+                         ORVValue(std::string(ToneInterruptedText) + tone->Key() + ": " + why)));
+}
+
 bool ORVAudioToneList::ValidateRound(int RoundNum, std::string& msg) {
   msg.clear();
   if (RoundNum < 0 || RoundNum >= NumRounds) return false;

@@ -174,6 +174,17 @@ void ORVAudioToneListDynamic::LogTouch(ORVUtilities::DateTime dt) {
   ORVAudioToneList::LogTouch(dt);
 }
 
+void ORVAudioToneListDynamic::LogToneInterrupted(std::shared_ptr<ORVAudioTone> tone,
+                                                 const std::string& why) {
+  if (!tone) return;
+  if (auto band = BandForPlayedTone(*tone)) {
+    auto& played = band->ToneList;
+    const auto last = std::find(played.rbegin(), played.rend(), tone);
+    if (last != played.rend()) played.erase(std::next(last).base());
+  }
+  ORVAudioToneList::LogToneInterrupted(std::move(tone), why);
+}
+
 void ORVAudioToneListDynamic::UpdateThresholds() {
   if (!FreqBandList) return;
   for (const auto& band : *FreqBandList) band->ComputeThresholdType();

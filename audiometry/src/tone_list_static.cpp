@@ -122,6 +122,12 @@ void ORVAudioToneListStatic::LogTouch(DateTime dt) {
   ORVAudioToneList::LogTouch(dt);
 }
 
+void ORVAudioToneListStatic::LogToneInterrupted(std::shared_ptr<ORVAudioTone> tone,
+                                                const std::string& why) {
+  m_dScore.reset();
+  ORVAudioToneList::LogToneInterrupted(std::move(tone), why);
+}
+
 bool ORVAudioToneListStatic::ScoreSession() {
   if (ListOfTones.empty()) return false;
   std::map<std::string, ToneScore> scores;

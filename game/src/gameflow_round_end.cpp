@@ -45,6 +45,11 @@ void Gameflow::prepToneList() {
 void Gameflow::goNextRound() {
   prepToneList();
   validatedRound = false;
+  roundUnderrunsAtStart_ = app().mixer().Underruns();
+  roundSilenceAtStart_ = app().mixer().UnderrunSilentFrames();
+  roundTonesAgain_ = 0;
+  presented_.reset();
+  representTone_ = false;
   EndQuietHold();
   if (menu) {
     SetActive(menu->roundSelectGO, false);
@@ -78,6 +83,7 @@ void Gameflow::goNextRound() {
 }
 
 void Gameflow::roundFinished() {
+  LogRoundAudio();
   DestroyTagged("Bug");
   if (currentRound >= 0 && static_cast<std::size_t>(currentRound) < roundScores.size()) {
     roundScores[static_cast<std::size_t>(currentRound)] = score;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 
+#include "assets/calibrated_tones.hpp"
 #include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"
 #include "game/tester_metadata.hpp"
@@ -108,6 +109,28 @@ void Gameflow::ConfigureSession() {
       gameMode != gamemode::classicMode || toneList->MyToneListType == ToneListType::DynamicList;
   if (sessionProblem.empty() && adaptive && toneList->SoundLevelList.size() < 2) {
     sessionProblem = "These test settings cannot run a test: the adaptive test needs two levels.";
+  }
+  if (sessionProblem.empty()) {
+    // Every tone the list may hand out needs a calibrated clip of its own:
+    // the adaptive ladder steps from the first level by the first step.
+    std::vector<int> levels = toneList->SoundLevelList;
+    if (adaptive && levels.size() >= 2 && levels[1] > levels[0]) {
+      const int step = levels[1] - levels[0];
+      levels.clear();
+      for (int64_t level = toneList->SoundLevelList.front();
+           level <= toneList->SoundLevelList.back(); level += step) {
+        levels.push_back(static_cast<int>(level));
+      }
+    }
+    for (const int frequency : toneList->FreqList) {
+      for (const int level : levels) {
+        if (sessionProblem.empty() && !assets::TestToneIndex(frequency, level)) {
+          sessionProblem = "This test cannot go on with these settings: no calibrated tone for " +
+                           std::to_string(frequency) + " Hz at " + std::to_string(level) +
+                           " dB HL.";
+        }
+      }
+    }
   }
   if (!sessionProblem.empty()) platform::Console::LogWarning(sessionProblem);
 }

@@ -13,11 +13,22 @@
 // tooSlow the step releases the bugs and fetches the tone in the frame after
 // the last tone ended; a round ends there when no tone is left. A catch
 // starts a reaction in whatever state it comes (gameBugCaught).
+//
+// A tone's time is its first sample's at the output (the device says when);
+// the frame that starts a tone logs it with that time and the delay. The
+// tone played last is followed until the device has played it out: an
+// underrun inside it sends the loop back to waiting for the same tone, and
+// no next tone is fetched before it has been played out.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "audiometry/ear_side.hpp"
+#include "audiometry/log_item.hpp"
+#include "audiometry/orv_value.hpp"
 #include "base/enum_name.hpp"
 #include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"
@@ -40,12 +51,18 @@ using assets::VoiceLine;
 /// The jar is scored this long after the last counted touch.
 constexpr double kJarScoringDelay = 0.5;
 constexpr float kSpeedBonusWithin = 0.5f;
-/// 0 means no response yet.
+/// A response at the tone's very start: 0 means no response yet.
 constexpr float kSoonestResponse = 1e-3f;
 /// Catches closer together than this make one reaction.
 constexpr double kCatchReactionGap = 0.5;
 /// Too-slow prompts are said in the first round only, this many times a session.
 constexpr int32_t kTooSlowPrompts = 3;
+
+std::string Milliseconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", seconds * 1000.0);
+  return text;
+}
 
 template <std::size_t N>
 VoiceLine PickLine(platform::Random& random, const std::array<VoiceLine, N>& lines) {
@@ -67,6 +84,8 @@ void Gameflow::RestartWait(double now) {
 
 void Gameflow::ToneLoopStep(double now) {
   SetCanoeSpin(true);
+  // Before this frame's touch: it then goes to the tone presented again.
+  WatchPresentedTone();
   ScoreTheJar(now);
   ShowTheScore();
   // Every touch in play is logged, whatever the state makes of it, at the
@@ -163,21 +182,15 @@ void Gameflow::ReactingStep(double now, bool touched) {
   toneLoopState = ToneLoopState::waiting;
 }
 
-void Gameflow::PresentToneAgain(const std::string& why) {
-  if (gameState != gamestate::game || toneLoopState != ToneLoopState::sounding || clicked || !tone)
-    return;
-  if (toneAudio) toneAudio->Stop();
-  toneLoopState = ToneLoopState::waiting;
-  timer = Now();
-  DebugLog(why);
-}
-
 void Gameflow::AnswerTone(double now) {
   if (responseTime == 0) {
-    // A touch during the frame that started the tone counts as at its start.
-    responseTime =
-        std::max(static_cast<float>(input().pointerDownAt().time - timer), kSoonestResponse);
-    if (responseTime < kSpeedBonusWithin && toneLoopState != ToneLoopState::tooSlow) {
+    // From the tone's first sample at the output to the touch's own time (a
+    // browser event's, not its frame's), on the game clock. Negative before
+    // the tone reached the ear: a guess earns no bonus. 0 stays "no answer".
+    const auto response = static_cast<float>(input().pointerDownAt().time - timer);
+    responseTime = response != 0 ? response : kSoonestResponse;
+    if (responseTime >= 0 && responseTime < kSpeedBonusWithin &&
+        toneLoopState != ToneLoopState::tooSlow) {
       Spawn(speedBonusGO);
     }
   }
@@ -187,10 +200,17 @@ void Gameflow::AnswerTone(double now) {
 
 void Gameflow::ReleaseBugs(double now) {
   if (spawnGameBug) return;
+  // The last tone may still turn out interrupted while the device plays it out.
+  if (!representTone_ && !PresentedToneSettled()) return;
   for (int32_t i = 0; i < numFliesPerTone; ++i) Spawn(bug);
   spawnGameBug = true;
   randomTime = random().Range(toneIntervalLowLimit, toneIntervalHighLimit);
   timer = now;
+  if (representTone_ && tone) {
+    representTone_ = false;
+    return;
+  }
+  representTone_ = false;
   tone = FetchTone();
   if (!tone) {
     roundFinished();
@@ -203,24 +223,142 @@ void Gameflow::ReleaseBugs(double now) {
 }
 
 void Gameflow::StartToneWhenDue(double now) {
-  if (!tone || gameState != gamestate::game || now <= timer + randomTime + voDur) return;
+  // Only a tone whose bugs are out: the last one is not played twice.
+  if (!tone || !spawnGameBug || gameState != gamestate::game || now <= timer + randomTime + voDur)
+    return;
+  std::shared_ptr<const platform::AudioClip> clip;
+  if (toneAudio) {
+    clip = getTestToneClip(tone->FreqHz, tone->LevelDB);
+    // Never another clip in its place: only this one is calibrated for it.
+    if (!clip) {
+      RefuseTone();
+      return;
+    }
+  }
   if (!RoomAllowsTone(now)) return;
   timer = now;
   if (toneAudio) {
-    toneAudio->SetClip(getTestToneClip(tone->FreqHz, tone->LevelDB));
+    toneAudio->SetClip(clip);
     if (tone->Ear == ORVHearingHelpers::EarSide::Left) toneAudio->SetPanStereo(-1);
     if (tone->Ear == ORVHearingHelpers::EarSide::Right) toneAudio->SetPanStereo(1);
   }
   platform::Console::Log("Play tone: freq = " + std::to_string(tone->FreqHz) +
                          "Hz, Level = " + std::to_string(tone->LevelDB) + " dB, to " +
                          ORVHearingHelpers::to_string(tone->Ear));
-  if (toneAudio) toneAudio->Play();
-  toneList->LogTonePlay(tone, time().wallClock);
+  // When its first sample reaches the ear: the tone's time, and the response
+  // period's start.
+  platform::MixerPlay play;
+  bool started = false;
+  if (toneAudio) {
+    const uint64_t before = toneAudio->LastPlay() ? toneAudio->LastPlay()->number : 0;
+    toneAudio->Play();
+    if (const auto after = toneAudio->LastPlay(); after && after->number != before) {
+      play = *after;
+      started = true;
+    }
+  }
+  std::optional<platform::OutputInstant> onset;
+  if (started) onset = app().OutputTimeOfMixerFrame(play.firstFrame);
+  ORVUtilities::DateTime presentedAt = time().wallClock;
+  if (onset) {
+    presentedAt = onset->wallClock;
+    timer = onset->time;
+  }
+  toneList->LogTonePlay(tone, presentedAt);
+  std::string delay = "Output delay of tone " + tone->Key() + ": ";
+  if (onset) {
+    delay += Milliseconds(onset->time - now) + " ms from the frame that started it to the output";
+  } else {
+    delay += std::string(started ? "not known (the audio device tells no time)"
+                                 : "not known (nothing played it)") +
+             "; the frame's time stands for it";
+  }
+  toneList->ListLog.Add(ORVHearingHelpers::ORVLogItem(ORVHearingHelpers::LogItemName::Information,
+                                                      ORVHearingHelpers::ORVValue(delay)));
+  if (started) {
+    presented_ = PresentedTone{play.number, play.firstFrame,
+                               app().MixerFramesPlayed().value_or(play.firstFrame), false};
+  } else {
+    presented_.reset();
+  }
   responseTime = 0;
   SetCanCatch(true);
   clicked = false;
   toneLoopState = ToneLoopState::sounding;
   gameBugListening_ = true;
+}
+
+void Gameflow::RefuseTone() {
+  const std::string why = "no calibrated tone for " + std::to_string(tone->FreqHz) + " Hz at " +
+                          std::to_string(tone->LevelDB) + " dB HL";
+  if (toneList) {
+    toneList->ListLog.Add(ORVHearingHelpers::ORVLogItem(
+        ORVHearingHelpers::LogItemName::Information,
+        ORVHearingHelpers::ORVValue("Tone refused: " + tone->Key() + ": " + why + ".")));
+  }
+  sessionProblem = "This test cannot go on with these settings: " + why + ".";
+  platform::Console::LogError(sessionProblem);
+  tone.reset();
+  presented_.reset();
+  representTone_ = false;
+  roundFinished();
+}
+
+bool Gameflow::PresentedToneSettled() const {
+  return !presented_ || presented_->settled;
+}
+
+void Gameflow::WatchPresentedTone() {
+  if (!presented_ || presented_->settled) return;
+  // Without an open device nothing plays the tone out: nothing to follow.
+  if (!app().audioOpen()) {
+    presented_->settled = true;
+    return;
+  }
+  const std::optional<platform::MixerPlay> play = toneAudio ? toneAudio->LastPlay() : std::nullopt;
+  if (!play || play->number != presented_->play) {
+    presented_->settled = true;  // played over by something else: nothing to follow
+    return;
+  }
+  const platform::Mixer& mixer = app().mixer();
+  const uint64_t end = play->endFrame.value_or(std::numeric_limits<uint64_t>::max());
+  if (mixer.UnderrunsWithin(presented_->basis, end) > 0) {
+    PresentToneAgain("the output played silence while it sounded (an underrun)");
+    return;
+  }
+  if (!play->endFrame) return;
+  const std::optional<uint64_t> played = app().MixerFramesPlayed();
+  if (!played || *played >= *play->endFrame) presented_->settled = true;
+}
+
+void Gameflow::PresentToneAgain(const std::string& why) {
+  if (gameState != gamestate::game || !tone || !presented_) return;
+  if (toneList) toneList->LogToneInterrupted(tone, why + "; presented again");
+  platform::Console::LogWarning("Tone interrupted: " + why + "; it is presented again");
+  if (toneAudio) toneAudio->Stop();
+  presented_.reset();
+  ++roundTonesAgain_;
+  // New bugs, a new wait and the same tone; a praise under way still ends first.
+  representTone_ = true;
+  spawnGameBug = false;
+  clicked = false;
+  responseTime = 0;
+  toneLoopState = ToneLoopState::waiting;
+  RestartWait(Now());
+}
+
+void Gameflow::LogRoundAudio() {
+  if (!toneList) return;
+  const platform::Mixer& mixer = app().mixer();
+  const uint64_t underruns = mixer.Underruns() - roundUnderrunsAtStart_;
+  const double silence = static_cast<double>(mixer.UnderrunSilentFrames() - roundSilenceAtStart_) /
+                         std::max(mixer.SampleRate(), 1);
+  toneList->ListLog.Add(ORVHearingHelpers::ORVLogItem(
+      ORVHearingHelpers::LogItemName::Information,
+      ORVHearingHelpers::ORVValue(
+          "Audio output in round " + std::to_string(currentRound + 1) + ": underruns " +
+          std::to_string(underruns) + " (" + Milliseconds(silence) +
+          " ms of silence), tones presented again " + std::to_string(roundTonesAgain_))));
 }
 
 std::shared_ptr<ORVHearingHelpers::ORVAudioTone> Gameflow::FetchTone() {

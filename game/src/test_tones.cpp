@@ -5,8 +5,10 @@
 namespace game {
 
 std::shared_ptr<const platform::AudioClip> TestTones::Clip(int freqHz, int levelDb) const {
-  const auto index = static_cast<std::size_t>(assets::TestToneIndex(freqHz, levelDb));
-  return index < tTone.size() ? tTone[index] : nullptr;
+  const std::optional<int> index = assets::TestToneIndex(freqHz, levelDb);
+  if (!index) return nullptr;
+  const auto slot = static_cast<std::size_t>(*index);
+  return slot < tTone.size() ? tTone[slot] : nullptr;
 }
 
 }  // namespace game

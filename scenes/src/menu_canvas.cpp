@@ -279,6 +279,12 @@ void HeadphonesMenu(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   ui::Label(scene, fullVolume, "Text", {0, 0, 1, 1}, "SetDeviceFullVolume", 20, ui::kSoftInk,
             TextAlign::Center);
   menus->setDeviceFullVolume = fullVolume;
+  // Where the buttons were: the chosen pair's softest tones, if too soft.
+  menus->outputResolutionText =
+      ui::Label(scene, panel, "OutputResolution", {0.05f, 0.26f, 0.95f, 0.68f}, "", 19,
+                {1, 0.7f, 0.5f, 1}, TextAlign::Center);
+  ui::Label(scene, panel, "BluetoothNote", {0.29f, 0.86f, 0.71f, 0.97f}, "BluetoothNote", 15,
+            ui::kSoftInk, TextAlign::Center);
   menus->hpBackButModeSelect = BackButton(scene, panel, menus, &settings::Menus::showModeSelect);
   menus->hpBackButModeSelect->name = "HeadphonesBack";
   Button* done = ui::MakeButton(scene, panel, "DoneButton", {0.04f, 0.86f, 0.28f, 0.97f}, "Done");
@@ -647,6 +653,9 @@ void Calibration(Scene& scene, settings::Menus* menus, const SceneClips& clips,
     const std::size_t index = static_cast<std::size_t>(f * 5 + 4);
     if (index < clips.testTones().size()) calibration->tTone.push_back(clips.testTones()[index]);
   }
+  calibration->resolutionText =
+      ui::Label(scene, panel, "OutputResolution", {0.05f, 0.66f, 0.95f, 0.86f}, "", 17,
+                {1, 0.7f, 0.5f, 1}, TextAlign::Center);
   calibration->ambientSFX = scene.Find("AmbientSFX");
   if (GameObject* tones = scene.Find("TestTones"))
     calibration->toneAudio = tones->GetComponent<platform::AudioSourceComponent>();

@@ -61,9 +61,11 @@ void TurnHint::Update() {
     app().HoldGame(wanted);
     if (wanted) {
       Speak();
-      // Its answer cannot come while the screen is turned.
-      if (flow != nullptr)
-        flow->PresentToneAgain("The screen was upright while a tone played: it is played again");
+      // A tone sounding unanswered: its answer cannot come while the screen
+      // is turned.
+      if (flow != nullptr && flow->gameState == game::gamestate::game && !flow->clicked &&
+          flow->tone && flow->toneLoopState == game::ToneLoopState::sounding)
+        flow->PresentToneAgain("the screen turned upright while it played");
     }
   } else if (shown_ && WallSeconds(*this) > spokenAt_ + kSpeakAgainSeconds) {
     Speak();

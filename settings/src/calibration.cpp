@@ -4,9 +4,11 @@
 
 #include "flow_state/find_gameflow.hpp"
 #include "flow_state/gameflow_state.hpp"
+#include "platform/core/app.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/step_sequence.hpp"
+#include "settings/output_resolution_text.hpp"
 
 namespace settings {
 
@@ -25,6 +27,10 @@ void Calibration::Highlight(platform::GameObject* ear, bool on) {
 }
 
 void Calibration::OnEnable() {
+  if (resolutionText) {
+    const game::GameflowState* flow = game::FindGameflow(scene());
+    resolutionText->text = flow ? OutputResolutionText(app(), flow->calibrationSetting) : "";
+  }
   if (ambientSFX) ambientSFX->SetActive(false);
   Highlight(leftEar ? leftEarGO : rightEarGO, true);
   if (toneAudio) toneAudio->SetLoop(true);

@@ -8,6 +8,7 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "settings/menus.hpp"
+#include "settings/output_resolution_text.hpp"
 #include "settings/settings_file.hpp"
 
 namespace settings {
@@ -61,6 +62,9 @@ void HeadphoneSelector::selectHeadphone() {
     Show(menu->setDeviceFullVolume, setDeviceVolumeFull);
     Show(menu->noCalibHeadphonesGO, !setDeviceVolumeFull);
     Show(menu->headphonesButtonsGO, false);
+    if (menu->outputResolutionText) {
+      menu->outputResolutionText->text = OutputResolutionText(app(), gameflow->calibrationSetting);
+    }
   } else {
     SettingsFile(*gameflow, app().store()).saveHeadphones();
   }

@@ -155,6 +155,7 @@ void Menus::showHeadphonesMenu() {
   Show(headphonesButtonsGO, known);
   Show(noCalibHeadphonesGO, !known);
   ShowAll({setDeviceFullVolume, modeMenuTopGO, optionsMenuGO, roundSelectGO}, false);
+  if (outputResolutionText) outputResolutionText->text.clear();
 }
 
 void Menus::showHearingResultsHistoryMenu() {

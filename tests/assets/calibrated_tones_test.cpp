@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -12,7 +13,7 @@ TEST(TestToneIndex, FollowsTheClipTableLayout) {
   struct Case {
     int hz;
     int db;
-    int index;
+    std::optional<int> index;
   };
   const Case cases[] = {
       {8000, 60, 0},
@@ -24,10 +25,14 @@ TEST(TestToneIndex, FollowsTheClipTableLayout) {
       {1000, 60, 25},
       {500, 60, 30},
       {500, 20, 34},
-      // Unknown values fall back to 8000 Hz and 60 dB.
-      {750, 40, 2},
-      {1000, 45, 25},
-      {12000, 70, 0},
+      // A value without a clip has no index: no fallback, least of all to
+      // the loudest clip (index 0).
+      {750, 40, std::nullopt},
+      {1000, 45, std::nullopt},
+      {1000, 65, std::nullopt},
+      {12000, 70, std::nullopt},
+      {8000, 0, std::nullopt},
+      {0, 60, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(assets::TestToneIndex(c.hz, c.db), c.index) << c.hz << " Hz " << c.db << " dB";

@@ -113,7 +113,7 @@ TEST(TestToneMeasurement, EveryClipMeetsTheScreeningTolerances) {
 
 TEST(TestToneMeasurement, MasterSettingAttenuatesByTheCalibrationMapping) {
   const auto clips = assets::SynthesizeTestTones();
-  const auto& clip = clips[static_cast<std::size_t>(assets::TestToneIndex(1000, 60))];
+  const auto& clip = clips[static_cast<std::size_t>(*assets::TestToneIndex(1000, 60))];
   const double full = Play(clip, -1).tone.levelDbfs;
   struct Case {
     float setting;

@@ -93,7 +93,8 @@ TEST_F(NoiseGateTest, EachTonesRoomIsLoggedAndTheWorstCategoryReachesTheResults)
   EXPECT_EQ(notes.size(), TonesPlayed());
   for (const auto& note : notes) EXPECT_EQ(note.category, AmbientNoiseCategory::moderate);
   EXPECT_EQ(list.ANCat, AmbientNoiseCategory::moderate);
-  EXPECT_EQ(LogEntries(LogItemName::Information), notes.size());
+  // Beside each tone's output delay, nothing else.
+  EXPECT_EQ(LogEntries(LogItemName::Information), notes.size() + TonesPlayed());
   // The results copy the list's category.
   const ORVHearingHelpers::ORVResults results(list, {500}, {20}, {20});
   EXPECT_EQ(results.AmbientNoise, AmbientNoiseCategory::moderate);
@@ -102,7 +103,8 @@ TEST_F(NoiseGateTest, EachTonesRoomIsLoggedAndTheWorstCategoryReachesTheResults)
 TEST_F(NoiseGateTest, WithoutAMicrophoneNothingIsHeldOrLogged) {
   StartRound(0, 1);
   ASSERT_TRUE(RunUntilToneStarts());
-  EXPECT_EQ(LogEntries(LogItemName::Information), 0u);
+  EXPECT_EQ(LogEntries(LogItemName::Information), 1u) << "the tone's output delay only";
+  EXPECT_TRUE(ORVHearingHelpers::ToneNoiseNotes(flow().toneList->ListLog).empty());
   EXPECT_EQ(flow().toneList->ANCat, AmbientNoiseCategory::NA);
   EXPECT_FALSE(flow().waitingForQuietGO->activeSelf());
 }

@@ -21,7 +21,8 @@ using ORVHearingHelpers::LogItemName;
 class ToneLoopTest : public GameSceneTest {};
 
 // The tone's own clip, in its ear, started and logged in the same frame with
-// that frame's wall-clock time.
+// the time its first sample reaches the output: the headless device holds
+// one block (10 ms), so within a block after the frame.
 TEST_F(ToneLoopTest, EachToneSoundsItsClipInItsEar) {
   StartRound(0, 0);
   flow().successfulCaptureTime = 0.3f;  // each tone missed, the next one fetched
@@ -36,7 +37,15 @@ TEST_F(ToneLoopTest, EachToneSoundsItsClipInItsEar) {
     EXPECT_TRUE(flow().toneAudio->IsPlaying());
     EXPECT_EQ(flow().toneAudio->PanStereo(),
               tone.Ear == ORVHearingHelpers::EarSide::Left ? -1.0f : 1.0f);
-    EXPECT_TRUE(tone.TimeOfPresentation == h.app.time().wallClock);
+    const auto play = flow().toneAudio->LastPlay();
+    ASSERT_TRUE(play);
+    const auto onset = h.app.OutputTimeOfMixerFrame(play->firstFrame);
+    ASSERT_TRUE(onset);
+    EXPECT_TRUE(tone.TimeOfPresentation == onset->wallClock);
+    const double ahead = (tone.TimeOfPresentation - h.app.time().wallClock).TotalMilliseconds();
+    EXPECT_GT(ahead, 0);
+    EXPECT_LE(ahead, 10.0 + 1e-6);
+    EXPECT_DOUBLE_EQ(flow().timer, onset->time) << "the response period starts there too";
     const std::string line = "Play tone: freq = " + std::to_string(tone.FreqHz) +
                              "Hz, Level = " + std::to_string(tone.LevelDB) + " dB, to " +
                              ORVHearingHelpers::to_string(tone.Ear);

@@ -75,7 +75,8 @@ TEST_P(WholeTest, ResultsMatchTheChildsTrueThresholdsAndAreStored) {
   EXPECT_TRUE(std::regex_search(test.list->SessionLog(),
                                 std::regex(R"("Age": \{\s*"Type": "Int",\s*"Value": 7\s*\})")));
   EXPECT_EQ(test.list->Age, 7);
-  EXPECT_EQ(test.list->SessionID, "sim-7") << "the screener names the session";
+  EXPECT_EQ(test.list->SessionID, "sim-" + std::to_string(options.seed))
+      << "the screener names the session";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WholeTest,

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "archive_cli_support.hpp"
+#include "audiometry/log_item.hpp"
+#include "audiometry/orv_value.hpp"
 #include "results/archive_results.hpp"
 
 namespace {
@@ -88,6 +90,36 @@ TEST_F(HearingArchiveCli, ANormalArchive) {
 
 // The game logs 0 for an age the screener did not type, a tone list never
 // given one logs the smallest int: both are an age not entered.
+// The game notes each tone's output delay and each round's audio output in
+// the session log; show sums them for the test.
+TEST_F(HearingArchiveCli, ShowTellsTheTestsUnderrunsAndOutputDelays) {
+  {
+    platform::SaveStore store(Data());
+    auto session = PlayedSession(At(9, 5), "pupil-1", 7);
+    const auto note = [&](const std::string& text) {
+      session->ListLog.Add(ORVHearingHelpers::ORVLogItem(
+          ORVHearingHelpers::LogItemName::Information, ORVHearingHelpers::ORVValue(text)));
+    };
+    note("Output delay of tone L000010000030: 3.3 ms from the frame that started it to the output");
+    note(
+        "Output delay of tone R000020000040: 10.0 ms from the frame that started it to the output");
+    note("Output delay of tone R000020000050: 6.7 ms from the frame that started it to the output");
+    note("Audio output in round 1: underruns 0 (0.0 ms of silence), tones presented again 0");
+    note("Audio output in round 2: underruns 2 (35.0 ms of silence), tones presented again 1");
+    EXPECT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *session));
+    EXPECT_TRUE(ArchiveResults::ResultsArchiveAdd(store, *PlayedSession(At(9, 40), "pupil-2", 9)));
+  }
+  const ProgramRun noted = Invoke("show 0");
+  EXPECT_EQ(noted.status, 0) << noted.output;
+  EXPECT_NE(noted.output.find("Audio output: 2 underruns (35.0 ms of silence) in 2 rounds, 1 tone "
+                              "presented again; output delay 3.3 to 10.0 ms (median 6.7) over 3 "
+                              "tones.\n"),
+            std::string::npos)
+      << noted.output;
+  const ProgramRun older = Invoke("show 1");
+  EXPECT_NE(older.output.find("Audio output: not recorded"), std::string::npos) << older.output;
+}
+
 TEST_F(HearingArchiveCli, EveryFormOfAnAgeNotEnteredIsListedAsSuch) {
   {
     platform::SaveStore store(Data());

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "assets/headphone_calibration_data.hpp"
+#include "assets/localization_tables.hpp"
 #include "common/headless_app.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_source_component.hpp"
@@ -420,6 +422,42 @@ TEST_F(HeadphonesTest, AChoiceSetsTheCalibrationAndTheMasterLevelAndIsStored) {
     EXPECT_EQ(h.app.store().Load<int32_t>("orvSettings.txt?tag=headphoneType"),
               static_cast<int32_t>(c.headphones));
     EXPECT_NEAR(MixerDb("masterVol"), c.masterDb, 1e-4);
+  }
+}
+
+// The screen says when the chosen pair leaves its softest tones below one
+// step of a 16-bit output, which ones and what to do; a 24-bit output the
+// device tells of has room for them.
+TEST_F(HeadphonesTest, APairWhoseSoftestTonesAreBelowTheOutputsStepIsSaidToBe) {
+  const struct {
+    const char* model;
+    settings::headphonetype headphones;
+    std::optional<int> bits;
+    bool warned;
+  } cases[] = {
+      {"iPad7,5", settings::headphonetype::Sennheiser_HD_202_II, std::nullopt, true},  // 48
+      {"iPad7,5", settings::headphonetype::KOSS_UR20, std::nullopt, false},            // 57
+      {"iPad7,5", settings::headphonetype::Sennheiser_HD_202_II, 24, false},
+  };
+  assets::AddLocalizationTables(h.app.localization());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(settings::to_string(c.headphones));
+    buttons.clear();
+    h.audio().SetOutputBits(c.bits);
+    Build(c.model);
+    menus->outputResolutionText = menus->noCalibHeadphonesGO->AddComponent<platform::Text>();
+    PressControl(settings::to_string(c.headphones));
+    const std::string& text = menus->outputResolutionText->text;
+    EXPECT_EQ(!text.empty(), c.warned) << text;
+    if (c.warned) {
+      // 1000 Hz at 20 dB HL peaks at -53 dBFS in its clip, -41.6 dB under master 48.
+      EXPECT_NE(text.find("20 dB HL: 1000, 2000, 3000, 4000 Hz"), std::string::npos) << text;
+      EXPECT_NE(text.find("-94.6 dBFS"), std::string::npos) << text;
+      EXPECT_NE(text.find("-90.3 dBFS"), std::string::npos) << text;
+      EXPECT_NE(text.find("leave those levels out"), std::string::npos) << text;
+    }
+    menus->showHeadphonesMenu();
+    EXPECT_EQ(menus->outputResolutionText->text, "") << "a new choice, a new answer";
   }
 }
 

@@ -9,10 +9,11 @@
 // full scale stands for, so one master calibration value serves every
 // frequency. Clips are mono; the mixer's pan sends them to one ear.
 //
-// Index layout: frequency base (8000 Hz and any unknown frequency 0, 6000 Hz
-// 5, 4000 Hz 10, 3000 Hz 15, 2000 Hz 20, 1000 Hz 25, 500 Hz 30) plus level
-// offset (60 dB and any unknown level 0, 50 dB 1, 40 dB 2, 30 dB 3, 20 dB 4):
-// index 0 is 8000 Hz at 60 dB, index 34 is 500 Hz at 20 dB.
+// Index layout: frequency base (8000 Hz 0, 6000 Hz 5, 4000 Hz 10, 3000 Hz 15,
+// 2000 Hz 20, 1000 Hz 25, 500 Hz 30) plus level offset (60 dB 0, 50 dB 1,
+// 40 dB 2, 30 dB 3, 20 dB 4): index 0 is 8000 Hz at 60 dB, index 34 is 500 Hz
+// at 20 dB. A frequency or level without a clip has no index: nothing stands
+// in for it (the loudest clip least of all).
 #pragma once
 
 #include <array>
@@ -50,9 +51,9 @@ struct TestTone {
   int levelDb = 0;
 };
 
-/// The clip index of a frequency and level; unknown values count as 8000 Hz
-/// and 60 dB, as the scene's clip table does.
-[[nodiscard]] int TestToneIndex(int frequencyHz, int levelDb);
+/// The clip index of a frequency and level; nullopt for a frequency or level
+/// that has no calibrated clip.
+[[nodiscard]] std::optional<int> TestToneIndex(int frequencyHz, int levelDb);
 /// Frequency and level of clip `index` (0..34); nullopt outside.
 [[nodiscard]] std::optional<TestTone> TestToneAt(int index);
 

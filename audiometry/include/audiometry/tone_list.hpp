@@ -81,6 +81,16 @@ class ORVAudioToneList {
   virtual void LogTonePlay(std::shared_ptr<ORVAudioTone> tone, ORVUtilities::DateTime dt);
   /// Logs a touch; which tone it belongs to is the derived list's choice.
   virtual void LogTouch(ORVUtilities::DateTime dt);
+  /// How the Information entry of LogToneInterrupted begins; the session
+  /// replay knows the entry by it.
+  static constexpr const char* ToneInterruptedText = "Tone interrupted: ";
+  /// The tone's last presentation did not reach the ear whole (the output
+  /// played silence inside it): it is withdrawn, so that it counts for
+  /// nothing. Its presentation time goes back to not presented, its touches
+  /// are cleared, and an Information entry says so: ToneInterruptedText,
+  /// the tone's key, ": " and `why`. The game presents it again. Nothing for
+  /// no tone.
+  virtual void LogToneInterrupted(std::shared_ptr<ORVAudioTone> tone, const std::string& why);
   /// True when any of the round's last KidGotUpAndWentAwayCount tones was
   /// touched. On a failure after that many untouched tones `msg` holds the
   /// wrapped too-many-tones-missed message, otherwise it is empty. A round

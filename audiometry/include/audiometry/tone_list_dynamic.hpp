@@ -47,6 +47,8 @@ class ORVAudioToneListDynamic : public ORVHearingHelpers::ORVAudioToneList {
   void LogTonePlay(std::shared_ptr<ORVAudioTone> tone, ORVUtilities::DateTime dt) override;
   /// Adds the touch to the tone handed out last (if any) and logs it.
   void LogTouch(ORVUtilities::DateTime dt) override;
+  /// Also takes the tone out of its band, which counts it no more.
+  void LogToneInterrupted(std::shared_ptr<ORVAudioTone> tone, const std::string& why) override;
 
   /// Classifies every band's threshold.
   void UpdateThresholds();

@@ -54,6 +54,8 @@ class ORVAudioToneListStatic : public ORVHearingHelpers::ORVAudioToneList {
   /// Adds the touch to the tone played last (the first planned tone before
   /// any play; no tone when that index is not in the plan), then logs it.
   void LogTouch(ORVUtilities::DateTime dt) override;
+  void LogToneInterrupted(std::shared_ptr<ORVHearingHelpers::ORVAudioTone> tone,
+                          const std::string& why) override;
   /// The report header, then the report of the results, or the
   /// insufficient-data message while fewer than 95% of the tones were
   /// presented.

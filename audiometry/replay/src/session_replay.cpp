@@ -215,6 +215,7 @@ class Replayer {
     }
     if (name == "Information") {
       KeepNoteOnTheRoom(entry);
+      WithdrawAnInterruptedTone(entry);
       return;
     }
     if (name == "Debug") return;
@@ -286,6 +287,19 @@ class Replayer {
 
   // The room at a tone's start, as the game noted it: kept in the list's log,
   // where the results find it, and its category in the test's worst.
+  // A presentation the game withdrew counts for nothing here either.
+  void WithdrawAnInterruptedTone(const Json& entry) {
+    if (!list_ || !current_) return;
+    const Json& value = entry.at("Value");
+    if (!value.is_object() || !value.contains("Value") || !value.at("Value").is_string()) return;
+    const std::string text = value.at("Value").get<std::string>();
+    const std::string prefix = ORVAudioToneList::ToneInterruptedText;
+    if (text.rfind(prefix, 0) != 0) return;
+    const std::size_t colon = text.find(": ", prefix.size());
+    list_->LogToneInterrupted(
+        current_, colon == std::string::npos ? text.substr(prefix.size()) : text.substr(colon + 2));
+  }
+
   void KeepNoteOnTheRoom(const Json& entry) {
     if (!list_) return;
     const Json& value = entry.at("Value");
@@ -323,19 +337,42 @@ std::string ReadSessionLogFile(const std::string& path) {
   return text;
 }
 
-std::shared_ptr<ORVAudioToneList> ReplaySessionLog(const std::string& sessionLogText) {
+namespace {
+
+Json ParseSessionLog(const std::string& sessionLogText) {
   if (sessionLogText.size() > kMaxSessionLogBytes) {
     throw ReplayError("the log is longer than " + std::to_string(kMaxSessionLogBytes >> 20) +
                       " MiB");
   }
-  Json log;
   try {
     const std::string json = ExtractJson(sessionLogText);
     RefuseDeepNesting(json);
-    log = Json::parse(json);
+    return Json::parse(json);
   } catch (const Json::exception& e) {
     throw ReplayError(std::string("the log's JSON cannot be read: ") + e.what());
   }
+}
+
+}  // namespace
+
+std::vector<std::string> SessionLogNotes(const std::string& sessionLogText) {
+  const Json log = ParseSessionLog(sessionLogText);
+  std::vector<std::string> notes;
+  if (!log.is_array()) return notes;
+  for (const Json& entry : log) {
+    if (!entry.is_object()) continue;
+    const auto name = entry.find("Name");
+    if (name == entry.end() || !name->is_string() || *name != "Information") continue;
+    const auto value = entry.find("Value");
+    if (value == entry.end() || !value->is_object()) continue;
+    const auto text = value->find("Value");
+    if (text != value->end() && text->is_string()) notes.push_back(text->get<std::string>());
+  }
+  return notes;
+}
+
+std::shared_ptr<ORVAudioToneList> ReplaySessionLog(const std::string& sessionLogText) {
+  const Json log = ParseSessionLog(sessionLogText);
   // The lists shuffle with the thread's generator: seeded from the log
   // itself, one log gives the same results in every run, and the caller's
   // generator goes on where it was.

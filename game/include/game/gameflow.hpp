@@ -12,11 +12,21 @@
 // gameflow_round_retry.cpp (what a failed round check keeps) and
 // gameflow_fades.cpp.
 //
-// Limitations. Timing is frame-based: a touch, a tone's start and the end of
-// its response period each fall on the first frame past their time, and the
-// times logged to the tone list are that frame's wall clock, so response
-// times are whole frames (about 17 ms at 60 frames a second): enough for the
-// 1500 ms window, not for finer reaction times. A bug caught while the next
+// A tone's time is when its first sample reaches the output, as the audio
+// device tells it (the device's buffer, a browser's queue and output
+// latency, a headset's delay it was told of): the tone list gets that time,
+// the response period runs from it, and the delay from the frame that
+// started the tone is logged with each tone. A tone whose output played
+// silence inside it (an underrun) is withdrawn and presented again, and the
+// next tone waits until the device has played the last one out. A tone
+// without a calibrated clip is never played: the round ends and the test
+// says it cannot go on with these settings.
+//
+// Limitations. Timing is frame-based: a touch and the end of a response
+// period each fall on the first frame past their time, and a touch is logged
+// with that frame's wall clock, so response times are whole frames (about
+// 17 ms at 60 frames a second): enough for the 1500 ms window, not for finer
+// reaction times. A bug caught while the next
 // tone is still awaited (by a swipe begun in the very frame a praise ended;
 // rare) starts a reaction like any catch, after which new bugs go out and
 // the tone fetched for that wait is never played: a static list leaves it
@@ -168,6 +178,12 @@ class Gameflow : public GameflowState {
   /// The tone being presented.
   std::shared_ptr<ORVHearingHelpers::ORVAudioTone> tone;
 
+  /// The current tone's presentation does not count (the child cannot have
+  /// heard it whole): the tone list withdraws it, saying `why`, and the same
+  /// tone comes again after new bugs and a new wait. Nothing outside a round
+  /// or before the tone played.
+  void PresentToneAgain(const std::string& why);
+
   // --- engine hooks ----------------------------------------------------------
   void Start() override;
   void Update() override;
@@ -213,11 +229,6 @@ class Gameflow : public GameflowState {
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> getTestToneClip(int32_t freq,
                                                                            int32_t vol) const;
   void DebugLog(const std::string& text) override;
-  /// A tone sounding unanswered when the child could not answer it (the
-  /// page paused, the screen to be turned) stops and is played again after a
-  /// new wait; its first presentation, without touches, is not its answer.
-  /// Nothing happens outside that. `why` goes to DebugLog.
-  void PresentToneAgain(const std::string& why);
 
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(
       assets::VoiceLine line) const override;
@@ -247,6 +258,16 @@ class Gameflow : public GameflowState {
   void StartToneWhenDue(double now);
   /// A touch that answers the current or the just missed tone.
   void AnswerTone(double now);
+  /// Refuses the awaited tone, which has no calibrated clip: logged, and the
+  /// round ends with the session problem said.
+  void RefuseTone();
+  /// Follows the tone played last until the device has played it out: one
+  /// that the output interrupted is presented again.
+  void WatchPresentedTone();
+  /// Whether the tone played last has been played out (or cannot be followed).
+  [[nodiscard]] bool PresentedToneSettled() const;
+  /// Logs the round's audio output: underruns and tones presented again.
+  void LogRoundAudio();
 
   void ConfigureSession();
   /// The next tone of the round; none (and sessionProblem set) when the tone
@@ -291,6 +312,22 @@ class Gameflow : public GameflowState {
   std::optional<gamestate> publishedState_;
   bool secondBugListening_ = false;
   bool thirdBugListening_ = false;
+
+  // The tone played last, as the mixer and the device follow it.
+  struct PresentedTone {
+    uint64_t play = 0;        // the source's play number
+    uint64_t firstFrame = 0;  // the mixer frame of its first sample
+    uint64_t basis = 0;       // frames played when it started: its time holds without
+                              // an underrun from here to its end
+    bool settled = false;
+  };
+  std::optional<PresentedTone> presented_;
+  /// The next release brings the same tone again (it was interrupted).
+  bool representTone_ = false;
+  // The mixer's underrun count when the round began, and its tones presented again.
+  uint64_t roundUnderrunsAtStart_ = 0;
+  uint64_t roundSilenceAtStart_ = 0;
+  int32_t roundTonesAgain_ = 0;
   // The noise gate: holding a tone, when the quiet line may be said again,
   // when the line said last ends.
   bool holdingForQuiet_ = false;

@@ -15,8 +15,9 @@ class TestTones : public platform::Component {
   /// Set in the scene; index 0 is 8000 Hz at 60 dB, index 34 is 500 Hz at 20 dB.
   std::vector<std::shared_ptr<const platform::AudioClip>> tTone;
 
-  /// The clip of a frequency and level; an unknown frequency counts as 8000 Hz
-  /// and an unknown level as 60 dB. nullptr when the scene left the slot empty.
+  /// The clip of a frequency and level; nullptr for a frequency or level
+  /// without a calibrated clip (never another clip in its place), or when
+  /// the scene left the slot empty.
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> Clip(int freqHz, int levelDb) const;
 };
 

@@ -25,6 +25,12 @@ bool HeadlessAudioDevice::Open(const AudioDeviceConfig& config, AudioRenderCallb
   blocksDue_ = 0;
   blocksRendered_ = 0;
   recording_.clear();
+  framesPulled_ = 0;
+  silence_ = 0;
+  silentBlocksPending_ = 0;
+  silentRun_ = 0;
+  silenceSteps_.clear();
+  unreported_.clear();
   return true;
 }
 
@@ -39,6 +45,39 @@ bool HeadlessAudioDevice::IsOpen() const {
 
 AudioDeviceConfig HeadlessAudioDevice::Config() const {
   return config_;
+}
+
+std::optional<double> HeadlessAudioDevice::OutputSeconds(std::uint64_t frame) const {
+  if (!open_) return std::nullopt;
+  // The silence played before it: that of the last underrun at or before
+  // it, and one still pending if it has not been pulled yet.
+  std::uint64_t silence = 0;
+  for (const auto& [at, total] : silenceSteps_) {
+    if (at <= frame) silence = total;
+  }
+  if (frame >= framesPulled_) {
+    silence = silence_ + silentBlocksPending_ * static_cast<std::uint64_t>(config_.bufferFrames);
+  }
+  const auto position =
+      static_cast<double>(frame + silence + static_cast<std::uint64_t>(config_.bufferFrames));
+  return position / config_.sampleRate + latency_;
+}
+
+std::optional<std::uint64_t> HeadlessAudioDevice::FramesPlayed() const {
+  if (!open_) return std::nullopt;
+  return framesPulled_;
+}
+
+std::vector<AudioUnderrun> HeadlessAudioDevice::TakeUnderruns() {
+  return std::exchange(unreported_, {});
+}
+
+void HeadlessAudioDevice::SetOutputLatency(double seconds) {
+  latency_ = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+}
+
+void HeadlessAudioDevice::SimulateUnderrun(std::size_t blocks) {
+  silentBlocksPending_ += blocks;
 }
 
 void HeadlessAudioDevice::Advance(double seconds) {
@@ -60,7 +99,27 @@ void HeadlessAudioDevice::RenderBlocks(std::size_t blocks) {
   std::vector<float> block(frames * 2);
   for (std::size_t b = 0; b < blocks; ++b) {
     std::fill(block.begin(), block.end(), 0.0f);
+    if (silentBlocksPending_ > 0) {
+      // Nothing came in time: silence, and the mixer's frames come later.
+      --silentBlocksPending_;
+      silence_ += frames;
+      silentRun_ += frames;
+      if (!silenceSteps_.empty() && silenceSteps_.back().first == framesPulled_) {
+        silenceSteps_.back().second = silence_;
+      } else {
+        silenceSteps_.emplace_back(framesPulled_, silence_);
+      }
+      recording_.insert(recording_.end(), block.begin(), block.end());
+      ++blocksRendered_;
+      continue;
+    }
+    // The silence is over: said before the frames it held back play.
+    if (silentRun_ > 0) {
+      unreported_.push_back({framesPulled_, silentRun_});
+      silentRun_ = 0;
+    }
     render_(block.data(), frames);
+    framesPulled_ += frames;
     // The recording is always stereo; a mono device would have heard the
     // average, which a test can compute from the two channels.
     recording_.insert(recording_.end(), block.begin(), block.end());

@@ -57,6 +57,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlConfig& config, std::str
 SdlBackend::SdlBackend(SDL_Window* sdlWindow, SDL_Renderer* renderer, std::filesystem::path root)
     : window(sdlWindow, renderer), input(window), fileRoot(std::move(root)) {
   lastFrame_ = SDL_GetPerformanceCounter();
+  audio.SetClockOrigin(clock.counterStart());
 }
 
 SdlBackend::~SdlBackend() {

@@ -25,6 +25,10 @@ SdlClock::SdlClock() : start_(SDL_GetPerformanceCounter()), wall_(SystemUtcNow()
 
 double SdlClock::FrameStart() {
   wall_ = SystemUtcNow();
+  return SecondsNow();
+}
+
+double SdlClock::SecondsNow() const {
   return static_cast<double>(SDL_GetPerformanceCounter() - start_) /
          static_cast<double>(SDL_GetPerformanceFrequency());
 }

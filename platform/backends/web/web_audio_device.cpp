@@ -10,6 +10,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,12 @@ EMSCRIPTEN_KEEPALIVE float* hg_web_audio_render(int frames) {
 EMSCRIPTEN_KEEPALIVE double hg_web_audio_frames() {
   return playing != nullptr ? static_cast<double>(playing->framesRendered()) : 0.0;
 }
+
+// The worklet played `silent` frames of silence before mixer frame `frame`.
+EMSCRIPTEN_KEEPALIVE void hg_web_audio_underrun(double frame, double silent) {
+  if (playing != nullptr && frame >= 0 && silent > 0)
+    playing->NoteUnderrun({static_cast<uint64_t>(frame), static_cast<uint64_t>(silent)});
+}
 }
 
 namespace platform::web {
@@ -50,7 +57,8 @@ EM_JS(int, hg_audio_rate, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     const context = new Context({ latencyHint: 'interactive' });
-    Module.hgAudio = { context, node: null, path: 'none', underruns: 0, capture: null };
+    Module.hgAudio = { context, node: null, path: 'none', underruns: 0, capture: null,
+                       anchor: null, playedFrame: 0 };
     Module.hgResumeAudio = () => {
       if (context.state !== 'running') context.resume().catch(() => {});
     };
@@ -102,6 +110,8 @@ EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrame
     node.onaudioprocess = (e) => {
       const out = e.outputBuffer;
       const frames = out.length;
+      // These frames play from e.playbackTime on.
+      audio.anchor = { frame: audio.scriptFrames || 0, at: e.playbackTime };
       const block = audio.pull(frames);
       const left = out.getChannelData(0), right = out.getChannelData(1);
       for (let i = 0; i < frames; ++i) {
@@ -113,6 +123,7 @@ EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrame
         audio.scriptCapture.right.push(right.slice());
       }
       audio.scriptFrames = (audio.scriptFrames || 0) + frames;
+      audio.playedFrame = audio.scriptFrames;
     };
     node.connect(context.destination);
     audio.node = node;
@@ -157,6 +168,24 @@ EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrame
         audio.onCaptured = null;
         return;
       }
+      if (e.data.underrun) {
+        _hg_web_audio_underrun(e.data.underrun.frame, e.data.underrun.silent);
+        if (window.hgTest && window.hgTest.recordOutput)
+          (audio.underrunLog = audio.underrunLog || []).push(e.data.underrun);
+        return;
+      }
+      if (e.data.frameAt >= 0) audio.anchor = { frame: e.data.frame, at: e.data.frameAt };
+      audio.playedFrame = e.data.frame;
+      // For tests that ask (hgTest.recordOutput): when the reported frame
+      // reaches the output, on the page's clock.
+      if (window.hgTest && window.hgTest.recordOutput && e.data.frameAt >= 0 &&
+          context.getOutputTimestamp) {
+        const stamp = context.getOutputTimestamp();
+        const history = audio.history || (audio.history = []);
+        history.push({ frame: e.data.frame,
+                       outMs: stamp.performanceTime + (e.data.frameAt - stamp.contextTime) * 1000 });
+        if (history.length > 40000) history.splice(0, 20000);
+      }
       const warm = context.currentTime - startedAt > 3;
       if (warm && e.data.underruns > audio.underruns && audio.aheadFrames < maxAhead)
         audio.aheadFrames = Math.min(maxAhead, audio.aheadFrames + 4 * block);
@@ -187,6 +216,28 @@ EM_JS(void, hg_audio_start, (int block, int ahead, int maxAhead, int scriptFrame
   }
 });
 
+// When mixer frame `frame` reaches the output, in performance.now()
+// milliseconds; NaN while nothing tells. The context time comes from the
+// node's last report (frames are played one after the other); the output
+// timestamp maps it to the page's clock with the output's delay in it. A
+// browser without one (or before it has one) gets the delays added instead.
+EM_JS(double, hg_audio_output_ms, (double frame), {
+  const audio = Module.hgAudio;
+  if (!audio || !audio.anchor || !audio.node) return NaN;
+  const context = audio.context;
+  const at = audio.anchor.at + (frame - audio.anchor.frame) / context.sampleRate;
+  const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+  if (stamp && stamp.performanceTime > 0)
+    return stamp.performanceTime + (at - stamp.contextTime) * 1000;
+  const delay = (context.outputLatency || 0) + (context.baseLatency || 0);
+  return performance.now() + (at - context.currentTime + delay) * 1000;
+});
+
+EM_JS(double, hg_audio_played_frame, (), {
+  const audio = Module.hgAudio;
+  return audio && audio.node ? audio.playedFrame : -1;
+});
+
 EM_JS(void, hg_audio_stop, (), {
   const audio = Module.hgAudio;
   if (!audio) return;
@@ -202,6 +253,9 @@ EM_JS(void, hg_audio_stop, (), {
   }
   audio.node = null;
   audio.path = 'none';
+  audio.anchor = null;
+  audio.playedFrame = 0;
+  audio.scriptFrames = 0;
 });
 // clang-format on
 
@@ -231,6 +285,7 @@ bool WebAudioDevice::Open(const AudioDeviceConfig& config, AudioRenderCallback r
   buffer_.assign(
       static_cast<std::size_t>(std::max(config.bufferFrames, kScriptProcessorFrames)) * 2, 0.0f);
   framesRendered_ = 0;
+  underruns_.clear();
   open_ = true;
   playing = this;
   hg_audio_define_pull();
@@ -245,6 +300,30 @@ void WebAudioDevice::Close() {
   if (playing == this) playing = nullptr;
   open_ = false;
   render_ = nullptr;
+}
+
+std::optional<double> WebAudioDevice::OutputSeconds(uint64_t frame) const {
+  if (!open_) return std::nullopt;
+  const double ms = hg_audio_output_ms(static_cast<double>(frame));
+  if (!std::isfinite(ms)) return std::nullopt;
+  return clock_ != nullptr ? clock_->SecondsAt(ms) : ms / 1000.0;
+}
+
+std::optional<uint64_t> WebAudioDevice::FramesPlayed() const {
+  if (!open_) return std::nullopt;
+  const double played = hg_audio_played_frame();
+  if (!(played >= 0)) return std::nullopt;
+  return static_cast<uint64_t>(played);
+}
+
+std::vector<AudioUnderrun> WebAudioDevice::TakeUnderruns() {
+  return std::exchange(underruns_, {});
+}
+
+void WebAudioDevice::NoteUnderrun(const AudioUnderrun& underrun) {
+  // Reports the main thread has not taken (a paused game) are kept in bulk.
+  if (underruns_.size() >= 1024) underruns_.erase(underruns_.begin());
+  underruns_.push_back(underrun);
 }
 
 float* WebAudioDevice::Render(std::size_t frames) {

@@ -10,4 +10,20 @@ AudioDeviceConfig DefaultAudioDeviceConfig() {
   return config;
 }
 
+std::optional<double> AudioDevice::OutputSeconds(std::uint64_t /*frame*/) const {
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> AudioDevice::FramesPlayed() const {
+  return std::nullopt;
+}
+
+std::vector<AudioUnderrun> AudioDevice::TakeUnderruns() {
+  return {};
+}
+
+std::optional<int> AudioDevice::OutputBits() const {
+  return std::nullopt;
+}
+
 }  // namespace platform

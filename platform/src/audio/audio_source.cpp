@@ -88,6 +88,10 @@ bool AudioSource::IsPlaying() const {
   return mixer_->SourcePlaying(slot_);
 }
 
+std::optional<MixerPlay> AudioSource::LastPlay() const {
+  return mixer_ != nullptr ? mixer_->LastPlay(*this) : std::nullopt;
+}
+
 void AudioSource::SetPanStereo(float pan) {
   pan_ = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
   if (mixer_ == nullptr) return;

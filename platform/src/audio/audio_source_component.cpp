@@ -88,6 +88,10 @@ bool AudioSourceComponent::IsPlaying() const {
   return source_ && source_->IsPlaying();
 }
 
+std::optional<MixerPlay> AudioSourceComponent::LastPlay() const {
+  return source_ ? source_->LastPlay() : std::nullopt;
+}
+
 void AudioSourceComponent::SetPanStereo(float pan) {
   panStereo = pan;
   if (source_) {

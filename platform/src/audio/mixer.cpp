@@ -190,7 +190,11 @@ std::size_t Mixer::StartVoice(std::size_t source, std::shared_ptr<const AudioCli
   voice.position = 0.0;
   voice.scale = scale;
   voice.main = main;
-  if (main) slot.mainVoice = index;
+  if (main) {
+    slot.mainVoice = index;
+    const std::uint64_t number = slot.lastPlay ? slot.lastPlay->number + 1 : 1;
+    slot.lastPlay = MixerPlay{number, NextBlockFrame(), std::nullopt, false};
+  }
   return index;
 }
 
@@ -212,13 +216,48 @@ void Mixer::FreeReleasedClips() {
 }
 
 void Mixer::StopVoices(std::size_t source, bool mainOnly) {
+  SourceSlot& slot = sources_[source];
   for (Voice& v : voices_) {
     if (v.active && v.source == source && (v.main || !mainOnly)) {
       v.active = false;
       ++v.generation;
+      if (v.main && slot.lastPlay && !slot.lastPlay->endFrame) {
+        // A block being mixed still holds it.
+        slot.lastPlay->endFrame = std::max(slot.lastPlay->firstFrame, NextBlockFrame());
+        slot.lastPlay->stopped = true;
+      }
     }
   }
-  sources_[source].mainVoice = kNoVoice;
+  slot.mainVoice = kNoVoice;
+}
+
+std::uint64_t Mixer::NextBlockFrame() const {
+  return blockMixing_ ? blockStart_ + blockFrames_ : framesRendered_;
+}
+
+std::uint64_t Mixer::FramesRendered() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return framesRendered_;
+}
+
+std::optional<MixerPlay> Mixer::LastPlay(const AudioSource& source) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (source.mixer_ != this || source.slot_ >= sources_.size()) return std::nullopt;
+  return sources_[source.slot_].lastPlay;
+}
+
+void Mixer::NoteUnderrun(const MixerUnderrun& underrun) {
+  if (underrun.silentFrames == 0) return;
+  ++underrunCount_;
+  underrunSilence_ += underrun.silentFrames;
+  if (underruns_.size() >= kMaxUnderrunsKept) underruns_.erase(underruns_.begin());
+  underruns_.push_back(underrun);
+}
+
+std::size_t Mixer::UnderrunsWithin(std::uint64_t from, std::uint64_t to) const {
+  return static_cast<std::size_t>(
+      std::count_if(underruns_.begin(), underruns_.end(),
+                    [&](const MixerUnderrun& u) { return u.frame >= from && u.frame < to; }));
 }
 
 bool Mixer::SourcePlaying(std::size_t source) const {
@@ -236,7 +275,7 @@ void Mixer::Render(float* stereo, std::size_t frames) noexcept {
     const std::size_t n = std::min(frames - done, config_.maxBlockFrames);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      CopyBlockState();
+      CopyBlockState(n);
     }
     if (mixHook_ != nullptr) mixHook_(mixHookContext_);
     MixBlock(stereo + 2 * done, n);
@@ -248,7 +287,10 @@ void Mixer::Render(float* stereo, std::size_t frames) noexcept {
   }
 }
 
-void Mixer::CopyBlockState() {
+void Mixer::CopyBlockState(std::size_t frames) {
+  blockStart_ = framesRendered_;
+  blockFrames_ = frames;
+  blockMixing_ = true;
   for (SourceSlot& source : sources_) {
     if (source.used) source.volume.ApplyPending();
   }
@@ -278,6 +320,7 @@ void Mixer::CopyBlockState() {
     m.pitch = source.pitch;
     m.loop = voice.main && source.loop;
     m.ended = false;
+    m.endOffset = 0;
   }
 }
 
@@ -289,9 +332,16 @@ void Mixer::WriteBackBlockState(std::size_t frames) {
     // Stopped or restarted by the main thread during the mix: its word holds.
     if (voice.generation != m.generation) continue;
     voice.position = m.position;
-    if (m.ended) voice.active = false;
+    if (m.ended) {
+      voice.active = false;
+      SourceSlot& slot = sources_[voice.source];
+      if (voice.main && slot.mainVoice == m.voice && slot.lastPlay && !slot.lastPlay->endFrame)
+        slot.lastPlay->endFrame = blockStart_ + m.endOffset;
+    }
   }
   mixingCount_ = 0;
+  framesRendered_ = blockStart_ + frames;
+  blockMixing_ = false;
   // Only this thread moves the ramps, and the main thread's changes wait in
   // ApplyPending, so advancing them here matches what the block mixed.
   for (SourceSlot& source : sources_) {
@@ -351,7 +401,8 @@ void Mixer::MixVoiceInto(MixVoice& voice, float* bus, std::size_t frames) const 
   }
 
   double pos = voice.position;
-  for (std::size_t i = 0; i < frames; ++i) {
+  std::size_t i = 0;
+  for (; i < frames; ++i) {
     if (pos >= end) {
       if (!loop) {
         voice.ended = true;
@@ -388,6 +439,7 @@ void Mixer::MixVoiceInto(MixVoice& voice, float* bus, std::size_t frames) const 
   // Ends with its last frame, so IsPlaying turns false as soon as the clip
   // has been rendered whole.
   if (!loop && pos >= end) voice.ended = true;
+  voice.endOffset = i;
   voice.position = pos;
 }
 

@@ -58,6 +58,8 @@ void App::OpenAudio() {
   wanted.sampleRate = mixer_->SampleRate();
   AudioRenderCallback render = mixer_->RenderCallback();
   if (config_.audioTap) render = config_.audioTap(std::move(render));
+  // Nothing renders the mixer but the device, which starts now.
+  mixerFrameAtOpen_ = mixer_->FramesRendered();
   if (!backend_.audio->Open(wanted, std::move(render))) {
     Console::LogWarning("The audio device did not open: the game runs silent.");
     return;
@@ -72,6 +74,24 @@ void App::OpenAudio() {
 
 bool App::audioOpen() const {
   return backend_.audio && backend_.audio->IsOpen();
+}
+
+std::optional<OutputInstant> App::OutputTimeOfMixerFrame(uint64_t frame) const {
+  if (!audioOpen() || frame < mixerFrameAtOpen_) return std::nullopt;
+  const std::optional<double> seconds = backend_.audio->OutputSeconds(frame - mixerFrameAtOpen_);
+  if (!seconds) return std::nullopt;
+  // From this frame's start, on the game clock and on the wall clock.
+  const double ahead = *seconds - lastFrameStart_;
+  const double wallPerSecond = backend_.clock ? backend_.clock->WallSecondsPerSecond() : 1.0;
+  return OutputInstant{time_.time + ahead, time_.wallClock.AddSeconds(ahead * wallPerSecond),
+                       *seconds};
+}
+
+std::optional<uint64_t> App::MixerFramesPlayed() const {
+  if (!audioOpen()) return std::nullopt;
+  const std::optional<uint64_t> played = backend_.audio->FramesPlayed();
+  if (!played) return std::nullopt;
+  return mixerFrameAtOpen_ + *played;
 }
 
 void App::DestroyGlobals() {
@@ -145,11 +165,17 @@ bool App::Frame() {
     time_.deltaTime = std::clamp(start - lastFrameStart_, 0.0, config_.maxDeltaTime);
   }
   lastFrameStart_ = start;
+  time_.clockSeconds = start;
   time_.time += time_.deltaTime;
   time_.frameCount = frame_;
   time_.wallClock =
       backend_.clock ? backend_.clock->WallClock() : fallbackWallStart_.AddSeconds(time_.time);
   if (backend_.display) screen_ = backend_.display->FrameSize();
+  // What the device played silence for reaches the mixer's count.
+  if (audioOpen()) {
+    for (const AudioUnderrun& u : backend_.audio->TakeUnderruns())
+      mixer_->NoteUnderrun({mixerFrameAtOpen_ + u.frame, u.silentFrames});
+  }
 
   // 2. input
   if (backend_.input) backend_.input->Poll(queue_, frame_, time_.time);

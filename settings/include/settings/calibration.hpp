@@ -31,6 +31,9 @@ class Calibration : public platform::Component {
   /// The test tones in their index layout (the game's TestTones clips).
   std::vector<std::shared_ptr<const platform::AudioClip>> tTone;
   platform::GameObject* lastSelected = nullptr;
+  /// Says, when the screen opens, whether the calibration value leaves the
+  /// softest tones below the output's floor.
+  platform::Text* resolutionText = nullptr;
 
   Calibration();
   void OnEnable() override;

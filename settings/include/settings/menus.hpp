@@ -65,6 +65,9 @@ class Menus : public game::MenuOperations, public SettingsView {
   platform::GameObject* headphonesButtonsGO = nullptr;
   platform::GameObject* noCalibHeadphonesGO = nullptr;
   platform::GameObject* setDeviceFullVolume = nullptr;
+  /// What the headphone screen says when the chosen pair's softest tones
+  /// are below the output's floor (settings/output_resolution_text.hpp).
+  platform::Text* outputResolutionText = nullptr;
 
   // --- advanced settings controls ----------------------------------------------
   platform::Slider* toneComboNumTimesSlider = nullptr;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "audiometry/tone_list.hpp"
 
@@ -36,5 +37,10 @@ inline constexpr std::size_t kMaxSessionLogBytes = 16u << 20;
 /// afterwards carry the time of the original; call Clock::Reset() when done.
 [[nodiscard]] std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> ReplaySessionLog(
     const std::string& sessionLogText);
+
+/// The texts of the log's Information entries, in order (the game's notes:
+/// each tone's output delay, each round's audio output, tones withdrawn);
+/// ReplayError as ReplaySessionLog for a log that cannot be read.
+[[nodiscard]] std::vector<std::string> SessionLogNotes(const std::string& sessionLogText);
 
 }  // namespace ORVHearingHelpers

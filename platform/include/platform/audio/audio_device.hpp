@@ -12,10 +12,21 @@
 //     allocate or log; platform::Mixer::Render keeps to that.
 //   - After Close returns, the callback is never called again, so whatever it
 //     captured may be destroyed.
+//   - The timing queries (OutputSeconds, FramesPlayed, TakeUnderruns,
+//     OutputBits) are main-thread calls; a device answers them from what
+//     its audio thread recorded, without blocking that thread.
+//
+// Timing: a device counts the frames it pulled from the callback since Open
+// (frame 0 is the first) and says when each reaches its output, in seconds
+// of the backend's FrameClock; it also says when it had to play silence
+// because the next frames were not there (an underrun).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -35,6 +46,13 @@ struct AudioDeviceConfig {
 /// device's sample rate. Called on the audio thread.
 using AudioRenderCallback = std::function<void(float* stereo, std::size_t frames)>;
 
+/// Silence a device played instead of its next frames.
+struct AudioUnderrun {
+  /// The device frame (counted from Open) played late: the first after the silence.
+  std::uint64_t frame = 0;
+  std::uint64_t silentFrames = 0;
+};
+
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
@@ -49,6 +67,22 @@ class AudioDevice {
   /// The configuration actually in use (a device may round the buffer size
   /// or the rate); meaningful only while open.
   [[nodiscard]] virtual AudioDeviceConfig Config() const = 0;
+
+  /// When device frame `frame` reaches (or reached) the output: the ear, as
+  /// far as the device can see, in seconds of the backend's FrameClock. A
+  /// frame not yet played is foretold from the frames queued before it,
+  /// which holds unless an underrun comes first. nullopt while the device
+  /// cannot tell (closed, nothing played yet, no timing).
+  [[nodiscard]] virtual std::optional<double> OutputSeconds(std::uint64_t frame) const;
+  /// Frames known to have been played: underruns before this frame have all
+  /// been reported. nullopt for a device that cannot tell.
+  [[nodiscard]] virtual std::optional<std::uint64_t> FramesPlayed() const;
+  /// The underruns since the last call, oldest first.
+  [[nodiscard]] virtual std::vector<AudioUnderrun> TakeUnderruns();
+  /// Bits of the output's samples where the device knows them (a float or
+  /// 24-bit path); nullopt where it does not, which is most: the system may
+  /// convert to 16 bits behind it.
+  [[nodiscard]] virtual std::optional<int> OutputBits() const;
 };
 
 }  // namespace platform

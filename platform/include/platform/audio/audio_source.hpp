@@ -12,13 +12,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/audio/audio_clip.hpp"
+#include "platform/audio/mixer.hpp"
 
 namespace platform {
-
-class Mixer;
 
 class AudioSource {
  public:
@@ -42,6 +42,9 @@ class AudioSource {
   void Stop();
   /// True while the clip or any one-shot of this source still sounds.
   [[nodiscard]] bool IsPlaying() const;
+  /// The mixer frames the last Play sounded in (one-shots not counted);
+  /// nullopt before the first, or once the mixer is gone.
+  [[nodiscard]] std::optional<MixerPlay> LastPlay() const;
 
   /// -1 (left only) .. +1 (right only); clamped.
   void SetPanStereo(float pan);

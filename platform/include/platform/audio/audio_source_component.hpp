@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/audio/audio_clip.hpp"
@@ -50,6 +51,8 @@ class AudioSourceComponent : public Component {
   void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1.0f);
   void Stop();
   [[nodiscard]] bool IsPlaying() const;
+  /// The mixer frames the last Play sounded in (AudioSource::LastPlay).
+  [[nodiscard]] std::optional<MixerPlay> LastPlay() const;
   void SetPanStereo(float pan);
   [[nodiscard]] float PanStereo() const { return panStereo; }
   void SetPitch(float newPitch);

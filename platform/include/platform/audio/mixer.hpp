@@ -1,6 +1,7 @@
 // Audio mixer: sources into named groups into a master gain, float stereo.
 //
-// Sections: MixerConfig | Mixer (parameters, render) | internals
+// Sections: MixerConfig | MixerPlay, MixerUnderrun | Mixer (parameters,
+// render, frames and underruns) | internals
 //
 // Each group has one exposed gain parameter in dB, set by name; the master
 // bus has one more ("masterVol"), which carries the headphone calibration.
@@ -22,6 +23,12 @@
 //   - Render calls are serialized among themselves by a lock of their own
 //     that the main thread never takes.
 //
+// Frames: the mixer counts the frames it has rendered (frame 0 is the first
+// one Render ever wrote), and knows for each source the frames its last
+// play sounded in. A device that played silence because a block came too
+// late says so (NoteUnderrun): the frames after it reached the ear later,
+// and a play that spans it lost samples in the middle.
+//
 // Limitations: at most MixerConfig::maxVoices voices sound at once (further
 // plays are refused with a warning); linear interpolation when a clip is
 // resampled; the output is hard-clipped to [-1, 1].
@@ -31,6 +38,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +49,25 @@
 namespace platform {
 
 class AudioSource;
+
+/// The mixer frames a source's last Play sounded in.
+struct MixerPlay {
+  /// Counts the source's plays (1 for the first); a restart is a new play.
+  std::uint64_t number = 0;
+  /// The mixer frame that holds the clip's first sample.
+  std::uint64_t firstFrame = 0;
+  /// One past the last frame it sounded in, once it ended or was stopped.
+  std::optional<std::uint64_t> endFrame;
+  /// Stopped (or its clip changed) before it played to its end.
+  bool stopped = false;
+};
+
+/// A stretch of silence the device played instead of the mixer's frames.
+struct MixerUnderrun {
+  /// The mixer frame that was played late: the first one after the silence.
+  std::uint64_t frame = 0;
+  std::uint64_t silentFrames = 0;
+};
 
 struct MixerGroupConfig {
   /// The group's name, used to route sources ("Music").
@@ -99,6 +126,21 @@ class Mixer {
   /// Render as a device callback; the mixer must outlive the device's Open.
   [[nodiscard]] AudioRenderCallback RenderCallback();
 
+  /// Frames rendered so far: the frame the next block starts at. Any thread.
+  [[nodiscard]] std::uint64_t FramesRendered() const;
+  /// Where a source's last Play sounded; nullopt before its first. Main thread.
+  [[nodiscard]] std::optional<MixerPlay> LastPlay(const AudioSource& source) const;
+  /// The device played `underrun.silentFrames` frames of silence before mixer
+  /// frame `underrun.frame`. Main thread (a device's reports are forwarded
+  /// by App once a frame).
+  void NoteUnderrun(const MixerUnderrun& underrun);
+  /// Underruns noted so far, and the silence they played.
+  [[nodiscard]] std::uint64_t Underruns() const { return underrunCount_; }
+  [[nodiscard]] std::uint64_t UnderrunSilentFrames() const { return underrunSilence_; }
+  /// Underruns noted whose late frame lies in [from, to): a play over those
+  /// frames has a gap, and whatever was timed from before it is late.
+  [[nodiscard]] std::size_t UnderrunsWithin(std::uint64_t from, std::uint64_t to) const;
+
   /// Test seam: `hook(context)` runs inside Render after each block's state
   /// has been copied and the lock released, before the block is mixed, so a
   /// test can act on the mixer while a block is in progress. Null removes it.
@@ -140,6 +182,7 @@ class Mixer {
   };
   struct SourceSlot {
     bool used = false;
+    std::optional<MixerPlay> lastPlay;
     AudioSource* owner = nullptr;
     std::size_t bus = 0;
     float pan = 0.0f;
@@ -184,6 +227,8 @@ class Mixer {
     float pitch = 1.0f;
     bool loop = false;
     bool ended = false;
+    // Frames of the block it sounded in before it ended.
+    std::size_t endOffset = 0;
   };
 
   // Called with mutex_ held.
@@ -192,6 +237,9 @@ class Mixer {
   std::size_t StartVoice(std::size_t source, std::shared_ptr<const AudioClip> clip, float scale,
                          bool main);
   void StopVoices(std::size_t source, bool mainOnly);
+  // The frame a voice started now first sounds in: the block being mixed
+  // already copied its voices, so the next one.
+  [[nodiscard]] std::uint64_t NextBlockFrame() const;
   // Replaces the voice's clip (empty: lets it go), keeping the old one alive
   // while a block reads it.
   void ReplaceClip(Voice& voice, std::shared_ptr<const AudioClip> clip);
@@ -202,7 +250,7 @@ class Mixer {
   [[nodiscard]] std::size_t RampFrames() const;
   [[nodiscard]] std::size_t BusIndex(const std::string& group) const;
   // Render's steps; renderMutex_ held.
-  void CopyBlockState();
+  void CopyBlockState(std::size_t frames);
   void MixBlock(float* stereo, std::size_t frames);
   void MixVoiceInto(MixVoice& voice, float* bus, std::size_t frames) const;
   void WriteBackBlockState(std::size_t frames);
@@ -216,6 +264,16 @@ class Mixer {
   Bus master_;
   // Clips let go of under the lock, freed after it (main thread only).
   std::vector<std::shared_ptr<const AudioClip>> released_;
+  // The block being mixed, and the frames rendered before it; under mutex_.
+  std::uint64_t framesRendered_ = 0;
+  std::uint64_t blockStart_ = 0;
+  std::size_t blockFrames_ = 0;
+  bool blockMixing_ = false;
+  // Main thread only: the underruns noted (the last kMaxUnderrunsKept).
+  static constexpr std::size_t kMaxUnderrunsKept = 4096;
+  std::vector<MixerUnderrun> underruns_;
+  std::uint64_t underrunCount_ = 0;
+  std::uint64_t underrunSilence_ = 0;
 
   // The audio thread's own, preallocated; guarded by renderMutex_.
   std::mutex renderMutex_;

@@ -84,6 +84,16 @@ struct AppConfig {
 
 using SceneBuilder = std::function<void(Scene&)>;
 
+/// An instant at the audio output, on the clocks a frame has.
+struct OutputInstant {
+  /// The game clock (Time::time) at that instant; later than the frame's for
+  /// a frame still queued.
+  double time = 0;
+  ORVUtilities::DateTime wallClock;
+  /// The backend FrameClock's seconds (Time::clockSeconds) at that instant.
+  double clockSeconds = 0;
+};
+
 /// A background scene load; done once the new scene is in place.
 class SceneLoad {
  public:
@@ -153,6 +163,12 @@ class App {
   [[nodiscard]] Mixer& mixer() { return *mixer_; }
   /// Whether the backend's audio device opened on the mixer.
   [[nodiscard]] bool audioOpen() const;
+  /// When mixer frame `frame` reaches the output, as the device tells it;
+  /// nullopt without an open device or while it cannot tell.
+  [[nodiscard]] std::optional<OutputInstant> OutputTimeOfMixerFrame(uint64_t frame) const;
+  /// Mixer frames the device has played (its underruns before them are in
+  /// the mixer's count); nullopt where it cannot tell.
+  [[nodiscard]] std::optional<uint64_t> MixerFramesPlayed() const;
   /// The backend's microphone, or one that is absent; never null. App stops
   /// it before the backend goes.
   [[nodiscard]] Microphone& microphone() { return *microphone_; }
@@ -224,6 +240,8 @@ class App {
   std::shared_ptr<SceneLoad> pendingAsync_;
   InputRecording* recording_ = nullptr;
   double lastFrameStart_ = 0;
+  // The mixer frame the device's frame 0 is.
+  uint64_t mixerFrameAtOpen_ = 0;
   uint64_t frame_ = 0;
   bool inFrame_ = false;
   bool quit_ = false;

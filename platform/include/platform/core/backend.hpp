@@ -65,6 +65,9 @@ class FrameClock {
   [[nodiscard]] virtual double FrameStart() = 0;
   /// The wall clock at the last FrameStart.
   [[nodiscard]] virtual ORVUtilities::DateTime WallClock() const = 0;
+  /// Wall-clock seconds in one second of this clock: 1, unless a test runs
+  /// the game clock faster.
+  [[nodiscard]] virtual double WallSecondsPerSecond() const { return 1.0; }
 };
 
 class InputSource {

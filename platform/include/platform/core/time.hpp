@@ -21,6 +21,9 @@ struct Time {
   uint64_t frameCount = 0;
   /// The backend's wall clock at the start of the frame.
   ORVUtilities::DateTime wallClock;
+  /// The backend FrameClock's seconds at the start of the frame (its
+  /// FrameStart), the clock an audio device times its output on.
+  double clockSeconds = 0;
 };
 
 }  // namespace platform

@@ -87,6 +87,10 @@ class SdlClock : public FrameClock {
   SdlClock();
   double FrameStart() override;
   [[nodiscard]] ORVUtilities::DateTime WallClock() const override { return wall_; }
+  /// The performance counter at second 0.
+  [[nodiscard]] uint64_t counterStart() const { return start_; }
+  /// Seconds on this clock now (any thread).
+  [[nodiscard]] double SecondsNow() const;
 
  private:
   uint64_t start_;

@@ -93,6 +93,11 @@ class WebClock : public FrameClock {
   /// Holds the game clock still (the page paused) and lets it go on from
   /// where it stood.
   void Hold(bool hold);
+  /// The clock's seconds at performance.now() = `ms`.
+  [[nodiscard]] double SecondsAt(double ms) const { return (ms - start_) / 1000.0 * scale_; }
+  /// performance.now() at the clock's `seconds` (SecondsAt's inverse).
+  [[nodiscard]] double MsAt(double seconds) const { return start_ + seconds * 1000.0 / scale_; }
+  [[nodiscard]] double WallSecondsPerSecond() const override { return 1.0 / scale_; }
 
  private:
   double start_;
@@ -139,6 +144,13 @@ class WebAudioDevice : public AudioDevice {
   void Close() override;
   [[nodiscard]] bool IsOpen() const override { return open_; }
   [[nodiscard]] AudioDeviceConfig Config() const override { return config_; }
+  [[nodiscard]] std::optional<double> OutputSeconds(uint64_t frame) const override;
+  [[nodiscard]] std::optional<uint64_t> FramesPlayed() const override;
+  [[nodiscard]] std::vector<AudioUnderrun> TakeUnderruns() override;
+  /// The clock whose seconds OutputSeconds gives (the backend's).
+  void SetClock(const WebClock* clock) { clock_ = clock; }
+  /// The page's audio node played silence before device frame `underrun.frame`.
+  void NoteUnderrun(const AudioUnderrun& underrun);
 
   /// Renders `frames` frames into the device's buffer and returns it
   /// (interleaved stereo); called by the page's audio node.
@@ -152,6 +164,8 @@ class WebAudioDevice : public AudioDevice {
   std::vector<float> buffer_;
   uint64_t framesRendered_ = 0;
   bool open_ = false;
+  const WebClock* clock_ = nullptr;
+  std::vector<AudioUnderrun> underruns_;
 };
 
 /// Mounts the data folder and reads it back from IndexedDB; `ready` runs
