@@ -1,7 +1,7 @@
 # Installing and packaging: the programs into bin/, the files they read into
 # share/hearing-game/ (the layout of cmake/layout.cmake), and a Debian
 # package of both with `cpack -G DEB` in a build folder.
-foreach(program hearing-game hearing-sim hearing-demo hearing-archive tone-meter)
+foreach(program hearing-game hearing-sim hearing-demo hearing-archive tone-meter hearing-server)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${HG_BIN_DIR})
   endif()
@@ -19,7 +19,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "A child catches glowing bugs with a net; each release of bugs comes with\n"
        "a pure tone in one ear. The game estimates a threshold per ear and\n"
        "frequency and reports them. With hearing-archive (the archive of finished\n"
-       "tests), hearing-sim (simulated children), hearing-demo and tone-meter.")
+       "tests), hearing-sim (simulated children), hearing-demo, tone-meter and\n"
+       "hearing-server (a school's or district's screening server).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -7,6 +7,8 @@
 //   show N --svg FILE   its drawn audiogram, as SVG, into FILE
 //   show N --url   the address of its detailed report
 //   delete --yes   deletes the archive
+//   push --server URL [--code CODE]   sends the archive to a screening server
+//   merge OTHER    joins another archive (a data folder or an export file) into this one
 // It works on the game's data folder ($XDG_DATA_HOME/hearing-game or
 // ~/.local/share/hearing-game). The reading commands open it read-only and
 // take no lock, so they work while the game runs; delete needs the folder to
@@ -27,6 +29,7 @@
 #include "archive_commands.hpp"
 #include "output_file.hpp"
 #include "platform/store/store.hpp"
+#include "push_merge.hpp"
 #include "results/archive_results.hpp"
 
 // Outside the try below only CLI11's set-up can throw, on a programming error
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
   app.footer(
       "Exit status: 0 done; 1 failed (the reason on standard error, also when the output cannot "
       "be written); 2 bad usage; 3 the archive holds damage (said on standard error: the damaged "
-      "lines and where those set aside are).");
+      "lines and where those set aside are); 4 push: some tests wait to be sent.");
   std::string svgFile;
   bool url = false;
   CLI::App* show = app.add_subcommand(
@@ -71,6 +74,27 @@ int main(int argc, char** argv) {
       ->excludes(svg);
   CLI::App* remove = app.add_subcommand("delete", "delete the whole archive");
   remove->add_flag("--yes", confirmed, "confirm that every archived test is to be deleted");
+
+  hearing_archive::PushOptions push;
+  CLI::App* pushing = app.add_subcommand(
+      "push",
+      "send every archived test to a screening server, as the game does (exit status 4 "
+      "when some could not be sent yet)");
+  pushing->add_option("--server", push.serverUrl, "the server's address, https://host:port")
+      ->required();
+  pushing->add_option("--code", push.code,
+                      "an enrolment code from the server's dashboard (needed the first time)");
+  pushing->add_option("--name", push.deviceName, "this device's name on the dashboard");
+  std::string caFile;
+  pushing->add_option("--ca-file", caFile,
+                      "certificate authorities (PEM) for a server the system does not know");
+  pushing->add_option("--wait", push.patienceSeconds, "give up after this many seconds (120)");
+  std::string other;
+  CLI::App* merging = app.add_subcommand(
+      "merge",
+      "add the tests of another archive (a data folder or an export file) that this "
+      "one lacks");
+  merging->add_option("other", other, "the other data folder, or an export text file")->required();
 
   CLI11_PARSE(app, argc, argv);
   mode_t mode = hearing_archive::kDefaultOutputMode;
@@ -86,7 +110,8 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     platform::StoreOptions options = platform::DefaultStoreOptions();
-    if (!remove->parsed()) options.access = platform::StoreAccess::ReadOnly;
+    if (!remove->parsed() && !pushing->parsed() && !merging->parsed())
+      options.access = platform::StoreAccess::ReadOnly;
     platform::SaveStore store(platform::UserDataFolder("hearing-game"), options);
     // ">> orvResultsArchive.txt" would write into the game's own file.
     hearing_archive::RefuseStoreFileOutput(STDOUT_FILENO, store.Folder());
@@ -118,6 +143,11 @@ int main(int argc, char** argv) {
       }
     } else if (remove->parsed()) {
       hearing_archive::DeleteCommand(store, confirmed, std::cout);
+    } else if (pushing->parsed()) {
+      push.caFile = caFile;
+      if (hearing_archive::PushCommand(store, push, std::cout) > 0) status = 4;
+    } else if (merging->parsed()) {
+      hearing_archive::MergeCommand(store, other, std::cout);
     }
     if (!remove->parsed() && hearing_archive::ReportArchiveDamage(store, std::cerr) > 0) {
       status = 3;

@@ -20,6 +20,7 @@
 #include "platform/core/console.hpp"
 #include "platform/core/shipped_files.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/http/threaded_http_client.hpp"
 #include "platform/input/input.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 #include "platform/store/store.hpp"
@@ -153,7 +154,10 @@ int RunHeadless(const Options& options) {
   platform::headless::HeadlessConfig config = platform::headless::DefaultHeadlessConfig();
   config.fileRoot = DataFolder();
   platform::headless::HeadlessBackend backend(config);
-  platform::App app(backend.Boundary(), scenes::GameAppConfig());
+  platform::ThreadedHttpClient http;
+  platform::Backend boundary = backend.Boundary();
+  boundary.http = &http;
+  platform::App app(boundary, scenes::GameAppConfig());
   scenes::BuildGame(app);
   TapScript taps(options);
   const double seconds = options.seconds > 0 ? options.seconds : 10.0;
@@ -196,7 +200,11 @@ int RunInWindow(const Options& options) {
     return 0;
   }
 
-  platform::App app(backend->Boundary(), scenes::GameAppConfig());
+  // Tests are sent to the screening server on a thread of their own.
+  platform::ThreadedHttpClient http;
+  platform::Backend boundary = backend->Boundary();
+  boundary.http = &http;
+  platform::App app(boundary, scenes::GameAppConfig());
   if (app.audioOpen()) {
     const platform::AudioDeviceConfig got = backend->audio.Config();
     platform::Console::Log("Audio: " + backend->audio.DriverName() + ", " +

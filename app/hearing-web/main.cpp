@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "enrolment_link.hpp"
 #include "noise_hooks.hpp"
 #include "page_life.hpp"
 #include "platform/core/app.hpp"
@@ -25,6 +26,7 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/web/web_backend.hpp"
+#include "platform/web/web_http_client.hpp"
 #include "scenes/build_game.hpp"
 #include "sound_bundle.hpp"
 #include "test_hooks.hpp"
@@ -36,6 +38,7 @@ constexpr const char* kDataFolder = "/data/hearing-game";
 
 struct Game {
   platform::web::WebBackend backend{kDataFolder};
+  platform::web::WebHttpClient http;
   std::unique_ptr<platform::App> app;
 };
 // The page's one game: the browser's main loop calls Frame without a context.
@@ -45,6 +48,10 @@ bool readyShown = false;
 // clang-format off
 EM_JS(void, hg_page_ready, (), {
   document.body.dataset.ready = String(Math.round(performance.now()));
+});
+// The start's steps on the page's timeline, for the start-up benchmark.
+EM_JS(void, hg_mark, (const char* name), {
+  if (performance.mark) performance.mark(UTF8ToString(name));
 });
 // clang-format on
 
@@ -84,14 +91,18 @@ void KeepTheAnswersOutOfTheConsole() {
 }
 
 void Start() {
+  hg_mark("hg-data-folder");
   KeepTheAnswersOutOfTheConsole();
   game = new Game();
   platform::AppConfig config = scenes::GameAppConfig();
   config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (const int rate = platform::web::WebAudioSampleRate(); rate > 0)
     config.mixer.sampleRate = rate;
-  game->app = std::make_unique<platform::App>(game->backend.Boundary(), config);
+  platform::Backend boundary = game->backend.Boundary();
+  boundary.http = &game->http;
+  game->app = std::make_unique<platform::App>(boundary, config);
   platform::App& app = *game->app;
+  hearing_web::TakeEnrolmentLink(app);
   platform::web::InstallStatePublisher();
 
   hearing_web::StartLoadingVoices("English");
@@ -107,6 +118,7 @@ void Start() {
   hearing_web::InstallTestHooks(app);
   hearing_web::InstallPageLife(app, game->backend.clock);
   hearing_web::InstallNoiseTestHooks(app);
+  hg_mark("hg-built");
 
   const platform::DeviceInfo device = app.deviceInfo().GetDeviceInfo();
   platform::Console::Log("Audio: " + std::to_string(app.mixer().SampleRate()) + " Hz; device \"" +
@@ -118,6 +130,7 @@ void Start() {
 }  // namespace
 
 int main() {
+  hg_mark("hg-main");
   // The game starts once the saved files are back; main returns at once and
   // the page keeps running.
   platform::web::MountDataFolder(kDataFolder, &Start);

@@ -60,10 +60,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void hg_page_pause(int pause) {
   if (pageClock == nullptr || (pause != 0) == paused) return;
   paused = pause != 0;
+  // The game clock stands still while paused: the new wait runs after it.
+  if (game::Gameflow* flow = Flow(); paused && flow != nullptr) PresentTheToneAgain(*flow);
   pageClock->Hold(paused);
-  if (!paused) {
-    if (game::Gameflow* flow = Flow()) PresentTheToneAgain(*flow);
-  }
 }
 
 // The page is going (closed, reloaded) or hidden: a round that runs is
@@ -71,15 +70,19 @@ EMSCRIPTEN_KEEPALIVE void hg_page_pause(int pause) {
 EMSCRIPTEN_KEEPALIVE void hg_page_leaving(int closing) {
   game::Gameflow* flow = Flow();
   if (flow == nullptr || !InARound(*flow) || !flow->toneList) return;
+  PresentTheToneAgain(*flow);
   try {
-    auto& list = *flow->toneList;
     if (closing != 0) {
-      list.ListLog.Add(ORVHearingHelpers::ORVLogItem(
+      flow->toneList->ListLog.Add(ORVHearingHelpers::ORVLogItem(
           ORVHearingHelpers::LogItemName::Debug,
           ORVHearingHelpers::ORVValue("Unfinished: the page was closed during round " +
                                       std::to_string(flow->currentRound + 1))));
     }
-    if (!results::ArchiveResults::ResultsArchiveAdd(page->store(), list))
+    // As at a round's end: the results history ("Test not finished: ..."),
+    // the archive entry and the last session log, so that every screen after
+    // a reload says what this test is.
+    flow->updateResults();
+    if (!flow->archiveProblem.empty())
       platform::Console::LogWarning("The unfinished test could not be archived");
     platform::web::FlushDataFolder();
   } catch (const std::exception& e) {

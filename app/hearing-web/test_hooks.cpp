@@ -48,19 +48,47 @@ game::Gameflow* Flow() {
   return object != nullptr ? object->GetComponent<game::Gameflow>() : nullptr;
 }
 
-// The active buttons, as JSON: name, text and screen rectangle in canvas pixels.
-void AddButtons(const platform::GameObject& object, std::string& json) {
+// The active controls a finger can press (buttons, sliders, toggles, text
+// fields), as JSON: kind, name, text, the screen they are on (the nearest
+// filled panel around them, which hides what is beneath it, else the
+// canvas's child) and screen rectangle in canvas pixels.
+void AddButtons(const platform::GameObject& object, const std::string& screen, std::string& json) {
   if (!object.activeInHierarchy()) return;
-  if (const auto* button = object.GetComponent<platform::Button>();
-      button != nullptr && button->isActiveAndEnabled() && button->interactable) {
-    const platform::Rect r = button->ScreenRect();
+  const platform::Selectable* control = object.GetComponent<platform::Button>();
+  const char* kind = "button";
+  if (control == nullptr && (control = object.GetComponent<platform::Slider>()) != nullptr)
+    kind = "slider";
+  if (control == nullptr && (control = object.GetComponent<platform::Toggle>()) != nullptr)
+    kind = "toggle";
+  if (control == nullptr && (control = object.GetComponent<platform::InputField>()) != nullptr)
+    kind = "field";
+  if (control != nullptr && control->isActiveAndEnabled() && control->interactable) {
+    const platform::Rect r = control->ScreenRect();
     std::string text;
     if (const auto* label = object.GetComponentInChildren<platform::Text>()) text = label->text;
-    nlohmann::json entry = {{"name", object.name}, {"text", text}, {"x", r.x}, {"y", r.y},
-                            {"w", r.width},        {"h", r.height}};
+    nlohmann::json entry = {
+        {"kind", kind}, {"name", object.name}, {"text", text}, {"screen", screen}, {"x", r.x},
+        {"y", r.y},     {"w", r.width},        {"h", r.height}};
     json += (json.size() > 1 ? "," : "") + entry.dump();
   }
-  for (const platform::GameObject* child : object.children()) AddButtons(*child, json);
+  if (control != nullptr) return;
+  for (const platform::GameObject* child : object.children()) {
+    const bool panel = (screen.empty() && object.parent() == nullptr) ||
+                       (child->GetComponent<platform::Image>() != nullptr &&
+                        child->GetComponent<platform::Selectable>() == nullptr);
+    AddButtons(*child, panel ? child->name : screen, json);
+  }
+}
+
+int Withdrawn(const game::Gameflow* flow) {
+  if (flow == nullptr || !flow->toneList) return 0;
+  int count = 0;
+  for (const auto& item : flow->toneList->ListLog.Items())
+    count += item->Name() == ORVHearingHelpers::LogItemName::Information &&
+             item->Value().GetORVValue().As<std::string>() != nullptr &&
+             item->Value().GetORVValue().As<std::string>()->starts_with(
+                 ORVHearingHelpers::ORVAudioToneList::ToneInterruptedText);
+  return count;
 }
 
 // The clip the turn-sideways hint is saying, or "".
@@ -118,6 +146,18 @@ EMSCRIPTEN_KEEPALIVE char* hg_test_state() {
                         !hooked->scene().FindGameObjectsWithTag("Bug").empty()},
       {"archived", results::ArchiveResults::ResultsArchiveCount(hooked->store())},
       {"archiveProblem", flow != nullptr ? flow->archiveProblem : ""},
+      {"toneLoop", flow != nullptr ? game::to_string(flow->toneLoopState) : ""},
+      // Presentations cut off by a pause and taken back, in this test's log.
+      {"withdrawn", Withdrawn(flow)},
+      {"resultsHistory", flow != nullptr ? flow->resultsHistory : ""},
+      // The tone fetched last (sounding, or awaiting its wait), as toneStarts has them.
+      {"tone",
+       flow != nullptr && flow->tone
+           ? nlohmann::json{{"frequencyHz", flow->tone->FreqHz},
+                            {"levelDb", flow->tone->LevelDB},
+                            {"ear", flow->tone->Ear == ORVHearingHelpers::EarSide::Left ? "left"
+                                                                                        : "right"}}
+           : nlohmann::json()},
       {"masterDb", masterDb},
       // The game held (an upright screen asking to be turned) and its clock.
       {"held", hooked->gameHeld()},
@@ -145,6 +185,27 @@ EMSCRIPTEN_KEEPALIVE int hg_test_set_mixer(const char* name, float db) {
   return hooked->mixer().SetFloat(name, db) ? 1 : 0;
 }
 
+// Speaks and shows the language ("English", "Chinese"), as the options'
+// language buttons do.
+EMSCRIPTEN_KEEPALIVE void hg_test_set_language(const char* name) {
+  const std::string language = name;
+  hooked->localization().SetLanguage(language);
+  if (platform::GameObject* vo = hooked->scene().Find("VO"))
+    vo->SendMessage(language == "Chinese" ? "setChineseVO" : "setEnglishVO");
+}
+
+// Opens the results screen (1: the simplified one, 0: the history), as the
+// round selection's results button does once a test has results.
+EMSCRIPTEN_KEEPALIVE int hg_test_show_results(int simplified) {
+  game::Gameflow* flow = Flow();
+  auto* menus = flow != nullptr ? dynamic_cast<settings::Menus*>(flow->menu) : nullptr;
+  if (menus == nullptr) return 0;
+  flow->curResultsScreen =
+      simplified != 0 ? game::ResultScreenOptions::simplified : game::ResultScreenOptions::original;
+  menus->showHearingResultsHistoryMenu();
+  return 1;
+}
+
 // Opens the detailed report of the results shown, as the results screen's
 // button does; 0 when there are none or the browser refused the address.
 EMSCRIPTEN_KEEPALIVE int hg_test_open_detailed_report() {
@@ -156,7 +217,7 @@ EMSCRIPTEN_KEEPALIVE int hg_test_open_detailed_report() {
 EMSCRIPTEN_KEEPALIVE char* hg_test_controls() {
   static std::string json;
   json = "[";
-  for (const platform::GameObject* root : hooked->scene().roots()) AddButtons(*root, json);
+  for (const platform::GameObject* root : hooked->scene().roots()) AddButtons(*root, "", json);
   json += "]";
   return json.data();
 }
@@ -203,10 +264,19 @@ EM_JS(void, hg_test_install, (), {
       const box = canvas.getBoundingClientRect();
       const scale = box.width / canvas.width;
       return JSON.parse(UTF8ToString(_hg_test_controls())).map((c) => ({
-        name: c.name, text: c.text, x: box.left + c.x * scale, y: box.top + c.y * scale,
+        kind: c.kind, name: c.name, text: c.text, screen: c.screen,
+        x: box.left + c.x * scale, y: box.top + c.y * scale,
         w: c.w * scale, h: c.h * scale }));
     },
     openDetailedReport: () => _hg_test_open_detailed_report() === 1,
+    showResults: (simplified) => _hg_test_show_results(simplified ? 1 : 0) === 1,
+    setLanguage: (name) => {
+      const bytes = lengthBytesUTF8(name) + 1;
+      const at = _malloc(bytes);
+      stringToUTF8(name, at, bytes);
+      _hg_test_set_language(at);
+      _free(at);
+    },
     // What the audio node plays from now on, by mixer frame (see web_audio_device.cpp).
     startCapture: () => audio().startCapture(),
     // Ends the capture and gives the stretches [from, to) of it asked for
@@ -237,6 +307,16 @@ EM_JS(void, hg_test_install, (), {
       return { mean: c.frames ? c.total / c.frames : 0, worst: c.worst, frames: c.frames };
     },
     firstFrameAt: () => Module.hgFirstFrameAt || 0,
+    // The data folder's files as text, by name (a desktop program reads them).
+    dataFiles: () => {
+      const folder = '/data/hearing-game';
+      const files = {};
+      for (const name of FS.readdir(folder)) {
+        const path = folder + '/' + name;
+        if (FS.isFile(FS.stat(path).mode)) files[name] = FS.readFile(path, { encoding: 'utf8' });
+      }
+      return files;
+    },
   });
   window.hgTest.touchesLogged = [];
   window.hgTest.presses = [];

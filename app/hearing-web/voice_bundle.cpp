@@ -51,12 +51,15 @@ namespace {
 constexpr int kFirstLines[] = {0,  1,  3,  10, 11, 6,  12, 20, 21, 27, 16, 18, 19, 26,
                                28, 29, 30, 31, 34, 35, 36, 40, 41, 42, 38, 39, 43};
 
-// Decoded at 16 kHz, the rate they were encoded at (a quarter of the memory
+// Fetched from the language's folder of this version (index.html's
+// hgVoiceFolders). Decoded at 16 kHz, the rate they were encoded at (a quarter of the memory
 // of the device's rate; the mixer converts), where the browser allows it;
 // four fetches at a time, in the order given.
 // clang-format off
 EM_JS(void, hg_voices_load, (const char* languageCode, int firstSlot, const int* order, int count), {
   const code = UTF8ToString(languageCode);
+  // Named by the version's lines, so that a newer version's never come in.
+  const folder = (window.hgVoiceFolders || {})[code] || 'voices/';
   const slots = Array.from(HEAP32.subarray(order >> 2, (order >> 2) + count), (line) => firstSlot + line);
   const voices = Module.hgVoices || (Module.hgVoices = { queue: [], running: 0 });
   if (!voices.context) {
@@ -71,7 +74,7 @@ EM_JS(void, hg_voices_load, (const char* languageCode, int firstSlot, const int*
     while (voices.running < 4 && voices.queue.length) {
       const [slot, name] = voices.queue.shift();
       ++voices.running;
-      fetch('voices/' + name)
+      fetch(folder + name)
         .then((response) => {
           if (!response.ok) throw new Error('HTTP ' + response.status);
           return response.arrayBuffer();

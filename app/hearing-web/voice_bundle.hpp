@@ -1,6 +1,7 @@
 // The voice lines in the browser: the bundle holds them as MP3 files
-// (voices/vo_en_00.mp3 .. vo_zh_43.mp3; every browser decodes MP3, and they
-// are a tenth of the PCM's size), which the page fetches and decodes, one
+// (voices/en-<hash>/vo_en_00.mp3 .. voices/zh-<hash>/vo_zh_43.mp3, a folder
+// for each version of a language's lines; every browser decodes MP3, and
+// they are a tenth of the PCM's size), which the page fetches and decodes, one
 // language at a time (the one the game speaks), the lines the game speaks
 // first (the tutorial's) first, a few at a time, and hands over as clips.
 #pragma once

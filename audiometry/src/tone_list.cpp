@@ -137,6 +137,8 @@ bool ORVAudioToneList::InitTonesForRound(int RoundNum) {
   FirstToneOfNextRound = ComputeFirstIndexOfToneForRound(RoundNum + 1, NumRounds, total);
   CurrentRound = RoundNum;
   CurrentToneOfCurrentRound = FirstToneOfCurrentRound;
+  // A test stopped in its first round, before any check, is unfinished too.
+  roundsChecked_ = true;
   ListLog.Add(ORVLogItem(LogItemName::InitTonesForRound, ORVValue(RoundNum)));
   return true;
 }

@@ -9,6 +9,7 @@
 #include "platform/core/services.hpp"
 #include "platform/store/store.hpp"
 #include "results/archive_results.hpp"
+#include "results/share_test.hpp"
 #include "settings/microphone_setting.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_store.hpp"
@@ -39,7 +40,10 @@ ORVUtilities::Guid ArchiveGuid(Gameflow& flow) {
 
 bool ArchiveAdd(Gameflow& flow, ORVHearingHelpers::ORVAudioToneList& list,
                 const std::string& sessionLog) {
-  return results::ArchiveResults::ResultsArchiveAdd(flow.app().store(), list, sessionLog);
+  if (!results::ArchiveResults::ResultsArchiveAdd(flow.app().store(), list, sessionLog))
+    return false;
+  results::ShareArchivedTest(flow.app(), list, sessionLog);
+  return true;
 }
 
 std::string DeviceString(Gameflow& flow) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "results/plain_words.hpp"
+
 namespace results {
 
 using ORVHearingHelpers::EarSide;
@@ -114,10 +116,16 @@ class Canvas {
 
 std::string AudiogramSvg(const ORVHearingHelpers::ORVResults& results,
                          const AudiogramSvgOptions& options) {
-  return AudiogramSvg(LayoutAudiogram(results, options.highestTestedLevel), options.width);
+  AudiogramLayout layout = LayoutAudiogram(results, options.highestTestedLevel);
+  if (options.words != nullptr) {
+    for (AudiogramVerdict& verdict : layout.verdicts)
+      verdict.text = EarOutcomeLine(results, verdict.ear, options.words);
+  }
+  return AudiogramSvg(layout, options.width, options.words);
 }
 
-std::string AudiogramSvg(const AudiogramLayout& layout, int width) {
+std::string AudiogramSvg(const AudiogramLayout& layout, int width,
+                         const platform::Localization* words) {
   const double w = width;
   const double h = std::round(w / AudiogramLayout::kAspect);
   Canvas c(w, h);
@@ -160,11 +168,12 @@ std::string AudiogramSvg(const AudiogramLayout& layout, int width) {
            font + " fill=\"#333333\" text-anchor=\"middle\"");
   }
   c.Rect(plot, "fill=\"none\" stroke=\"#555555\" stroke-width=\"1.4\"");
-  c.Text(layout.frequencyTitleAt, "Frequency (Hz)",
+  c.Text(layout.frequencyTitleAt, Say(words, "AudiogramFrequencyTitle", "Frequency (Hz)"),
          font + " fill=\"#333333\" text-anchor=\"middle\"");
   c.out += "<text transform=\"translate(" + c.X(layout.levelTitleAt.x) + "," +
            c.Y(layout.levelTitleAt.y) + ") rotate(-90)\" " + font +
-           " fill=\"#333333\" text-anchor=\"middle\">Hearing level (dB HL)</text>\n";
+           " fill=\"#333333\" text-anchor=\"middle\">" +
+           EscapeText(Say(words, "AudiogramLevelTitle", "Hearing level (dB HL)")) + "</text>\n";
 
   for (const auto& line : layout.lines) {
     c.Line(line.from, line.to,
@@ -178,11 +187,12 @@ std::string AudiogramSvg(const AudiogramLayout& layout, int width) {
   // Above the lines and marks, which may cross them.
   if (layout.ageAdjustedBand) {
     c.Text({plot.right - 0.01, layout.ageAdjustedBand->area.bottom - 0.012},
-           "age-adjusted pass to " + std::to_string(layout.ageAdjustedBand->toLevel) + " dB",
+           Say(words, "AudiogramAgeAdjustedPass", "age-adjusted pass to ") +
+               std::to_string(layout.ageAdjustedBand->toLevel) + " dB",
            smallFont + kBandLabel);
   }
-  c.Text({plot.right - 0.01, layout.passBand.area.top + textHeight}, "pass range",
-         smallFont + kBandLabel);
+  c.Text({plot.right - 0.01, layout.passBand.area.top + textHeight},
+         Say(words, "AudiogramPassRange", "pass range"), smallFont + kBandLabel);
 
   for (const auto& verdict : layout.verdicts) {
     c.Symbol(verdict.ear, {verdict.at.x + layout.markRadius, verdict.at.y - textHeight * 0.35},

@@ -132,7 +132,7 @@ std::string ShowResultsSimplified::GetTextDescription(
 
 void ShowResultsSimplified::SetEarImages(
     const std::shared_ptr<ORVHearingHelpers::ORVResults>& results) {
-  if (!results) {
+  if (!results || results->HLCategoryOverall == Category::not_set) {
     for (auto* image : {LeftEarFail, RightEarFail, LeftEarPass, RightEarPass}) Show(image, false);
     return;
   }

@@ -19,6 +19,7 @@
 #include "results/audiogram_view.hpp"
 #include "results/results_screens.hpp"
 #include "results/update_about_box.hpp"
+#include "screener_canvas.hpp"
 #include "settings/ambient_noise_meter.hpp"
 #include "settings/audio_audition.hpp"
 #include "settings/calibration.hpp"
@@ -158,6 +159,17 @@ Box Row(int i, float top, float height, float left = 0.05f, float right = 0.95f)
   const float y = top + static_cast<float>(i) * height;
   return {left, y, right, y + height * 0.88f};
 }
+
+// The screens with many rows of controls fill the screen, their buttons
+// beside the title: on a phone held sideways (390 CSS px tall) each row is
+// then a finger (48 px) apart.
+constexpr Box kWholeScreen{0, 0, 1, 1};
+constexpr Box kTitleBeside{0.02f, 0.006f, 0.36f, 0.118f};
+constexpr float kRowsTop = 0.132f;
+// The advanced settings' seven rows.
+constexpr float kRowPitch = (1 - kRowsTop) / 7;
+// The audio settings' five slider rows and the master level's row.
+constexpr float kAudioPitch = (1 - kRowsTop) / 6;
 
 GameObject* BackButton(Scene& scene, GameObject* panel, settings::Menus* menus,
                        void (settings::Menus::*op)(), Box box = {0.72f, 0.86f, 0.96f, 0.97f}) {
@@ -393,13 +405,13 @@ GameObject* MicrophonePanel(Scene& scene, GameObject* audioPanel) {
   mic->SliderMicWarnSetting = warn;
   mic->TextMicWarnSetting = warnText;
   Text* holdText = nullptr;
-  Slider* hold = SliderRow(scene, panel, "MicTooLoudSlider", {0.05f, 0.635f, 0.95f, 0.745f},
+  Slider* hold = SliderRow(scene, panel, "MicTooLoudSlider", {0.05f, 0.645f, 0.95f, 0.755f},
                            "MicTooLoudLevel", 0, 20, true, &holdText);
   hold->onValueChanged.Bind(mic, &settings::microphoneSetting::setMicTooLoud);
   mic->SliderMicTooLoudSetting = hold;
   mic->TextMicTooLoudSetting = holdText;
-  ui::Label(scene, panel, "LimitsExplained", {0.05f, 0.75f, 0.95f, 0.85f}, "MicLimitsExplained", 15,
-            ui::kSoftInk);
+  ui::Label(scene, panel, "LimitsExplained", {0.05f, 0.76f, 0.95f, 0.855f}, "MicLimitsExplained",
+            15, ui::kSoftInk);
 
   Button* defaults = ui::MakeButton(scene, panel, "MicDefaults", {0.04f, 0.86f, 0.36f, 0.97f},
                                     "ResetDefaults", 22);
@@ -416,25 +428,28 @@ GameObject* MicrophonePanel(Scene& scene, GameObject* audioPanel) {
 // the whole screen.
 PanelSwitch* NoiseMeterControls(Scene& scene, GameObject* panel,
                                 settings::audioAudition* audition) {
-  platform::Toggle* toggle =
-      ui::MakeToggle(scene, panel, "NoiseMeterToggle", {0.63f, 0.15f, 0.96f, 0.25f}, "NoiseMeter");
+  platform::Toggle* toggle = ui::MakeToggle(
+      scene, panel, "NoiseMeterToggle", Row(0, kRowsTop, kAudioPitch, 0.63f, 0.96f), "NoiseMeter");
   audition->toggleEnableAmbientNoiseMeter = toggle;
-  GameObject* shown = ui::Node(scene, panel, "NoiseMeterShown", {0.62f, 0.255f, 0.97f, 0.61f});
+  GameObject* shown = ui::Node(scene, panel, "NoiseMeterShown",
+                               {0.62f, kRowsTop + kAudioPitch, 0.97f, kRowsTop + 4 * kAudioPitch});
   audition->imageEnableAmbientNoiseMeter = shown;
   NoiseMeter(scene, shown, {0, 0, 1, 0.6f}, {0, 0.6f, 1, 1}, 36);
   auto* opener = panel->AddComponent<PanelSwitch>();
   GameObject* withMicrophone = ui::Node(scene, panel, "WithMicrophone", {0, 0, 1, 1});
   withMicrophone->AddComponent<ShownWithMicrophone>();
-  Button* open =
-      ui::MakeButton(scene, withMicrophone, "MicrophoneButton", {0.63f, 0.615f, 0.96f, 0.715f},
-                     "NoiseMicrophoneButton", 22, {0.55f, 0.85f, 1, 1});
+  Button* open = ui::MakeButton(scene, withMicrophone, "MicrophoneButton",
+                                Row(4, kRowsTop, kAudioPitch, 0.63f, 0.96f),
+                                "NoiseMicrophoneButton", 22, {0.55f, 0.85f, 1, 1});
   OnClick(open, opener, &PanelSwitch::open);
   return opener;
 }
 
 void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips,
                    GameObject* canvas) {
-  GameObject* panel = ui::Panel(scene, canvas, "AudioSettingsMenu", "AudioSettingsTitle");
+  GameObject* panel = ui::Panel(scene, canvas, "AudioSettingsMenu", "", kWholeScreen);
+  ui::Label(scene, panel, "Title", kTitleBeside, "AudioSettingsTitle", 32, ui::kButton,
+            TextAlign::Center);
   menus->audioSettingsMenuGO = panel;
   auto* refresh = panel->AddComponent<RefreshControls>();
   refresh->menus = menus;
@@ -462,13 +477,11 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   audition->sfxAudGO = sample("EffectsSample", "SFX", clips.sounds().capturePing);
   audition->musicAudGO = sample("MusicSample", "Music", clips.sounds().gameMusic);
 
-  // Five slider rows beside the noise meter, the master level's controls,
-  // then the screen's buttons.
-  constexpr float kRowsTop = 0.15f;
-  constexpr float kRowHeight = 0.115f;
+  // Five slider rows beside the noise meter, the master level's controls
+  // in the sixth row; the screen's buttons beside the title.
   constexpr float kRowsRight = 0.6f;
   Slider* master =
-      SliderRow(scene, panel, "MasterVolSlider", Row(0, kRowsTop, kRowHeight, 0.05f, kRowsRight),
+      SliderRow(scene, panel, "MasterVolSlider", Row(0, kRowsTop, kAudioPitch, 0.05f, kRowsRight),
                 "MasterLevel", 0, 100, false, nullptr);
   menus->masterVolSlider = master;
   mixer->masterVolSlider = master;
@@ -496,16 +509,16 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
       {"MusicVolSlider", "MusicLevel", &settings::Menus::musicVolSlider,
        &settings::MixerControl::setMusicVol}};
   for (int i = 0; i < 4; ++i) {
-    Slider* s =
-        SliderRow(scene, panel, groups[i].name, Row(i + 1, kRowsTop, kRowHeight, 0.05f, kRowsRight),
-                  groups[i].term, -80, 0, false, nullptr);
+    Slider* s = SliderRow(scene, panel, groups[i].name,
+                          Row(i + 1, kRowsTop, kAudioPitch, 0.05f, kRowsRight), groups[i].term, -80,
+                          0, false, nullptr);
     menus->*groups[i].field = s;
     s->onValueChanged.Bind(mixer, groups[i].op);
   }
   PanelSwitch* microphone = NoiseMeterControls(scene, panel, audition);
-  // Tall enough for a finger on a small phone without reaching the row below.
-  const float y = 0.73f;
-  const float h = 0.11f;
+  // The sixth row.
+  const float y = kRowsTop + 5 * kAudioPitch;
+  const float h = kAudioPitch * 0.88f;
   Button* down = ui::MakeButton(scene, panel, "MasterDown", {0.05f, y, 0.15f, y + h}, "Minus", 28);
   OnClick(down, mixer, &settings::MixerControl::MasterVolDown);
   Button* up = ui::MakeButton(scene, panel, "MasterUp", {0.17f, y, 0.27f, y + h}, "Plus", 28);
@@ -524,12 +537,13 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   if (GameObject* label = play->gameObject().FindChild("Text")) {
     audition->tToneButtonText = label->GetComponent<Text>();
   }
-  Button* reset =
-      ui::MakeButton(scene, panel, "ResetAudio", {0.04f, 0.86f, 0.36f, 0.97f}, "ResetDefaults", 22);
+  Button* reset = ui::MakeButton(scene, panel, "ResetAudio", {0.38f, 0.006f, 0.55f, 0.118f},
+                                 "ResetDefaults", 22);
   OnClick(reset, menus, &settings::Menus::resetAudioDefaults);
-  Button* save = ui::MakeButton(scene, panel, "SaveAudio", {0.38f, 0.86f, 0.7f, 0.97f}, "Save", 22);
+  Button* save =
+      ui::MakeButton(scene, panel, "SaveAudio", {0.57f, 0.006f, 0.77f, 0.118f}, "Save", 22);
   OnClick(save, menus, &settings::Menus::saveAudioSettings);
-  BackButton(scene, panel, menus, &settings::Menus::showHamburger);
+  BackButton(scene, panel, menus, &settings::Menus::showHamburger, {0.79f, 0.006f, 0.98f, 0.118f});
   microphone->panel = MicrophonePanel(scene, panel);
   Button* back =
       ui::MakeButton(scene, microphone->panel, "BackButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Back");
@@ -537,9 +551,12 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
 }
 
 void AdvancedSettings(Scene& scene, settings::Menus* menus, GameObject* canvas) {
-  // Seven rows of finger-sized controls: the whole screen, even on a phone.
-  GameObject* panel = ui::Panel(scene, canvas, "AdvancedSettingsMenu", "AdvancedSettingsTitle",
-                                {0.01f, 0.01f, 0.99f, 0.99f});
+  // Seven rows of finger-sized controls: the whole screen, with the buttons
+  // beside the title, so that on a phone held sideways (390 CSS px) each row
+  // is still a finger (48 px) apart.
+  GameObject* panel = ui::Panel(scene, canvas, "AdvancedSettingsMenu", "", kWholeScreen);
+  ui::Label(scene, panel, "Title", kTitleBeside, "AdvancedSettingsTitle", 32, ui::kButton,
+            TextAlign::Center);
   menus->advancedSettingsMenuGO = panel;
   panel->AddComponent<RefreshControls>()->menus = menus;
   using M = settings::Menus;
@@ -569,7 +586,7 @@ void AdvancedSettings(Scene& scene, settings::Menus* menus, GameObject* canvas) 
        &M::numFliesPerToneText, &M::valChangedNumFliesPerToneSlider}};
   for (int i = 0; i < 7; ++i) {
     Text* value = nullptr;
-    Slider* s = SliderRow(scene, panel, rows[i].name, Row(i, 0.12f, 0.103f, 0.03f, 0.6f),
+    Slider* s = SliderRow(scene, panel, rows[i].name, Row(i, kRowsTop, kRowPitch, 0.03f, 0.6f),
                           rows[i].term, rows[i].min, rows[i].max, rows[i].whole, &value);
     menus->*rows[i].slider = s;
     menus->*rows[i].text = value;
@@ -595,26 +612,27 @@ void AdvancedSettings(Scene& scene, settings::Menus* menus, GameObject* canvas) 
                            {"Tog0dB", "Db60", &M::tog0dB, &M::togChange0dB}};
   for (int i = 0; i < 7; ++i) {
     platform::Toggle* t = ui::MakeToggle(scene, panel, tones[i].name,
-                                         Row(i, 0.12f, 0.103f, 0.63f, 0.8f), tones[i].label);
+                                         Row(i, kRowsTop, kRowPitch, 0.63f, 0.8f), tones[i].label);
     menus->*tones[i].field = t;
     t->onValueChanged.Bind(menus, tones[i].op);
   }
   for (int i = 0; i < 5; ++i) {
-    platform::Toggle* t = ui::MakeToggle(scene, panel, levels[i].name,
-                                         Row(i, 0.12f, 0.103f, 0.81f, 0.98f), levels[i].label);
+    platform::Toggle* t = ui::MakeToggle(
+        scene, panel, levels[i].name, Row(i, kRowsTop, kRowPitch, 0.81f, 0.98f), levels[i].label);
     menus->*levels[i].field = t;
     t->onValueChanged.Bind(menus, levels[i].op);
   }
+  // Below the five levels, where the column has room.
   menus->advancedSettingsMessageText =
-      ui::Label(scene, panel, "AdvancedSettingsMessage", {0.03f, 0.84f, 0.97f, 0.88f}, "", 20,
-                {1, 0.7f, 0.5f, 1});
+      ui::Label(scene, panel, "AdvancedSettingsMessage",
+                {0.81f, kRowsTop + 5 * kRowPitch, 0.98f, 0.995f}, "", 18, {1, 0.7f, 0.5f, 1});
   Button* confirm =
-      ui::MakeButton(scene, panel, "ConfirmButton", {0.04f, 0.89f, 0.3f, 0.98f}, "Confirm", 22);
+      ui::MakeButton(scene, panel, "ConfirmButton", {0.38f, 0.006f, 0.55f, 0.118f}, "Confirm", 22);
   OnClick(confirm, menus, &M::updateAdvSettings);
-  Button* defaults = ui::MakeButton(scene, panel, "DefaultsButton", {0.32f, 0.89f, 0.66f, 0.98f},
+  Button* defaults = ui::MakeButton(scene, panel, "DefaultsButton", {0.57f, 0.006f, 0.77f, 0.118f},
                                     "ResetDefaults", 22);
   OnClick(defaults, menus, &M::resetDefaultsAndSave);
-  BackButton(scene, panel, menus, &M::showHamburger, {0.72f, 0.89f, 0.96f, 0.98f});
+  BackButton(scene, panel, menus, &M::showHamburger, {0.79f, 0.006f, 0.98f, 0.118f});
 }
 
 void Calibration(Scene& scene, settings::Menus* menus, const SceneClips& clips,
@@ -799,6 +817,7 @@ void BuildMenuCanvas(Scene& scene, game::Gameflow& flow, const SceneClips& clips
   About(scene, menus, canvas);
   ResultsScreens(scene, menus, canvas);
   Archive(scene, menus->optionsMenuGO, archiveEntry);
+  BuildScreenerScreens(scene, menus, flow, canvas);
   for (GameObject* panel :
        {menus->roundSelectGO, menus->hamburgerGO, menus->modeMenuGO, menus->modeMenuTopGO,
         menus->optionsMenuGO, menus->audioSettingsMenuGO, menus->advancedSettingsMenuGO,

@@ -151,13 +151,18 @@ void SeenBy::RemapReferences(const platform::CloneMap& map) {
 void MinimumHeight::LateUpdate() {
   auto* layout = gameObject().GetComponent<RectLayout>();
   if (layout == nullptr) return;
-  layout->offsetMin.y = 0;
-  layout->offsetMax.y = 0;
+  layout->offsetMin = {0, 0};
+  layout->offsetMax = {0, 0};
   const platform::Rect rect = layout->ScreenRect();
-  if (rect.height >= minPixels) return;
-  const float grow = (minPixels - rect.height) / 2;
-  layout->offsetMin.y = -grow;
-  layout->offsetMax.y = grow;
+  const float perPoint = app().pixelsPerPoint();
+  if (const float least = minPoints * perPoint; rect.height < least) {
+    layout->offsetMin.y = -(least - rect.height) / 2;
+    layout->offsetMax.y = (least - rect.height) / 2;
+  }
+  if (const float least = minWidthPoints * perPoint; rect.width < least) {
+    layout->offsetMin.x = -(least - rect.width) / 2;
+    layout->offsetMax.x = (least - rect.width) / 2;
+  }
 }
 
 void RowLayout::LateUpdate() {
@@ -251,7 +256,8 @@ platform::Toggle* MakeToggle(platform::Scene& scene, GameObject* parent, const s
                              Box box, const std::string& term) {
   GameObject* row = Node(scene, parent, name + "Row", box);
   GameObject* object = Node(scene, row, name, {0, 0.1f, 0.22f, 0.9f});
-  object->AddComponent<MinimumHeight>();
+  // A finger wide too: the box is narrow beside its label.
+  object->AddComponent<MinimumHeight>()->minWidthPoints = 48;
   auto* toggle = object->AddComponent<platform::Toggle>();
   toggle->boxColor = kInk;
   toggle->checkColor = kButton;

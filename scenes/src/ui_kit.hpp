@@ -64,10 +64,13 @@ class SeenBy : public platform::Component {
   void RemapReferences(const platform::CloneMap& map) override;
 };
 
-/// Keeps a control at least `minPixels` tall by growing it about its centre.
+/// Keeps a control at least `minPoints` tall, and `minWidthPoints` wide
+/// when set (points: the display's pixels per point, a browser's CSS
+/// pixels), by growing it about its centre.
 class MinimumHeight : public platform::Component {
  public:
-  float minPixels = 48;
+  float minPoints = 48;
+  float minWidthPoints = 0;
   void LateUpdate() override;
 };
 

@@ -197,6 +197,8 @@ await sleep(500);
 if ((await controls()).some((c) => c.name === 'DoneButton')) await press('DoneButton');
 await press(methodButton);
 await untilState('levelSelect');
+// The screener's screen asks who plays: the benchmark's child has no ID.
+await press('SkipEntryButton');
 await press('RoundButton');
 let tones = 0;
 let lastTap = 0;

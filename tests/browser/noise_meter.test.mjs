@@ -155,6 +155,9 @@ async function toAudioSettings(browser, prompt = false) {
     await press(tab, 'DoneButton');
   await press(tab, 'ClassicButton');
   await untilState(tab, 'levelSelect');
+  await waitFrames(tab, 10);
+  // The screener's screen asks who plays: the test goes on without an ID.
+  await press(tab, 'SkipEntryButton');
   await press(tab, 'MenuButton');
   await press(tab, 'AudioSettingsButton');
   return { context, tab, errors };

@@ -64,6 +64,9 @@ async function playOneTest(wanted) {
   await press('DoneButton');
   await press('ClassicButton');
   await until('levelSelect');
+  // The screener's screen asks who plays: the benchmark's child has no ID.
+  await sleep(300);
+  await press('SkipEntryButton');
   await tab.evaluate(() => ['musicVol', 'sfxVol', 'ambientSfxVol', 'voVol'].forEach((p) => hgTest.setMixer(p, -80)));
   if (stallMs > 0) {
     await tab.evaluate((ms) => {

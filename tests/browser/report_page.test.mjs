@@ -120,6 +120,18 @@ try {
     await tab.close();
   });
 
+  await check('a test stopped before its last round (no prediction) shows its thresholds, no outcome', async () => {
+    const unfinished = knownQuery.replace(/hearingPrediction=[^&]*/, 'hearingPrediction=%22not_set%22');
+    assert.notEqual(unfinished, knownQuery);
+    const { tab, errors } = await open(page + unfinished);
+    assert.equal(await text(tab, '#outcome'), 'The test could not be finished.');
+    assert.deepEqual(await rowCells(tab, '#thresholds tr.left'), ['<20', '25', '35', '45', '>50', '25', '<20']);
+    assert.equal((await rowCells(tab, '#averages tr.left'))[2], 'not tested');
+    assert.equal((await rowCells(tab, '#averages tr.right'))[2], 'not tested');
+    assert.deepEqual(errors, []);
+    await tab.close();
+  });
+
   await check('Chinese from the query and from the browser', async () => {
     const zhLeft = '左耳未通过筛查：请咨询听力专科医生。';
     const { tab } = await open(page + knownQuery + '&lang=zh');

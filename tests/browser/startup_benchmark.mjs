@@ -6,7 +6,11 @@
 // is a fresh profile: the first visit, played on to the first test tone of
 // round 1 (the frames in between), then a later visit served by the
 // service worker's cache. The bundle is served gzipped, as hosts serve it.
-// Prints every run and the medians.
+// Prints every run and the medians, with the start's steps: the page's own
+// title drawn (its first contentful paint, before any of the game), the
+// script and the wasm downloaded, main entered (the wasm compiled and
+// instantiated), the data folder read back, the game built, the game's
+// first drawn frame (data-firstframe) and "Tap to start" (data-ready).
 //
 //   node startup_benchmark.mjs [BUNDLE_FOLDER] [--runs N] [--no-throttle]
 // (tools/bench-web runs it on build/web.)
@@ -43,7 +47,7 @@ const kClock = 5;  // the tutorial's waits, five times as fast (the frames are w
 // data-ready time, or when the text appeared for a bundle without it), the
 // frames and long tasks from then on.
 function recordOnThePage() {
-  window.__bench = { tapToStartAt: 0, frames: [], longTasks: [] };
+  window.__bench = { tapToStartAt: 0, frames: [], states: [], longTasks: [] };
   const b = window.__bench;
   const watch = () => {
     const text = document.getElementById('screen-text');
@@ -56,7 +60,11 @@ function recordOnThePage() {
     }).observe({ type: 'longtask', buffered: true });
   } catch (e) { /* no long-task timing */ }
   const frame = (t) => {
-    if (b.frames.length < 20000) b.frames.push(t);
+    if (b.frames.length < 20000) {
+      b.frames.push(t);
+      // What the game showed then (its state, and the scene while loading).
+      b.states.push(document.body ? document.body.dataset.gamestate || '' : '');
+    }
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
@@ -80,10 +88,22 @@ async function openPage(browser, address) {
   await tab.goto(address, { waitUntil: 'domcontentloaded' });
   await tab.waitForFunction(() => window.__bench.tapToStartAt > 0 || Number(document.body.dataset.ready) > 0,
     { timeout: 120000, polling: 50 });
-  const times = await tab.evaluate(() => ({
-    firstFrame: Number(document.body.dataset.firstframe),
-    ready: Number(document.body.dataset.ready) > 0 ? Number(document.body.dataset.ready) : window.__bench.tapToStartAt,
-  }));
+  await tab.waitForFunction(() => performance.getEntriesByType('paint').length > 0 || performance.now() > 10000,
+    { timeout: 20000, polling: 50 });
+  const times = await tab.evaluate(() => {
+    const mark = (name) => (performance.getEntriesByName(name)[0] || {}).startTime || 0;
+    const loaded = (file) => {
+      const entry = performance.getEntriesByType('resource').find((r) => new URL(r.name).pathname.endsWith('/' + file));
+      return entry ? entry.responseEnd : 0;
+    };
+    const paint = performance.getEntriesByType('paint').find((p) => p.name === 'first-contentful-paint');
+    return {
+      firstFrame: Number(document.body.dataset.firstframe),
+      ready: Number(document.body.dataset.ready) > 0 ? Number(document.body.dataset.ready) : window.__bench.tapToStartAt,
+      steps: { title: paint ? paint.startTime : 0, script: loaded('hearing-web.js'), wasm: loaded('hearing-web.wasm'),
+               main: mark('hg-main'), data: mark('hg-data-folder'), built: mark('hg-built') },
+    };
+  });
   return { tab, ...times };
 }
 
@@ -109,6 +129,7 @@ async function playToTheFirstTone(tab) {
   if ((await controls(tab)).some((c) => c.name === 'DoneButton')) await press(tab, 'DoneButton');
   await press(tab, 'QuickButton');
   await until(tab, 'levelSelect');
+  await press(tab, 'SkipEntryButton');
   await press(tab, 'RoundButton');
   const deadline = Date.now() + 180000;
   let lastTap = 0;
@@ -126,11 +147,20 @@ async function playToTheFirstTone(tab) {
     const from = Number(document.body.dataset.firstframe);
     const to = performance.now();
     let worstFrame = 0;
+    const longFrames = {};  // frames over 50 ms, by the game state they ended in
     for (let i = 1; i < b.frames.length; ++i) {
-      if (b.frames[i - 1] >= from && b.frames[i] <= to) worstFrame = Math.max(worstFrame, b.frames[i] - b.frames[i - 1]);
+      if (b.frames[i - 1] < from || b.frames[i] > to) continue;
+      const gap = b.frames[i] - b.frames[i - 1];
+      worstFrame = Math.max(worstFrame, gap);
+      if (gap > 50) {
+        const l = longFrames[b.states[i]] || (longFrames[b.states[i]] = { count: 0, worst: 0 });
+        l.count += 1;
+        l.worst = Math.max(l.worst, gap);
+      }
     }
     const tasks = b.longTasks.filter(([at]) => at >= from && at <= to).map(([, d]) => d);
-    return { worstFrame, worstTask: Math.max(0, ...tasks), longTasks: tasks.length, tone: hgTest.toneStarts.length > 0 };
+    return { worstFrame, longFrames, worstTask: Math.max(0, ...tasks), longTasks: tasks.length,
+             tone: hgTest.toneStarts.length > 0 };
   });
 }
 
@@ -147,6 +177,10 @@ function bundleSizes() {
   }
   return { sizes, all };
 }
+
+const kSteps = [['title', 'page title drawn'], ['script', 'script here'], ['wasm', 'wasm here'],
+  ['main', 'main entered'], ['data', 'data folder back'], ['built', 'game built']];
+const stepsText = (steps) => kSteps.map(([key, what]) => `${what} ${steps[key] ? steps[key].toFixed(0) : '-'}`).join(', ') + ' ms';
 
 const median = (values) => {
   const s = [...values].sort((a, b) => a - b);
@@ -173,12 +207,16 @@ try {
       await first.tab.close();
       const later = await openPage(browser, origin + `?clock=${kClock}`);
       await later.tab.close();
-      const r = { first: [first.firstFrame, first.ready], later: [later.firstFrame, later.ready], ...frames };
+      const r = { first: [first.firstFrame, first.ready], later: [later.firstFrame, later.ready],
+        steps: { first: first.steps, later: later.steps }, ...frames };
       results.push(r);
       console.log(`run ${run + 1}: first visit ${r.first.map((t) => t.toFixed(0)).join(' / ')} ms, ` +
         `later ${r.later.map((t) => t.toFixed(0)).join(' / ')} ms (first frame / "Tap to start"); ` +
         `to the first tone the longest frame ${r.worstFrame.toFixed(0)} ms, longest task ${r.worstTask.toFixed(0)} ms ` +
         `(${r.longTasks} long tasks)${r.tone ? '' : ' (no tone reached)'}`);
+      for (const visit of ['first', 'later']) console.log(`  ${visit} visit's steps: ${stepsText(r.steps[visit])}`);
+      console.log('  frames over 50 ms by game state: ' + (Object.entries(r.longFrames)
+        .map(([state, l]) => `${state || '(none)'} ${l.count} (worst ${l.worst.toFixed(0)} ms)`).join(', ') || 'none'));
     } finally {
       await browser.close();
       rmSync(profile, { recursive: true, force: true });
@@ -193,6 +231,20 @@ console.log(`conditions: ${throttle ? `${kNetwork.latency} ms round trip, ${kNet
   `844x390 at pixel ratio 2; ${runs} fresh profiles`);
 console.log(`median first visit: first frame ${median(results.map((r) => r.first[0])).toFixed(0)} ms, "Tap to start" ${median(results.map((r) => r.first[1])).toFixed(0)} ms`);
 console.log(`median later visit: first frame ${median(results.map((r) => r.later[0])).toFixed(0)} ms, "Tap to start" ${median(results.map((r) => r.later[1])).toFixed(0)} ms`);
+for (const visit of ['first', 'later']) {
+  const steps = Object.fromEntries(kSteps.map(([key]) => [key, median(results.map((r) => r.steps[visit][key]))]));
+  console.log(`median ${visit} visit's steps: ${stepsText(steps)}`);
+}
+const allLong = {};
+for (const r of results) {
+  for (const [state, l] of Object.entries(r.longFrames)) {
+    const a = allLong[state] || (allLong[state] = { count: 0, worst: 0 });
+    a.count += l.count;
+    a.worst = Math.max(a.worst, l.worst);
+  }
+}
+console.log('frames over 50 ms from the first frame to the first tone, all runs, by game state: ' +
+  (Object.entries(allLong).map(([state, l]) => `${state || '(none)'} ${l.count} (worst ${l.worst.toFixed(0)} ms)`).join(', ') || 'none'));
 console.log(`median longest frame from the first frame to the first tone: ${median(results.map((r) => r.worstFrame)).toFixed(0)} ms (longest task ${median(results.map((r) => r.worstTask)).toFixed(0)} ms)`);
 console.log('bundle, gzipped: ' + Object.entries(sizes).map(([k, v]) => `${k} ${(v / 1024).toFixed(0)} KiB`).join(', ') +
   `; all ${(all / 1024).toFixed(0)} KiB, one language ${((all - (sizes['voices (Mandarin)'] || 0)) / 1024).toFixed(0)} KiB`);

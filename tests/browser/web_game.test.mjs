@@ -314,6 +314,9 @@ try {
     await tab.screenshot({ path: join(outDir, 'web_game_modes.png') });
     await press(tab, 'QuickButton');
     await untilState(tab, 'levelSelect');
+    await waitFrames(tab, 10);
+    // The screener's screen asks who plays: the test goes on without an ID.
+    await press(tab, 'SkipEntryButton');
     await press(tab, 'RoundButton');
     await untilState(tab, 'intro');
     assert.ok(await quiet(tab));
@@ -365,6 +368,8 @@ try {
       await toModeSelection(tab);
       await press(tab, 'FunctionalButton');
       await untilState(tab, 'levelSelect');
+      await waitFrames(tab, 10);
+      await press(tab, 'SkipEntryButton');
       await press(tab, 'RoundButton');
       await untilState(tab, 'intro');
       assert.ok(await quiet(tab));

@@ -75,6 +75,8 @@ async function toRoundSelection(tab, at) {
   if ((await tab.evaluate(() => hgTest.controls())).some((c) => c.name === 'DoneButton')) await press(tab, 'DoneButton');
   await press(tab, 'QuickButton');
   await untilState(tab, 'levelSelect');
+  // The screener's screen asks who plays: the test goes on without an ID.
+  await press(tab, 'SkipEntryButton');
 }
 
 try {

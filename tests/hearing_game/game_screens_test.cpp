@@ -148,6 +148,12 @@ class GameScreens : public ::testing::Test {
     Run(0.3);
   }
 
+  // The screener's screen, when it is up, left without an ID.
+  void SkipScreener() {
+    platform::GameObject* screener = app_->scene().Find("ScreenerMenu");
+    if (screener != nullptr && screener->activeInHierarchy()) Press(screener, "SkipEntryButton");
+  }
+
   game::Gameflow& Flow() { return *app_->scene().Find("GameFlow")->GetComponent<game::Gameflow>(); }
   settings::Menus& Menus() {
     return *app_->scene().Find("MenuCanvas")->GetComponent<settings::Menus>();
@@ -178,6 +184,9 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Expect("mode_select");
   Flow().setClassicMode();
   Run(0.3);
+  // Who plays: asked before each test, over the round selection.
+  Expect("screener");
+  SkipScreener();
   Expect("round_select");
   // Settings the tone list cannot run: the round selection says why.
   const std::vector<bool> tones = Flow().tonesToUse;
@@ -188,6 +197,7 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Flow().tonesToUse = tones;
   Flow().resetAndLevelSelect();
   Run(0.3);
+  SkipScreener();
 
   // The menus are walked through their buttons, as a nurse would: each
   // settings screen opened from the options and left by its Back button.
@@ -249,6 +259,7 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   // Out of the round before its tone list is replaced.
   Flow().resetAndLevelSelect();
   Run(0.3);
+  SkipScreener();
   // The results of a whole test, played by a simulated child on a headless
   // copy of the game, handed to this game's flow.
   const screen_test::PlayedTest played = screen_test::PlayQuickTest();
@@ -285,6 +296,7 @@ TEST_F(GameScreens, TheNoiseMeterAsItsReference) {
   Menus().headphonesMenuGO->FindChild("DoneButton")->SendMessage("done");
   Flow().setClassicMode();
   Run(0.3);
+  SkipScreener();
   // Voices at about 60 dB SPL (a typical microphone: -60 dB re full scale).
   room_.Play(platform::headless::Mix({platform::headless::OctaveBandNoise(500, -62, 1),
                                       platform::headless::OctaveBandNoise(1000, -64, 2),

@@ -123,15 +123,23 @@ struct Size {
   int width;
   int height;
   const char* what;
+  float pixelsPerPoint = 1;  // a browser's devicePixelRatio
 };
 
 // A phone in landscape, a 4:3 tablet, the desktop window, a wide phone, a
-// full-HD screen and a large tablet; a phone and a tablet held upright
-// (where the labels grow with their taller buttons).
-constexpr Size kSizes[] = {{800, 480, "small phone"},    {1024, 768, "tablet 4:3"},
-                           {1280, 720, "window"},        {2340, 1080, "wide phone"},
-                           {1920, 1080, "full HD"},      {2048, 1536, "large tablet"},
-                           {780, 1688, "phone upright"}, {768, 1024, "tablet upright"}};
+// full-HD screen, a large tablet, and a phone's browser held sideways
+// (844 x 390 CSS px at pixel ratio 2: a finger is 48 CSS px, 96 pixels); a
+// phone and a tablet held upright (where the labels grow with their taller
+// buttons).
+constexpr Size kSizes[] = {{800, 480, "small phone"},
+                           {1024, 768, "tablet 4:3"},
+                           {1280, 720, "window"},
+                           {2340, 1080, "wide phone"},
+                           {1920, 1080, "full HD"},
+                           {2048, 1536, "large tablet"},
+                           {1688, 780, "sideways phone's browser", 2},
+                           {780, 1688, "phone upright"},
+                           {768, 1024, "tablet upright"}};
 
 class MenuLayout : public ::testing::Test {
  protected:
@@ -149,6 +157,7 @@ class MenuLayout : public ::testing::Test {
 
   // What does not fit on the screen shown now, one line each.
   void Check(testing_support::HeadlessApp& h, const std::string& screen) {
+    const float finger = kFinger * h.app.pixelsPerPoint();
     h.RunFrames(2);
     int measured = 0;
     const std::vector<platform::ScreenPrimitive>& primitives = h.lastFrame().primitives;
@@ -194,7 +203,7 @@ class MenuLayout : public ::testing::Test {
     for (const auto& [panel, buttons] : panels) {
       for (std::size_t i = 0; i < buttons.size(); ++i) {
         const platform::Rect r = buttons[i]->ScreenRect();
-        if (r.width < kFinger - 0.5f || r.height < kFinger - 0.5f) {
+        if (r.width < finger - 0.5f || r.height < finger - 0.5f) {
           problems_ << screen << ": button " << buttons[i]->gameObject().name << " is " << r.width
                     << " x " << r.height << " px\n";
         }
@@ -216,6 +225,7 @@ class MenuLayout : public ::testing::Test {
   void EveryScreen(const Size& size, bool chinese) {
     platform::headless::HeadlessConfig config = platform::headless::DefaultHeadlessConfig();
     config.frameSize = {static_cast<float>(size.width), static_cast<float>(size.height)};
+    config.pixelsPerPoint = size.pixelsPerPoint;
     testing_support::HeadlessApp h(config, scenes::GameAppConfig());
     // A loud room, so that the noise meter shows its longest words.
     h.backend.microphoneDevice.Play(platform::headless::OctaveBandNoise(500, -50));
@@ -238,6 +248,15 @@ class MenuLayout : public ::testing::Test {
     Press(menus.headphonesMenuGO, "DoneButton");
     Check(h, at + " mode selection");
     flow.setClassicMode();
+    Check(h, at + " screener");
+    platform::GameObject* screener = h.scene().Find("ScreenerMenu");
+    Press(screener, "ServerButton");
+    Check(h, at + " server");
+    Press(h.scene().Find("ServerMenu"), "BackButton");
+    // The longest message the screen shows for a wrong entry.
+    Press(screener, "StartTestButton");
+    Check(h, at + " screener with a message");
+    Press(screener, "SkipEntryButton");
     Check(h, at + " round selection");
     Press(menus.hamburgerGO, "MenuButton");
     Check(h, at + " options");

@@ -22,12 +22,15 @@ fail() {
   exit 1
 }
 
+# The screening server is built only where its libraries are.
+servers=
+[ -x "$build/bin/hearing-server" ] && servers=hearing-server
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || {
   cat "$work/install.log" >&2
   fail "cmake --install $build --prefix $prefix"
 }
 
-for program in hearing-game hearing-sim hearing-demo hearing-archive tone-meter; do
+for program in hearing-game hearing-sim hearing-demo hearing-archive tone-meter $servers; do
   [ -x "$prefix/bin/$program" ] || fail "$program is not in $prefix/bin"
 done
 shipped=$prefix/share/hearing-game
@@ -46,7 +49,7 @@ run() {
     LANG=C.UTF-8 TZ=UTC "$@"
 }
 
-for program in hearing-game hearing-sim hearing-demo hearing-archive tone-meter; do
+for program in hearing-game hearing-sim hearing-demo hearing-archive tone-meter $servers; do
   out=$(run "$program" --help) || fail "$program --help exited with $?"
   case "$out" in *[Uu]sage*) ;; *) fail "$program --help printed no usage: $out" ;; esac
 done

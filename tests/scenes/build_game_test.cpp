@@ -58,6 +58,8 @@ bool TouchIntoTheGameScene(HeadlessApp& h) {
   return h.app.scene().buildIndex() == 1;
 }
 
+bool PressAt(HeadlessApp& h, const platform::GameObject& root, const std::string& name);
+
 // On to the round selection, where the options menu opens the settings
 // screens: a touch on the title (the first run asks for the headphones over
 // the mode selection), the headphones kept, the classic test chosen.
@@ -70,6 +72,8 @@ settings::Menus* IntoTheRoundSelection(HeadlessApp& h) {
   auto* flow = h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
   flow->setClassicMode();
   h.RunFor(0.5);
+  // The screener's screen asks who plays; the test goes on without an ID.
+  if (!PressAt(h, menus->gameObject(), "SkipEntryButton")) return nullptr;
   return flow->gameState == game::gamestate::levelSelect ? menus : nullptr;
 }
 
@@ -441,9 +445,16 @@ TEST(BuildGame, TheAudioSettingsScreenPlaysTheTestTonesAndTheGroupSamples) {
 // On a phone held sideways (800 x 480 pixels) every control of the settings
 // screens is at least 48 pixels tall, on the screen, and apart from the
 // others, so that a finger lands on one.
-TEST(BuildGame, SettingsControlsAreFingerHighAndApartOnAPhone) {
+// A small phone's window, and a phone's browser held sideways (844 x 390
+// CSS px at pixel ratio 2, where a finger is 48 CSS px, 96 pixels).
+class SettingsControlsOnAPhone : public testing::TestWithParam<std::tuple<float, float, float>> {};
+
+TEST_P(SettingsControlsOnAPhone, AreFingerHighAndApart) {
+  const auto [width, height, ratio] = GetParam();
+  const float finger = 48 * ratio;
   platform::headless::HeadlessConfig phone;
-  phone.frameSize = {800, 480};
+  phone.frameSize = {width, height};
+  phone.pixelsPerPoint = ratio;
   HeadlessApp h(phone, scenes::GameAppConfig());
   scenes::BuildGame(h.app);
   settings::Menus* menus = IntoTheRoundSelection(h);
@@ -472,9 +483,9 @@ TEST(BuildGame, SettingsControlsAreFingerHighAndApartOnAPhone) {
     for (std::size_t i = 0; i < controls.size(); ++i) {
       const platform::Rect a = controls[i]->ScreenRect();
       const std::string name = controls[i]->gameObject().name;
-      EXPECT_GE(a.height, 47.5f) << name;
+      EXPECT_GE(a.height, finger - 0.5f) << name;
       EXPECT_GE(a.y, 0.0f) << name;
-      EXPECT_LE(a.y + a.height, 480.0f) << name;
+      EXPECT_LE(a.y + a.height, height) << name;
       for (std::size_t j = i + 1; j < controls.size(); ++j) {
         const platform::Rect b = controls[j]->ScreenRect();
         const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
@@ -484,6 +495,10 @@ TEST(BuildGame, SettingsControlsAreFingerHighAndApartOnAPhone) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SmallWindowAndSidewaysBrowser, SettingsControlsOnAPhone,
+                         testing::Values(std::tuple{800.0f, 480.0f, 1.0f},
+                                         std::tuple{1688.0f, 780.0f, 2.0f}));
 
 // In the game scene, with every group turned down: a test tone played on the
 // test-tone channel and panned right leaves the right ear at its calibrated

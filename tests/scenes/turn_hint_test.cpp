@@ -13,6 +13,7 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/screen_frame.hpp"
+#include "platform/ui/ui.hpp"
 #include "scenes/build_game.hpp"
 #include "settings/menus.hpp"
 
@@ -66,6 +67,14 @@ class TurnHintTest : public ::testing::Test {
     h.scene().Find("MenuCanvas")->GetComponent<settings::Menus>()->closeOpenPanel();
     Flow().setClassicMode();
     Frames(2);
+    // The screener's screen asks who plays (an adult's screen: no hint); the
+    // test goes on without an ID.
+    EXPECT_FALSE(h.app.gameHeld());
+    platform::GameObject* skip = h.scene().Find("ScreenerMenu")->FindChild("SkipEntryButton");
+    ASSERT_NE(skip, nullptr);
+    skip->GetComponent<platform::Button>()->onClick.Invoke();
+    Frames(2);
+    ASSERT_EQ(Flow().gameState, game::gamestate::levelSelect);
   }
 
   HeadlessApp h;

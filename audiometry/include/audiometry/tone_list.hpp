@@ -109,9 +109,10 @@ class ORVAudioToneList {
   /// Rounds of the session (0 .. NumRounds - 1) whose check passed since the
   /// last InitSession.
   [[nodiscard]] int NumRoundsPassed() const;
-  /// Rounds were checked, but not all of them passed: a test that stopped
-  /// (the game was closed or killed) before its last round. Its results are
-  /// no outcome, whatever ResultsAvailable says.
+  /// A round was begun or checked, but not all of them passed: a test that
+  /// stopped (the game or its page was closed or killed) before its last
+  /// round, or one still under way. Its results are no outcome, whatever
+  /// ResultsAvailable says.
   [[nodiscard]] bool IsUnfinished() const;
   /// "Test not finished: 2 of 4 rounds played.", wrapped to 34 characters,
   /// with its line ends.
@@ -165,7 +166,7 @@ class ORVAudioToneList {
 
  private:
   std::set<int> roundsPassed_;  // since the last InitSession
-  bool roundsChecked_ = false;
+  bool roundsChecked_ = false;  // a round was begun or checked
 };
 
 }  // namespace ORVHearingHelpers

@@ -8,7 +8,7 @@ HeadlessConfig DefaultHeadlessConfig() {
 
 HeadlessBackend::HeadlessBackend(HeadlessConfig config)
     : clock(config.frameStep, config.wallClockStart),
-      display(config.frameSize),
+      display(config.frameSize, config.pixelsPerPoint),
       fileRoot(std::move(config.fileRoot)) {}
 
 Backend HeadlessBackend::Boundary() {

@@ -27,6 +27,7 @@ App::App(Backend backend, AppConfig config)
       clipboard_(backend_.clipboard ? backend_.clipboard : &silentClipboard_),
       browser_(backend_.browser ? backend_.browser : &silentBrowser_),
       deviceInfo_(backend_.deviceInfo ? backend_.deviceInfo : &silentDeviceInfo_),
+      http_(backend_.http ? backend_.http : &silentHttp_),
       random_(config_.seed) {
   if (!backend_.clock) {
     Console::LogWarning("No frame clock given: frames advance by 1/60 s.");
@@ -35,7 +36,10 @@ App::App(Backend backend, AppConfig config)
   } else {
     time_.wallClock = backend_.clock->WallClock();
   }
-  if (backend_.display) screen_ = backend_.display->FrameSize();
+  if (backend_.display) {
+    screen_ = backend_.display->FrameSize();
+    pixelsPerPoint_ = std::max(1.0f, backend_.display->PixelsPerPoint());
+  }
   ORVUtilities::Clock::Set([this] { return time_.wallClock; });
   scene_ = std::make_unique<Scene>(*this, -1, std::string());
   OpenAudio();
@@ -170,7 +174,10 @@ bool App::Frame() {
   time_.frameCount = frame_;
   time_.wallClock =
       backend_.clock ? backend_.clock->WallClock() : fallbackWallStart_.AddSeconds(time_.time);
-  if (backend_.display) screen_ = backend_.display->FrameSize();
+  if (backend_.display) {
+    screen_ = backend_.display->FrameSize();
+    pixelsPerPoint_ = std::max(1.0f, backend_.display->PixelsPerPoint());
+  }
   // What the device played silence for reaches the mixer's count.
   if (audioOpen()) {
     for (const AudioUnderrun& u : backend_.audio->TakeUnderruns())

@@ -49,6 +49,7 @@
 #include "platform/core/silent_services.hpp"
 #include "platform/core/time.hpp"
 #include "platform/input/input.hpp"
+#include "platform/net/http_client.hpp"
 #include "platform/scene/draw_list.hpp"
 #include "platform/scene/screen_frame.hpp"
 #include "platform/text/localization.hpp"
@@ -153,6 +154,8 @@ class App {
   [[nodiscard]] const ScreenFrame& screenFrame() const { return screenFrame_; }
   /// The display's frame size in pixels, taken at the start of the frame.
   [[nodiscard]] Vector2 screenSize() const { return screen_; }
+  /// The display's pixels per point, taken with the frame size.
+  [[nodiscard]] float pixelsPerPoint() const { return pixelsPerPoint_; }
   [[nodiscard]] const std::string& version() const { return config_.version; }
   [[nodiscard]] const Backend& backend() const { return backend_; }
   /// Every event taken from now on is appended to `recording`; nullptr stops.
@@ -183,6 +186,7 @@ class App {
   [[nodiscard]] Clipboard& clipboard() { return *clipboard_; }
   [[nodiscard]] Browser& browser() { return *browser_; }
   [[nodiscard]] DeviceInfoSource& deviceInfo() { return *deviceInfo_; }
+  [[nodiscard]] HttpClient& http() { return *http_; }
   /// The program-wide object of type T (events that outlive a scene, such as
   /// the catch event): default-constructed on first use, destroyed with the
   /// App after the last scene, newest first.
@@ -218,11 +222,13 @@ class App {
   SilentClipboard silentClipboard_;
   SilentBrowser silentBrowser_;
   SilentDeviceInfo silentDeviceInfo_;
+  SilentHttpClient silentHttp_;
   SilentMicrophone silentMicrophone_;
   Microphone* microphone_;
   Clipboard* clipboard_;
   Browser* browser_;
   DeviceInfoSource* deviceInfo_;
+  HttpClient* http_;
   std::vector<std::shared_ptr<void>> globals_;  // creation order
   std::map<std::type_index, void*> globalIndex_;
   Time time_;
@@ -234,6 +240,7 @@ class App {
   DrawList guiList_;
   ScreenFrame screenFrame_;
   Vector2 screen_;
+  float pixelsPerPoint_ = 1;
   std::unique_ptr<Scene> scene_;
   std::map<int, Registered> scenes_;
   std::optional<int> pendingLoad_;

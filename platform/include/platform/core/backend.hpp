@@ -12,6 +12,7 @@
 //   Microphone    the room's sound for the noise meter (microphone.hpp);
 //                 started by the game, not by App
 //   Clipboard, Browser, DeviceInfoSource (services.hpp)
+//   HttpClient    requests to a web server, answered in a later frame (net/http_client.hpp)
 //   fileRoot      the folder the save-file store lives in
 // The core calls these on the main thread only, in the order given in
 // App::Frame. Absent services are nullptr; the core then does without them
@@ -44,12 +45,16 @@ class Browser;
 class Microphone;
 class Clipboard;
 class DeviceInfoSource;
+class HttpClient;
 
 class Display {
  public:
   virtual ~Display() = default;
   /// Pixels of the drawable area now (it may change between frames).
   [[nodiscard]] virtual Vector2 FrameSize() const = 0;
+  /// Pixels per point of the screen's size as a finger meets it (a browser's
+  /// CSS pixel: its devicePixelRatio); 1 where pixels are that already.
+  [[nodiscard]] virtual float PixelsPerPoint() const { return 1; }
   /// Shows a finished frame. Everything a display draws is in it: the core
   /// has projected, outlined and animated the scene already.
   virtual void Present(const ScreenFrame& frame) = 0;
@@ -89,6 +94,7 @@ struct Backend {
   Clipboard* clipboard = nullptr;
   Browser* browser = nullptr;
   DeviceInfoSource* deviceInfo = nullptr;
+  HttpClient* http = nullptr;
   std::filesystem::path fileRoot;
   class StoreMedium* storeMedium = nullptr;  ///< The save-file store's files; nullptr: POSIX.
 };

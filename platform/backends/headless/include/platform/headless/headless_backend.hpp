@@ -36,6 +36,8 @@ namespace platform::headless {
 struct HeadlessConfig {
   double frameStep = 1.0 / 60.0;
   Vector2 frameSize{800, 600};
+  /// Pixels per point (a browser's devicePixelRatio).
+  float pixelsPerPoint = 1;
   /// The wall clock of frame 0.
   ORVUtilities::DateTime wallClockStart =
       ORVUtilities::DateTime::FromParts(2026, 1, 5, 9, 30, 0, 0, ORVUtilities::DateTimeKind::Utc);

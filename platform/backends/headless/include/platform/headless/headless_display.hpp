@@ -10,9 +10,11 @@ namespace platform::headless {
 
 class HeadlessDisplay : public Display {
  public:
-  explicit HeadlessDisplay(Vector2 size) : size_(size) {}
+  explicit HeadlessDisplay(Vector2 size, float pixelsPerPoint = 1)
+      : size_(size), pixelsPerPoint_(pixelsPerPoint) {}
 
   [[nodiscard]] Vector2 FrameSize() const override { return size_; }
+  [[nodiscard]] float PixelsPerPoint() const override { return pixelsPerPoint_; }
   void Present(const ScreenFrame& frame) override;
 
   void Resize(Vector2 size) { size_ = size; }
@@ -21,6 +23,7 @@ class HeadlessDisplay : public Display {
 
  private:
   Vector2 size_;
+  float pixelsPerPoint_;
   ScreenFrame last_;
   uint64_t presented_ = 0;
 };

@@ -57,6 +57,8 @@ class WebDisplay : public Display {
   /// Sets up the page's painter.
   WebDisplay();
   [[nodiscard]] Vector2 FrameSize() const override;
+  /// The page's devicePixelRatio (web_pixel_ratio.cpp).
+  [[nodiscard]] float PixelsPerPoint() const override;
   void Present(const ScreenFrame& frame) override;
   bool SetFullscreen(bool on) override;
 
