@@ -17,6 +17,7 @@
 #include "results/plain_words.hpp"
 #include "settings/menus.hpp"
 #include "settings/settings_store.hpp"
+#include "settings/stored_settings.hpp"
 #include "show_text.hpp"
 
 namespace hearing_archive {
@@ -44,6 +45,18 @@ int Count(const platform::SaveStore& store) {
 
 bool EntryExists(const platform::SaveStore& store, int number) {
   return store.Exists(ArchiveResults::Key(ArchiveResults::mkLogKey(number)));
+}
+
+/// The rule the game's settings choose for the first line of a result.
+results::VerdictRule ShownRule(const platform::SaveStore& store) {
+  const platform::StoreKey tag{settings::SettingsStore::storeFilename,
+                               settings::StoredTags::plainWordsByMethodRule};
+  try {
+    if (store.Exists(tag) && store.Load<bool>(tag)) return results::VerdictRule::method;
+  } catch (const platform::StoreError&) {
+    // Not a boolean: the guideline's verdict, as the game would say.
+  }
+  return results::VerdictRule::guideline;
 }
 
 /// The entry, or a CommandError when it is not there or cannot be replayed.
@@ -196,7 +209,7 @@ int ListCommand(const platform::SaveStore& store, std::ostream& out) {
 
 void ShowCommand(const platform::SaveStore& store, int number, std::ostream& out) {
   const ArchiveEntry entry = ShownEntry(store, number);
-  out << ShowSummary(ResultsOf(store, entry));
+  out << ShowSummary(ResultsOf(store, entry), ShownRule(store));
   out << AudioOutputLine(entry.notes) << "\n\n";
   const std::string report = entry.session->SummarizeSessionScoreString(true);
   ORVUtilities::Clock::Reset();
@@ -216,7 +229,8 @@ void ShowSvgCommand(const platform::SaveStore& store, int number, const std::fil
 void ShowUrlCommand(const platform::SaveStore& store, int number, std::ostream& out) {
   const auto results = FinishedResults(store, number, "no report to link to");
   // The settings file may name another report page.
-  out << settings::Menus::MkURL(settings::Menus::LoadDetailedReportBaseURL(store), *results)
+  out << settings::Menus::MkURL(settings::Menus::LoadDetailedReportBaseURL(store), *results,
+                                ShownRule(store) == results::VerdictRule::method)
       << "\n";
 }
 

@@ -112,6 +112,7 @@ std::string Method(ORVHearingHelpers::ORVAudioToneList::ToneListType type,
                    const std::vector<int>& freqs) {
   using Type = ORVHearingHelpers::ORVAudioToneList::ToneListType;
   if (type == Type::StaticRandomList) return "classic";
+  if (type == Type::ScreeningList) return "screening";
   return freqs == std::vector<int>{2000, 4000} ? "functional" : "quick";
 }
 
@@ -142,7 +143,10 @@ std::string ListLine(const ArchiveEntry& entry) {
   if (session.IsUnfinished()) {
     category = Unfinished(session.NumRoundsPassed(), session.NumRounds);
   } else if (session.ResultsAvailable()) {
-    if (const auto results = session.GetResults()) category = to_string(results->HLCategoryOverall);
+    if (const auto results = session.GetResults()) {
+      category = to_string(results->HLCategoryOverall);
+      if (!results->Touches.Reliable()) category += "  not reliable";
+    }
   }
   ORVUtilities::Clock::Reset();
   return Line(entry.number, session.CreationDateTimeStamp, session.SessionID, session.Age,
@@ -150,9 +154,11 @@ std::string ListLine(const ArchiveEntry& entry) {
 }
 
 std::string ListLine(int number, const results::ArchiveEntrySummary& summary) {
-  const std::string category = summary.unfinished ? Unfinished(summary.roundsPassed, summary.rounds)
-                               : summary.category.empty() ? "no results"
-                                                          : summary.category;
+  std::string category = summary.unfinished ? Unfinished(summary.roundsPassed, summary.rounds)
+                         : summary.category.empty() ? "no results"
+                                                    : summary.category;
+  if (!summary.unfinished && !summary.category.empty() && !summary.reliable)
+    category += "  not reliable";
   return Line(number, summary.created, summary.sessionID, summary.age,
               Method(summary.type, summary.freqs), category);
 }

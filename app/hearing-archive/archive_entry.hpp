@@ -29,13 +29,14 @@ struct ArchiveEntry {
 /// Reads entry `number` and plays its session log again.
 [[nodiscard]] ArchiveEntry ReadArchiveEntry(const platform::SaveStore& store, int number);
 
-/// "classic", "quick" or "functional": the functional test is the adaptive
-/// one on 2000 and 4000 Hz only.
+/// "classic", "quick", "functional" or "screening": the functional test is
+/// the adaptive one on 2000 and 4000 Hz only.
 [[nodiscard]] std::string MethodName(const ORVHearingHelpers::ORVAudioToneList& session);
 
 /// One line: number, creation time, session ID, age, method, overall
 /// category ("unfinished (N of M rounds)" for a test stopped before its
-/// last round); or the number and the problem.
+/// last round; "not reliable" after the category where so); or the number and
+/// the problem.
 [[nodiscard]] std::string ListLine(const ArchiveEntry& entry);
 /// The same line from the summary kept beside the entry.
 [[nodiscard]] std::string ListLine(int number, const results::ArchiveEntrySummary& summary);

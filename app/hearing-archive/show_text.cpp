@@ -115,9 +115,14 @@ std::string PassMarkTable(const ORVResults& results) {
 
 }  // namespace
 
-std::string ShowSummary(const std::shared_ptr<ORVResults>& results) {
-  std::string text = results::PlainOutcome(results) + "\n";
+std::string ShowSummary(const std::shared_ptr<ORVResults>& results, results::VerdictRule rule) {
+  std::string text = results::FirstLine(results, rule) + "\n";
   if (!results) return text + "\n";
+  if (const std::string reliability = results::ReliabilityLine(*results); !reliability.empty()) {
+    const auto& t = results->Touches;
+    text += reliability + " (catch releases touched: " + std::to_string(t.catchReleasesTouched) +
+            " of " + std::to_string(t.catchReleases) + ")\n";
+  }
   text += results::AverageCoverage(*results) + "\n\n";
   text += "Overall: " + to_string(results->HLCategoryOverall) + "\n";
   text += EarLine(*results, EarSide::Right);

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "game_sim/game_session.hpp"
 #include "platform/core/console.hpp"
 #include "play_command.hpp"
+#include "simulation/population_file.hpp"
 #include "simulation/room.hpp"
 #include "simulation/simulated_session.hpp"
 #include "simulation/study.hpp"
@@ -36,7 +38,17 @@ std::string Join(const std::vector<std::string>& names) {
 Method MethodOrThrow(const std::string& name) {
   if (auto m = ParseMethod(name)) return *m;
   throw CLI::ValidationError("--method",
-                             "must be classic, quick or functional, not '" + name + "'");
+                             "must be classic, quick, functional or screening, not '" + name + "'");
+}
+
+// The behaviour a child of `age` answers with: the one named, or its age's
+// where the profile has none of its own.
+void GiveBehaviour(ListenerProfile& child, const std::string& behaviour, int age) {
+  if (!behaviour.empty()) {
+    child.behaviour = *BehaviourByName(behaviour, age);
+  } else if (child.behaviourByAge) {
+    child.behaviour = ChildBehaviourAtAge(age);
+  }
 }
 
 std::optional<Room> RoomOrThrow(const std::string& text) {
@@ -113,7 +125,8 @@ int main(int argc, char** argv) {
   bool json = false;
 
   CLI::App* run = app.add_subcommand("run", "play one session and print its summary and report");
-  run->add_option("--method", method, "classic, quick or functional")->capture_default_str();
+  run->add_option("--method", method, "classic, quick, functional or screening")
+      ->capture_default_str();
   run->add_option("--profile", profile, "listener profile: " + Join(ProfileNames()))
       ->capture_default_str();
   run->add_option("--thresholds", thresholds,
@@ -123,7 +136,8 @@ int main(int argc, char** argv) {
   run->add_option("--log", logFile, "write the session log text to this file");
   std::string behaviour;
   run->add_option("--listener", behaviour,
-                  "how the child answers, instead of the profile's own: " + Join(BehaviourNames()))
+                  "how the child answers, instead of the behaviour of its age (child): " +
+                      Join(BehaviourNames()))
       ->check(CLI::IsMember(BehaviourNames()));
 
   std::string roomText;
@@ -135,7 +149,8 @@ int main(int argc, char** argv) {
 
   CLI::App* study =
       app.add_subcommand("study", "many sessions per age group: accuracy, test time, screening");
-  study->add_option("--method", method, "classic, quick or functional")->capture_default_str();
+  study->add_option("--method", method, "classic, quick, functional or screening")
+      ->capture_default_str();
   auto* profileOpt =
       study->add_option("--profile", profile, "one listener profile for all sessions");
   study
@@ -157,10 +172,30 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 120))
       ->capture_default_str();
   study
-      ->add_option(
-          "--listener", behaviour,
-          "how every child answers, instead of each profile's own: " + Join(BehaviourNames()))
+      ->add_option("--listener", behaviour,
+                   "how every child answers, instead of the behaviour of its age (child): " +
+                       Join(BehaviourNames()))
       ->check(CLI::IsMember(BehaviourNames()));
+  std::string populationFile, perChildFile, criterionName;
+  study
+      ->add_option("--population-file", populationFile,
+                   "a CSV of children (header: age,L500,L1000,L2000,L4000,L6000,L8000,R500,...,"
+                   "R8000; L3000/R3000 optional; dB HL), one row each: every child tested once, "
+                   "one table per age in the file")
+      ->excludes(profileOpt)
+      ->check(CLI::ExistingFile);
+  study->add_option("--per-child", perChildFile,
+                    "with --population-file: write one CSV row per child, in the file's order "
+                    "(row,age,verdict,reliable,minutes and the measured thresholds)");
+  study
+      ->add_option("--criterion", criterionName,
+                   "the clinical reference: any-25 (any threshold at 500-4000 Hz above 25 dB HL, "
+                   "the default) or guideline-20 (above 20 dB HL at 1, 2 or 4 kHz)")
+      ->check(CLI::IsMember({"any-25", "guideline-20"}));
+  bool verdictByMethodRule = false;
+  study->add_flag("--method-rule-first", verdictByMethodRule,
+                  "the per-child verdict follows the method's own category rule, not the "
+                  "screening guideline's verdict");
   ClinicalCriterion criterion;
   study
       ->add_option("--loss-above", criterion.lossAboveDb,
@@ -177,6 +212,28 @@ int main(int argc, char** argv) {
                   "play every session through the real game scene, headless, instead of "
                   "driving the tone list directly");
 
+  CLI::App* makePopulation = app.add_subcommand(
+      "population", "write a population file (CSV) of children drawn from a mix of profiles");
+  std::string mix = "normal";
+  int count = 1000;
+  std::vector<int> populationAges{6};
+  bool noHeader = false;
+  makePopulation->add_option("--population", mix, "the mix, e.g. normal=0.85,slight-one-sided=0.03")
+      ->capture_default_str();
+  makePopulation->add_option("--count", count, "children per age")
+      ->check(CLI::Range(1, 10'000'000))
+      ->capture_default_str();
+  makePopulation->add_option("--age", populationAges, "their ages")
+      ->delimiter(',')
+      ->check(CLI::Range(0, 120))
+      ->capture_default_str();
+  makePopulation->add_option("--seed", seed, "seed of the draws")->capture_default_str();
+  makePopulation
+      ->add_option("--spread", spread, "SD (dB) of each child's thresholds around the profile's")
+      ->check(CLI::Range(0.0, 30.0))
+      ->capture_default_str();
+  makePopulation->add_flag("--no-header", noHeader, "leave the header row out (to append)");
+
   CLI::App* replay =
       app.add_subcommand("replay", "play a recorded session log again and print its results");
   replay->add_option("file", logFile, "session log text file")
@@ -192,7 +249,7 @@ int main(int argc, char** argv) {
     if (run->parsed()) {
       const MethodSettings settings = DefaultSettings(MethodOrThrow(method));
       ListenerProfile child = ListenerOrThrow(profile, thresholds);
-      if (!behaviour.empty()) child.behaviour = *BehaviourByName(behaviour);
+      GiveBehaviour(child, behaviour, age);
       Listener listener(child, seed);
       std::ofstream log;
       if (!logFile.empty()) log = OpenLog(logFile);
@@ -222,17 +279,32 @@ int main(int argc, char** argv) {
     } else if (study->parsed()) {
       StudyOptions options;
       options.settings = DefaultSettings(MethodOrThrow(method));
-      try {
-        options.population = ParsePopulation(population.empty() ? profile : population);
-      } catch (const std::invalid_argument& e) {
-        throw CLI::ValidationError("--population", e.what());
+      if (!populationFile.empty()) {
+        if (!population.empty())
+          throw CLI::ValidationError("--population-file", "is given with --population");
+        options.populationFile = ReadPopulationFile(populationFile);
+        // One table per age in the file, youngest first.
+        studyAges.clear();
+        for (const auto& child : options.populationFile) {
+          if (std::find(studyAges.begin(), studyAges.end(), child.age) == studyAges.end())
+            studyAges.push_back(child.age);
+        }
+        std::sort(studyAges.begin(), studyAges.end());
+      } else {
+        if (!perChildFile.empty())
+          throw CLI::ValidationError("--per-child", "needs --population-file");
+        try {
+          options.population = ParsePopulation(population.empty() ? profile : population);
+        } catch (const std::invalid_argument& e) {
+          throw CLI::ValidationError("--population", e.what());
+        }
+        if (!population.empty()) CheckShares(population, options.population);
       }
-      if (!population.empty()) CheckShares(population, options.population);
-      if (!behaviour.empty()) {
-        options.population = WithBehaviour(options.population, *BehaviourByName(behaviour));
-      }
+      options.behaviour = behaviour;
+      options.verdictByMethodRule = verdictByMethodRule;
       options.sessions = sessions;
       options.seed = seed;
+      if (!criterionName.empty()) criterion = *ClinicalCriterion::Named(criterionName);
       options.criterion = criterion;
       options.thresholdSpreadDb = spread;
       options.progress = Progress;
@@ -248,11 +320,32 @@ int main(int argc, char** argv) {
         options.play = game_sim::PlaySessionThroughGame;
       }
       if (!json && !behaviour.empty()) std::cout << "listener behaviour: " << behaviour << "\n";
+      std::ofstream perChild;
+      if (!perChildFile.empty()) {
+        perChild.open(perChildFile, std::ios::binary | std::ios::trunc);
+        if (!perChild) throw CLI::ValidationError("--per-child", "cannot write " + perChildFile);
+      }
+      std::vector<ChildRow> rows;
       for (int groupAge : studyAges) {
         options.age = groupAge;
-        const StudyReport report = RunStudy(options);
+        StudyReport report = RunStudy(options);
         std::cout << (json ? report.ToJson() : report.ToTable());
+        std::cout.flush();
+        for (auto& row : report.children) rows.push_back(std::move(row));
       }
+      if (perChild.is_open()) {
+        perChild << PerChildCsv(std::move(rows));
+        perChild.close();
+        if (!perChild) throw std::runtime_error("cannot write " + perChildFile);
+      }
+    } else if (makePopulation->parsed()) {
+      Population drawFrom;
+      try {
+        drawFrom = ParsePopulation(mix);
+      } catch (const std::invalid_argument& e) {
+        throw CLI::ValidationError("--population", e.what());
+      }
+      std::cout << PopulationCsv(drawFrom, populationAges, count, seed, spread, !noHeader);
     } else if (replay->parsed()) {
       auto list =
           ORVHearingHelpers::ReplaySessionLog(ORVHearingHelpers::ReadSessionLogFile(logFile));

@@ -21,8 +21,8 @@ namespace hearing_sim {
 CLI::App* AddPlayCommand(CLI::App& app, PlayCommandOptions& o) {
   CLI::App* play = app.add_subcommand(
       "play", "whole tests through the game, title screen to results, on the game's data folder");
-  play->add_option("--method", o.method, "classic, quick or functional")
-      ->check(CLI::IsMember({"classic", "quick", "functional"}))
+  play->add_option("--method", o.method, "classic, quick, functional or screening")
+      ->check(CLI::IsMember({"classic", "quick", "functional", "screening"}))
       ->capture_default_str();
   auto* profile =
       play->add_option("--profile", o.profile, "listener profile")->capture_default_str();
@@ -79,6 +79,10 @@ int RunPlayCommand(const PlayCommandOptions& o) {
   } else {
     std::cerr << "hearing-sim play: unknown profile '" << o.profile << "'\n";
     return 2;
+  }
+  // A child answers as children of its age do, where its profile has no way of its own.
+  if (child.profile.behaviourByAge) {
+    child.profile.behaviour = simulation::ChildBehaviourAtAge(o.age);
   }
   child.seed = o.seed;
   child.tester = {o.id, o.age, o.gender};

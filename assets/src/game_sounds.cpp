@@ -19,6 +19,20 @@ using namespace synthesis;
 
 constexpr double kTau = 2.0 * std::numbers::pi;
 
+// Peaks of the effects (full scale 1). The sounds of one catch come together
+// (the swoosh, the child's effort, a ping or two) and the count-up's pips
+// overlap; at the default effects level (-5 dB) they stay below -6 dBFS
+// together, so nothing clips and nothing startles before a soft tone.
+constexpr float kSwooshPeak = 0.25f;
+constexpr float kEffortPeak = 0.2f;
+constexpr float kPingPeak = 0.3f;
+constexpr float kPipPeak = 0.12f;
+constexpr float kChordPeak = 0.45f;
+constexpr float kSpecialPeak = 0.35f;
+// The music's loops, spread across the ears, stay below -6 dBFS even before
+// the settings' music level (-3 dB) applies.
+constexpr float kMusicPeak = 0.45f;
+
 // One chord of the loops: its MIDI notes.
 using Chord = std::vector<int>;
 
@@ -76,7 +90,7 @@ Clip MakeTitleMusic(int rate) {
       {0, 76, 2},  {2, 79, 1},  {3, 81, 1},  {4, 79, 2},  {6, 76, 2},  {8, 72, 2},
       {10, 74, 1}, {11, 76, 1}, {12, 74, 4}, {16, 76, 2}, {18, 79, 1}, {19, 81, 1},
       {20, 84, 2}, {22, 81, 2}, {24, 79, 2}, {26, 76, 1}, {27, 74, 1}, {28, 72, 4}};
-  return MakeLoop("TitleMusic", rate, 0.5, 4, chords, melody, false, 0.5f);
+  return MakeLoop("TitleMusic", rate, 0.5, 4, chords, melody, false, kMusicPeak);
 }
 
 Clip MakeGameMusic(int rate) {
@@ -86,7 +100,7 @@ Clip MakeGameMusic(int rate) {
   const std::vector<MelodyNote> melody = {
       {0, 77, 2},  {2, 81, 2},  {4, 77, 2},  {6, 74, 2},  {8, 70, 2},  {10, 74, 2}, {12, 72, 4},
       {16, 77, 2}, {18, 81, 2}, {20, 84, 2}, {22, 81, 2}, {24, 79, 2}, {26, 77, 2}, {28, 76, 4}};
-  return MakeLoop("GameMusic", rate, 0.4, 4, chords, melody, true, 0.5f);
+  return MakeLoop("GameMusic", rate, 0.4, 4, chords, melody, true, kMusicPeak);
 }
 
 Clip MakeSuccessChord(int rate, int index) {
@@ -98,7 +112,7 @@ Clip MakeSuccessChord(int rate, int index) {
     out.Add(0.07 * n, 2.0, -0.45 + 0.3 * n,
             [v = Bell(rate, MidiHz(notes[n]), 0.9)](double) mutable { return 0.22 * v.Next(); });
   }
-  return out.ToClip("SuccessChord" + std::to_string(index + 1), 0.7f);
+  return out.ToClip("SuccessChord" + std::to_string(index + 1), kChordPeak);
 }
 
 // A child's voice: harmonics of a gliding pitch shaped by the vowel's formants,
@@ -128,7 +142,8 @@ Clip MakeEffort(int rate, int index, const Effort& e) {
     return 0.5 * VoicedSample(e.vowel, f0, phase) *
            AttackRelease(t, 0.015, e.seconds * 0.55, e.seconds * 0.45);
   });
-  return out.ToClip("Effort" + std::string(index < 9 ? "0" : "") + std::to_string(index + 1), 0.6f);
+  return out.ToClip("Effort" + std::string(index < 9 ? "0" : "") + std::to_string(index + 1),
+                    kEffortPeak);
 }
 
 Clip MakeSwoosh(int rate) {
@@ -141,21 +156,21 @@ Clip MakeSwoosh(int rate) {
     const double s = bp(noise()) * AttackRelease(t, 0.12, 0.1, 0.2);
     return std::pair{s * (1.0 - progress), s * progress};
   });
-  return out.ToClip("NetSwoosh", 0.8f);
+  return out.ToClip("NetSwoosh", kSwooshPeak);
 }
 
 Clip MakeCapturePing(int rate) {
   StereoBuffer out(rate, 0.6);
   out.Add(0.0, 0.6, 0.0, [v = Bell(rate, 1760.0, 0.25)](double) mutable { return 0.4 * v.Next(); });
   out.Add(0.03, 0.5, 0.0, [v = Bell(rate, 2637.0, 0.2)](double) mutable { return 0.2 * v.Next(); });
-  return out.ToClip("CapturePing", 0.7f);
+  return out.ToClip("CapturePing", kPingPeak);
 }
 
 Clip MakeScorePip(int rate) {
   StereoBuffer out(rate, 0.08);
   out.Add(0.0, 0.07, 0.0,
           [v = Tone(rate, 1320.0, 0.018, 0.003)](double) mutable { return v.Next(); });
-  return out.ToClip("ScorePip", 0.5f);
+  return out.ToClip("ScorePip", kPipPeak);
 }
 
 Clip MakeSparkle(int rate) {
@@ -165,7 +180,7 @@ Clip MakeSparkle(int rate) {
     out.Add(0.06 * n, 0.9, -0.8 + 0.2 * n,
             [v = Bell(rate, MidiHz(kNotes[n]), 0.35)](double) mutable { return 0.2 * v.Next(); });
   }
-  return out.ToClip("Special1", 0.7f);
+  return out.ToClip("Special1", kSpecialPeak);
 }
 
 Clip MakeWhoop(int rate) {
@@ -178,7 +193,7 @@ Clip MakeWhoop(int rate) {
     return 0.35 * (Sin(kTau * phase) + 0.3 * Sin(2 * kTau * phase)) *
            AttackRelease(t, 0.03, 0.45, 0.22);
   });
-  return out.ToClip("Special2", 0.7f);
+  return out.ToClip("Special2", kSpecialPeak);
 }
 
 Clip MakeFallingChimes(int rate) {
@@ -188,7 +203,7 @@ Clip MakeFallingChimes(int rate) {
     out.Add(0.11 * n, 1.2, n % 2 ? 0.5 : -0.5,
             [v = Bell(rate, MidiHz(kNotes[n]), 0.5)](double) mutable { return 0.2 * v.Next(); });
   }
-  return out.ToClip("Special3", 0.7f);
+  return out.ToClip("Special3", kSpecialPeak);
 }
 
 Clip MakeNightAmbience(int rate) {

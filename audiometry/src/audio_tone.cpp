@@ -84,6 +84,8 @@ void ORVAudioTone::Init() {
   TimeOfPresentation = DateTime::MinValue();
   ListOfTouches.clear();
   IndexOfTone = -1;
+  CatchRelease = false;
+  Rescreen = false;
   v2DelimiterStr = std::string(1, v2DelimiterChar) + " ";
 }
 
@@ -130,16 +132,19 @@ void ORVAudioTone::LogTouch(DateTime dt) {
   ListOfTouches.push_back(dt);
 }
 
+bool ORVAudioTone::InTouchWindow(const DateTime& presentation, const DateTime& touch) {
+  const int64_t ms = RoundToEvenMilliseconds(DistanceTicks(presentation, touch));
+  // Beyond 32-bit milliseconds (about 24.8 days) is no response to this tone.
+  if (ms < std::numeric_limits<int32_t>::min() || ms > std::numeric_limits<int32_t>::max())
+    return false;
+  return ms >= ORVUtilities::ORVConst::minimumTouchTime &&
+         ms < ORVUtilities::ORVConst::maximumTouchTime;
+}
+
 bool ORVAudioTone::Heard() const {
   bool heard = false;
   for (const DateTime& touch : ListOfTouches) {
-    const int64_t ms = RoundToEvenMilliseconds(DistanceTicks(TimeOfPresentation, touch));
-    // Beyond 32-bit milliseconds (about 24.8 days) is no response to this tone.
-    if (ms < std::numeric_limits<int32_t>::min() || ms > std::numeric_limits<int32_t>::max())
-      continue;
-    if (ms >= ORVUtilities::ORVConst::minimumTouchTime &&
-        ms < ORVUtilities::ORVConst::maximumTouchTime)
-      heard = true;
+    if (InTouchWindow(TimeOfPresentation, touch)) heard = true;
   }
   return heard;
 }
@@ -168,6 +173,9 @@ ORVObject ORVAudioTone::ToLog() const {
       .Add(PropertyName::LevelDB, ORVValue(LevelDB))
       .Add(PropertyName::ToneDurationMS, ORVValue(ToneDurationMS))
       .Add(PropertyName::TimeToNextToneMS, ORVValue(TimeToNextToneMS));
+  // Only where set, so that every other tone's record stays as it was.
+  if (CatchRelease) obj.Add(PropertyName::CatchRelease, ORVValue(true));
+  if (Rescreen) obj.Add(PropertyName::Rescreen, ORVValue(true));
   return obj;
 }
 

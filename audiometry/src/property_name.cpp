@@ -6,7 +6,7 @@ namespace ORVHearingHelpers {
 namespace {
 
 // Indexed by value.
-constexpr std::array<std::string_view, 62> kNames = {
+constexpr std::array<std::string_view, 68> kNames = {
     "Version",
     "Ear",
     "FreqHz",
@@ -69,6 +69,12 @@ constexpr std::array<std::string_view, 62> kNames = {
     "HLStateRightEar",
     "HLStateLeftThresholds",
     "HLStateRightThresholds",
+    "CatchRelease",
+    "Rescreen",
+    "ScreeningLevelDB",
+    "LowFrequencyLevelDB",
+    "PassResponses",
+    "ThresholdSearch",
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "audiometry/ambient_noise_limits.hpp"
+#include "audiometry/guideline_verdict.hpp"
 #include "audiometry/orv_const.hpp"
 #include "audiometry/tone_list.hpp"
 #include "base/date_time_format.hpp"
@@ -33,6 +34,33 @@ std::vector<int> PTAFrequencies(ORVResults::PTAType type) {
       break;
   }
   return {500, 1000, 2000, 4000, 8000};
+}
+
+std::string Joined(const std::vector<int>& values) {
+  std::string text;
+  for (int v : values) text += (text.empty() ? "" : ",") + std::to_string(v);
+  return text;
+}
+
+// The guideline's verdict and the reliability mark, so that the report page
+// says what the results screens say. Lists are left out where empty.
+void AddVerdictParameters(const ORVResults& results,
+                          std::vector<std::pair<std::string, std::string>>& p) {
+  const GuidelineVerdict v = GuidelineVerdictOf(results);
+  p.emplace_back("Verdict", to_string(v.outcome));
+  p.emplace_back("VerdictLevel", std::to_string(v.levelDb));
+  if (v.fromScreening) {
+    p.emplace_back("VerdictBy", "screening");
+    if (results.ScreeningLowLevelDB > 0 && results.ScreeningLowLevelDB != results.ScreeningLevelDB)
+      p.emplace_back("VerdictLowLevel", std::to_string(results.ScreeningLowLevelDB));
+  }
+  if (!v.judged.empty()) p.emplace_back("VerdictFreqs", Joined(v.judged));
+  if (!v.leftNotHeard.empty()) p.emplace_back("VerdictLeft", Joined(v.leftNotHeard));
+  if (!v.rightNotHeard.empty()) p.emplace_back("VerdictRight", Joined(v.rightNotHeard));
+  if (!v.notTested.empty()) p.emplace_back("VerdictNotTested", Joined(v.notTested));
+  const TouchReliability& t = results.Touches;
+  p.emplace_back("FalseTouches", std::to_string(t.falseTouches) + "," + std::to_string(t.releases));
+  p.emplace_back("Reliable", t.Reliable() ? "yes" : "no");
 }
 
 int ThresholdOf(const FreqLeftRightThresholds& entry, EarSide es) {
@@ -97,6 +125,7 @@ void ORVResults::InitializeMetaData(const ORVAudioToneList& toneList) {
   GameMode = toneList.MyToneListType;
   AmbientNoise = toneList.ANCat;
   NoiseAffectedFreqs = NoiseAffectedFrequencies(toneList.ListLog);
+  Touches = TouchReliabilityOf(toneList.ListLog, toneList.Age);
   StartTestDateTime = toneList.CreationDateTimeStamp;
   CreationDateTime = ORVUtilities::DateTime::UtcNow();
   AudiometryLibraryVersion = ORVConst::versionNumberStr;
@@ -221,6 +250,7 @@ std::vector<std::pair<std::string, std::string>> ORVResults::MakeDetailedReportP
     for (int f : NoiseAffectedFreqs) freqs += (freqs.empty() ? "" : ",") + std::to_string(f);
     p.emplace_back("AmbNoiseFreqs", freqs);
   }
+  AddVerdictParameters(*this, p);
   p.emplace_back("AudiometryLibraryVersion", ORVConst::versionNumberStr);
   return p;
 }

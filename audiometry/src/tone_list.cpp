@@ -239,6 +239,15 @@ int ORVAudioToneList::ComputeFirstIndexOfToneForRound(int RoundNum, int NumberOf
   return static_cast<int>(first);
 }
 
+std::pair<int, int> ORVAudioToneList::TonesOfRound(int RoundNum) const {
+  const int present = static_cast<int>(ListOfTones.size());
+  const int total = std::min(TotalNumberOfTones(), present);
+  const int first = ComputeFirstIndexOfToneForRound(RoundNum, NumRounds, total);
+  const int end =
+      std::min(ComputeFirstIndexOfToneForRound(RoundNum + 1, NumRounds, total), present);
+  return {first, end};
+}
+
 std::string ORVAudioToneList::SummarizeSessionScoreString(bool /*fullReport*/) {
   return std::string();
 }

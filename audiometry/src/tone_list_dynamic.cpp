@@ -12,6 +12,7 @@
 #include "audiometry/orv_value.hpp"
 #include "audiometry/results.hpp"
 #include "audiometry/session_info.hpp"
+#include "audiometry/touch_reliability.hpp"
 #include "base/list_extensions.hpp"
 #include "base/math_ext.hpp"
 #include "base/string_ext.hpp"
@@ -284,6 +285,9 @@ std::string ORVAudioToneListDynamic::SummarizeSessionScoreString(bool fullReport
     (void)PlotAudiogramString(fullReport);
     return text + UnfinishedText() + nl;
   }
+  // Only an unreliable test adds a line: every other summary stays as it was.
+  text +=
+      ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog, Age));
   if (DetectSufficientSamples()) {
     text += MessageMonoralHearingLoss(DetectMonauralHearingLoss(60)) + nl;
   } else {

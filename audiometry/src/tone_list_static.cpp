@@ -10,6 +10,7 @@
 #include "audiometry/orv_strings.hpp"
 #include "audiometry/orv_value.hpp"
 #include "audiometry/session_info.hpp"
+#include "audiometry/touch_reliability.hpp"
 #include "base/list_extensions.hpp"
 #include "base/string_ext.hpp"
 
@@ -191,10 +192,12 @@ std::string ORVAudioToneListStatic::SummarizeSessionScoreString(bool fullReport)
     // gets the results entry, which carries the metadata typed since.
     if (DetectSufficientSamples(0.95)) (void)PlottedSessionScoreString2(fullReport);
     text += UnfinishedText();
-  } else if (DetectSufficientSamples(0.95)) {
-    text += PlottedSessionScoreString2(fullReport);
   } else {
-    text += InsufficientDataText();
+    // Only an unreliable test adds a line: every other summary stays as it was.
+    text +=
+        ORVHearingHelpers::UnreliableTestNote(ORVHearingHelpers::TouchReliabilityOf(ListLog, Age));
+    text += DetectSufficientSamples(0.95) ? PlottedSessionScoreString2(fullReport)
+                                          : InsufficientDataText();
   }
   text += ORVConst::newline;
   return text;

@@ -8,6 +8,8 @@ std::string to_string(ToneListType type) {
       return "StaticRandomList";
     case ToneListType::DynamicList:
       return "DynamicList";
+    case ToneListType::ScreeningList:
+      return "ScreeningList";
   }
   return std::to_string(static_cast<int>(type));
 }

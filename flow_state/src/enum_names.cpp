@@ -15,7 +15,7 @@ std::string to_string(gamestate state) {
 }
 
 std::string to_string(gamemode mode) {
-  static const char* const names[] = {"classicMode", "quickMode", "speechMode"};
+  static const char* const names[] = {"classicMode", "quickMode", "speechMode", "screeningMode"};
   return EnumName(mode, names);
 }
 

@@ -32,10 +32,14 @@ BugCaughtEvent& BugCollisionChecker::bugCaught(platform::App& app) {
 }
 
 void BugCollisionChecker::OnTriggerEnter(platform::Collider& other) {
-  platform::GameObject& bug = other.gameObject();
+  Catch(other.gameObject(), gameObject().position());
+}
+
+void BugCollisionChecker::Catch(platform::GameObject& bug, platform::Vector3 at) {
   if (bug.tag != "Bug") return;
+  // Gone at the end of the frame; untagged now, so that nothing catches it twice.
+  bug.tag.clear();
   platform::Scene& here = scene();
-  const platform::Vector3 at = gameObject().position();
   const platform::Quaternion upright = platform::Quaternion::Identity();
 
   if (bugPing != nullptr) here.Instantiate(*bugPing);

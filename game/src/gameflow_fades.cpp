@@ -21,7 +21,32 @@ void Gameflow::fadeTitleMusic() {
 }
 
 void Gameflow::activateAmbientSfx() {
-  SetActive(ambientSfxGO, true);
+  ambientWanted_ = true;
+  if (!TonesMayPlay()) SetActive(ambientSfxGO, true);
+}
+
+bool Gameflow::TonesMayPlay() const {
+  return gameState == gamestate::intro || gameState == gamestate::introPart2 ||
+         gameState == gamestate::introPart3 || gameState == gamestate::game;
+}
+
+void Gameflow::KeepTonesAlone() {
+  // From the tutorial (its sample tone) to the end of a round nothing but
+  // the voice may sound beside a tone: music and the night's crickets and
+  // water (which sit in the band of the 4000 Hz tones) would mask the
+  // softest ones.
+  const bool tonesMayPlay = TonesMayPlay();
+  if (tonesMayPlay) {
+    if (titleMusic && titleMusic->IsPlaying()) titleMusic->Stop();
+    if (music && music->IsPlaying()) music->Stop();
+  }
+  if (tonesMayPlay == tonesMayPlayBefore_) return;
+  tonesMayPlayBefore_ = tonesMayPlay;
+  if (tonesMayPlay) {
+    SetActive(ambientSfxGO, false);
+  } else if (ambientWanted_) {
+    SetActive(ambientSfxGO, true);
+  }
 }
 
 void Gameflow::FadeOut(platform::AudioSourceComponent* source, float FadeTime) {

@@ -11,12 +11,15 @@
 #include "platform/core/app.hpp"
 #include "platform/core/console.hpp"
 #include "platform/core/services.hpp"
+#include "platform/input/input.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace game {
 
 namespace {
 constexpr int32_t kCountUpStep = 150;
+/// The fireworks and the last round's line (5 s) before the results show.
+constexpr double kResultsAfterSeconds = 6;
 constexpr float kNetDepth = -30;
 
 // The settings' copies and the archive entry; why the test was not archived.
@@ -145,10 +148,21 @@ void Gameflow::ScoreCountStep() {
   }
 }
 
-void Gameflow::ScoringStep() {
-  if (updatedResults) return;
-  SetActive(fireworks, true);
-  updateResults();
+void Gameflow::ScoringStep(double now) {
+  if (!updatedResults) {
+    SetActive(fireworks, true);
+    updateResults();
+    scoringSince_ = now;
+    testResultsShown_ = false;
+  }
+  // The child's reward first (fireworks, the last round's line), then the
+  // results for the screener; a touch or the back button brings them at once.
+  if (testResultsShown_) return;
+  if (now > scoringSince_ + kResultsAfterSeconds || input().GetPointerDown() ||
+      input().GetKeyDown("escape")) {
+    testResultsShown_ = true;
+    if (menu) menu->showTestResults();
+  }
 }
 
 void Gameflow::updateResults() {

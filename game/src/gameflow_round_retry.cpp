@@ -19,8 +19,9 @@ using ORVHearingHelpers::LogItemName;
 using ORVHearingHelpers::ORVAudioTone;
 using ORVHearingHelpers::ORVAudioToneList;
 
+// A release without a tone says nothing of what the child hears.
 bool Touched(const std::shared_ptr<ORVAudioTone>& tone) {
-  return tone && !tone->ListOfTouches.empty();
+  return tone && !tone->CatchRelease && !tone->ListOfTouches.empty();
 }
 
 // An adaptive list comes down from loud tones: where the child's earlier tones
@@ -39,7 +40,8 @@ bool HeardBefore(const std::vector<std::shared_ptr<ORVAudioTone>>& tones, int be
     const int louder = sameFrequency ? 0 : kNearbyLevelDb;
     for (int i = 0; i < before; ++i) {
       const auto& t = tones[static_cast<std::size_t>(i)];
-      if (!t || t->Ear != missed.Ear || t->LevelDB > missed.LevelDB + louder) continue;
+      if (!t || t->CatchRelease || t->Ear != missed.Ear || t->LevelDB > missed.LevelDB + louder)
+        continue;
       if (sameFrequency && t->FreqHz != missed.FreqHz) continue;
       ++played;
       touched += Touched(t) ? 1 : 0;
@@ -56,10 +58,7 @@ bool HeardBefore(const std::vector<std::shared_ptr<ORVAudioTone>>& tones, int be
 std::string WhyKeep(const ORVAudioToneList& list, int round, FailedRoundMemory& memory) {
   if (memory.failures >= kMaxTriesOfARound) return "its third try";
   const auto& tones = list.ListOfTones;
-  const int total = std::min(list.TotalNumberOfTones(), static_cast<int>(tones.size()));
-  const int first = list.ComputeFirstIndexOfToneForRound(round, list.NumRounds, total);
-  const int end = std::min(list.ComputeFirstIndexOfToneForRound(round + 1, list.NumRounds, total),
-                           static_cast<int>(tones.size()));
+  const auto [first, end] = list.TonesOfRound(round);
   const int lastChecked = std::max(first, end - ORVAudioToneList::KidGotUpAndWentAwayCount);
   const bool anyTouched = std::any_of(tones.begin(), tones.end(), Touched);
   // The earlier rounds tell what the child hears; in the first, its start.
@@ -71,7 +70,7 @@ std::string WhyKeep(const ORVAudioToneList& list, int round, FailedRoundMemory& 
   }
   for (int i = lastChecked; i < end; ++i) {
     const auto& missed = tones[static_cast<std::size_t>(i)];
-    if (missed && HeardBefore(tones, evidenceEnd, *missed)) return "";
+    if (missed && !missed->CatchRelease && HeardBefore(tones, evidenceEnd, *missed)) return "";
   }
   return "its untouched tones too soft for the child";
 }

@@ -46,6 +46,13 @@ void Gameflow::setFunctionalMode() {
   fadeTitleMusic();
 }
 
+void Gameflow::setScreeningMode() {
+  gameMode = gamemode::screeningMode;
+  bridge::LoadModeSettings(*this);
+  resetAndLevelSelect();
+  fadeTitleMusic();
+}
+
 void Gameflow::setToneList() {
   using Type = ORVHearingHelpers::ORVAudioToneList::ToneListType;
   switch (gameMode) {
@@ -56,6 +63,9 @@ void Gameflow::setToneList() {
     case gamemode::quickMode:
     case gamemode::speechMode:
       toneList = ORVHearingHelpers::ORVAudioToneList::ORVAudioToneListFactory(Type::DynamicList);
+      break;
+    case gamemode::screeningMode:
+      toneList = ORVHearingHelpers::ORVAudioToneList::ORVAudioToneListFactory(Type::ScreeningList);
       break;
   }
   SetToneListMetaData();
@@ -91,6 +101,7 @@ void Gameflow::ConfigureSession() {
   toneList->SoundLevelList = makeVolLevelList();
   toneList->NumTimesForEachFreqLevelPair = toneComboNumTimes;
   toneList->NumRounds = numRounds;
+  ConfigureScreening();
   // Settings the tone list cannot plan from must not stop the game: the round
   // selection stays and says why.
   try {
@@ -105,8 +116,8 @@ void Gameflow::ConfigureSession() {
     sessionProblem = "These test settings cannot run a test: no level is selected.";
   }
   // The list is of the mode's kind from round 1's tutorial on: judge by the mode.
-  const bool adaptive =
-      gameMode != gamemode::classicMode || toneList->MyToneListType == ToneListType::DynamicList;
+  const bool adaptive = (gameMode == gamemode::quickMode || gameMode == gamemode::speechMode) ||
+                        toneList->MyToneListType == ToneListType::DynamicList;
   if (sessionProblem.empty() && adaptive && toneList->SoundLevelList.size() < 2) {
     sessionProblem = "These test settings cannot run a test: the adaptive test needs two levels.";
   }

@@ -10,6 +10,7 @@
 #include "platform/store/store.hpp"
 #include "results/archive_results.hpp"
 #include "results/share_test.hpp"
+#include "settings/language_setting.hpp"
 #include "settings/microphone_setting.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/settings_store.hpp"
@@ -24,6 +25,9 @@ settings::devicetype Device(Gameflow& flow) {
 
 void StartupSettingsLoad(Gameflow& flow) {
   settings::SettingsFile(flow, flow.app().store()).StartupLoad(Device(flow));
+  // The levels reach the mixer now, before any sound: the menus' controls
+  // set it only when they are used.
+  settings::SettingsFile::ApplyAudioLevels(flow, flow.app().mixer());
 }
 
 void LoadModeSettings(Gameflow& flow) {
@@ -53,6 +57,10 @@ std::string DeviceString(Gameflow& flow) {
 
 std::string DeviceTypeName(Gameflow& flow) {
   return settings::to_string(Device(flow));
+}
+
+std::string StoredLanguage(Gameflow& flow) {
+  return settings::LanguageSetting::Load(flow.app().store());
 }
 
 void SaveSettingsText(Gameflow& flow, const std::string& tag, const std::string& text) {

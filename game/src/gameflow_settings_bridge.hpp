@@ -30,6 +30,8 @@ bool ArchiveAdd(Gameflow& flow, ORVHearingHelpers::ORVAudioToneList& list,
                 const std::string& sessionLog);
 [[nodiscard]] std::string DeviceString(Gameflow& flow);
 [[nodiscard]] std::string DeviceTypeName(Gameflow& flow);
+/// The language kept from the last run ("English" or "Chinese").
+[[nodiscard]] std::string StoredLanguage(Gameflow& flow);
 /// Saves a text under `tag` of the settings file.
 void SaveSettingsText(Gameflow& flow, const std::string& tag, const std::string& text);
 

@@ -6,6 +6,7 @@
 #include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"
 #include "game/spin.hpp"
+#include "game/startup.hpp"
 #include "game/test_tones.hpp"
 #include "game/vo_clips.hpp"
 #include "gameflow_settings_bridge.hpp"
@@ -16,6 +17,7 @@
 #include "platform/core/time.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scene/renderers.hpp"
+#include "platform/store/store.hpp"
 #include "platform/text/localization.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -47,6 +49,7 @@ Gameflow::Gameflow() {
   Expose("setClassicMode", &Gameflow::setClassicMode);
   Expose("setQuickMode", &Gameflow::setQuickMode);
   Expose("setFunctionalMode", &Gameflow::setFunctionalMode);
+  Expose("setScreeningMode", &Gameflow::setScreeningMode);
   Expose("resetGame", &Gameflow::resetGame);
   Expose("resetAndLevelSelect", &Gameflow::resetAndLevelSelect);
   Expose("updateResults", &Gameflow::updateResults);
@@ -62,8 +65,14 @@ void Gameflow::Start() {
     voAudio = vo->GetComponent<platform::AudioSourceComponent>();
     voClips = vo->GetComponent<VOClips>();
   }
-  app().localization().SetLanguage("English");
-  if (voClips) voClips->setEnglishVO();
+  // The language of the last run (English at the first): its texts and voices.
+  const std::string language = bridge::StoredLanguage(*this);
+  app().localization().SetLanguage(language);
+  if (voClips && language == "Chinese") {
+    voClips->setChineseVO();
+  } else if (voClips) {
+    voClips->setEnglishVO();
+  }
   // Numbers are written and read the same on every device.
   std::locale::global(std::locale::classic());
 
@@ -144,9 +153,10 @@ void Gameflow::Update() {
       ScoreCountStep();
       break;
     case gamestate::scoring:
-      ScoringStep();
+      ScoringStep(now);
       break;
   }
+  KeepTonesAlone();
   if (publishedState_ != gameState) {
     publishedState_ = gameState;
     platform::web::PublishState(to_string(gameState));
@@ -154,7 +164,13 @@ void Gameflow::Update() {
 }
 
 void Gameflow::TitleScreenStep(double now) {
-  if (input().GetPointerDown()) titleFaded = true;
+  // The opening screen's touch counts: a child taps a title once. A notice
+  // about the data folder stays up until a touch of its own, so that the
+  // screener reads it before a test whose results may not be kept.
+  OpeningTouched& opening = app().Global<OpeningTouched>();
+  const bool notice = !app().store().Notices().empty();
+  if (input().GetPointerDown() || (opening.touched && !notice)) titleFaded = true;
+  opening.touched = false;
   if (now > timer + kTitleTimeoutSeconds && !titleTimeOut) {
     titleTimeOut = true;
     titleFaded = true;

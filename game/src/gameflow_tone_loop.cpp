@@ -3,16 +3,22 @@
 //
 //   state     a touch                            goes on to
 //   waiting   early: a voice line, a new wait    sounding when the wait is over
-//   sounding  answers the tone (clicked)         tooSlow when the response period
-//                                                ends untouched, reacting on a catch
+//   sounding  answers the tone (clicked)         reacting on a catch, or once the
+//                                                answer's swing caught nothing;
+//                                                tooSlow when the response period
+//                                                ends untouched
 //   tooSlow   answers the missed tone, late      sounding when the next wait is over
-//   reacting  answers the tone                   waiting when the praise has ended
+//   reacting  nothing                            waiting when the praise has ended
+//   catchRelease  nothing (a false touch)        waiting when the silent period ends
 //
 // Every frame of the round first scores the jar, shows the score and logs a
 // touch to the tone list, then runs the step of its state. In waiting and
 // tooSlow the step releases the bugs and fetches the tone in the frame after
-// the last tone ended; a round ends there when no tone is left. A catch
-// starts a reaction in whatever state it comes (gameBugCaught).
+// the last tone ended; a round ends there when no tone is left. An answered
+// tone always leads on to the next: a catch is its reward, not its gate, so
+// a child never learns that a tap at the bugs without a tone moves the game
+// on. Only a catch in sounding starts a reaction (gameBugCaught); a tone
+// starts only after a second without any other sound.
 //
 // A tone's time is its first sample's at the output (the device says when);
 // the frame that starts a tone logs it with that time and the delay. The
@@ -25,6 +31,7 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <vector>
 
 #include "audiometry/ear_side.hpp"
 #include "audiometry/log_item.hpp"
@@ -57,6 +64,15 @@ constexpr float kSoonestResponse = 1e-3f;
 constexpr double kCatchReactionGap = 0.5;
 /// Too-slow prompts are said in the first round only, this many times a session.
 constexpr int32_t kTooSlowPrompts = 3;
+/// An answer's swing that has caught nothing this long after the touch has
+/// missed the bugs: the tone is answered all the same.
+constexpr double kAnswerSwingSeconds = 0.5;
+/// Nothing but silence this long before a tone: no effect, voice or music
+/// that could mask it or startle the child (a second, and a margin for what
+/// the audio device still plays of a sound the mixer has finished).
+constexpr double kQuietBeforeTone = 1.2;
+/// The most bugs on the pond as a tone's bugs are released.
+constexpr int32_t kBugsOnThePond = 15;
 
 std::string Milliseconds(double seconds) {
   char text[32];
@@ -72,7 +88,7 @@ VoiceLine PickLine(platform::Random& random, const std::array<VoiceLine, N>& lin
 }  // namespace
 
 std::string to_string(ToneLoopState state) {
-  static const char* const names[] = {"waiting", "sounding", "tooSlow", "reacting"};
+  static const char* const names[] = {"waiting", "sounding", "tooSlow", "reacting", "catchRelease"};
   return ORVUtilities::EnumName(state, names);
 }
 
@@ -84,6 +100,7 @@ void Gameflow::RestartWait(double now) {
 
 void Gameflow::ToneLoopStep(double now) {
   SetCanoeSpin(true);
+  NoteOtherSounds(now);
   // Before this frame's touch: it then goes to the tone presented again.
   WatchPresentedTone();
   ScoreTheJar(now);
@@ -108,6 +125,9 @@ void Gameflow::ToneLoopStep(double now) {
       break;
     case ToneLoopState::reacting:
       ReactingStep(now, touched);
+      break;
+    case ToneLoopState::catchRelease:
+      CatchReleaseStep(now, touched);
       break;
   }
 }
@@ -158,9 +178,17 @@ void Gameflow::TooSlowStep(double now, bool touched) {
 
 void Gameflow::SoundingStep(double now, bool touched) {
   if (touched) AnswerTone(now);
+  if (clicked) {
+    // A catch by the answer's swing starts the reaction (gameBugCaught); a
+    // swing that caught nothing still answered the tone.
+    if (now > swipeTime + kAnswerSwingSeconds && !(netScript && netScript->isSwiping())) {
+      StartReaction(now, VoiceLine::praiseGoodListening);
+    }
+    return;
+  }
   // Only a tone that sounds can be missed; a long wait before one must not
   // skip it unplayed.
-  if (clicked || now <= timer + successfulCaptureTime) return;
+  if (now <= timer + successfulCaptureTime) return;
   if (currentRound == 0 && tooSlowCounter < kTooSlowPrompts) {
     voDur = PlayVoiceOneShot(VoiceLine::tooSlow);
     ++tooSlowCounter;
@@ -172,13 +200,14 @@ void Gameflow::SoundingStep(double now, bool touched) {
   toneLoopState = ToneLoopState::tooSlow;
 }
 
-void Gameflow::ReactingStep(double now, bool touched) {
-  if (touched) AnswerTone(now);
+void Gameflow::ReactingStep(double now, bool /*touched*/) {
+  // The tone has its answer: a touch now neither answers nor swings.
   if (now <= timer + voDur) return;
-  // The praise is over: the next frame releases the next bugs.
+  // The praise is over: the next frame releases the next bugs. The net stays
+  // put away until the next tone sounds.
   spawnGameBug = false;
   voDur = 0;
-  SetCanCatch(true);
+  SetCanCatch(false);
   toneLoopState = ToneLoopState::waiting;
 }
 
@@ -202,6 +231,7 @@ void Gameflow::ReleaseBugs(double now) {
   if (spawnGameBug) return;
   // The last tone may still turn out interrupted while the device plays it out.
   if (!representTone_ && !PresentedToneSettled()) return;
+  LetOldBugsGo();
   for (int32_t i = 0; i < numFliesPerTone; ++i) Spawn(bug);
   spawnGameBug = true;
   randomTime = random().Range(toneIntervalLowLimit, toneIntervalHighLimit);
@@ -220,25 +250,51 @@ void Gameflow::ReleaseBugs(double now) {
   const int count = toneList->FirstToneOfNextRound - toneList->FirstToneOfCurrentRound;
   if (remainingText) remainingText->text = std::to_string(number) + "/" + std::to_string(count);
   if (number == 1) Spawn(roundXpref);
+  if (tone->Rescreen) SayRescreenLine();
+}
+
+void Gameflow::LetOldBugsGo() {
+  // The bugs a child did not catch leave the pond, oldest first, so that a round's
+  // misses never crowd the pond; the special bug stays (leaving would count
+  // as its catch).
+  const auto keep = static_cast<std::size_t>(std::max(0, kBugsOnThePond - numFliesPerTone));
+  std::vector<platform::GameObject*> bugs = scene().FindGameObjectsWithTag("Bug");
+  std::erase_if(bugs, [](const platform::GameObject* b) { return b->name == "SpecialBug"; });
+  for (std::size_t i = 0; i + keep < bugs.size(); ++i) scene().Destroy(bugs[i]);
+}
+
+void Gameflow::NoteOtherSounds(double now) {
+  // Every voice of the mixer but the tone channel's: voices, effects, music.
+  // Without an open output nothing is heard (and no voice ever ends).
+  if (!app().audioOpen()) return;
+  const std::size_t voices = app().mixer().ActiveVoices();
+  const std::size_t tones = toneAudio && toneAudio->IsPlaying() ? 1 : 0;
+  if (voices > tones) lastOtherSoundAt_ = now;
 }
 
 void Gameflow::StartToneWhenDue(double now) {
   // Only a tone whose bugs are out: the last one is not played twice.
   if (!tone || !spawnGameBug || gameState != gamestate::game || now <= timer + randomTime + voDur)
     return;
-  std::shared_ptr<const platform::AudioClip> clip;
-  if (toneAudio) {
-    clip = getTestToneClip(tone->FreqHz, tone->LevelDB);
+  if (now < lastOtherSoundAt_ + kQuietBeforeTone) return;
+  // A release without a tone takes no clip.
+  TestToneChoice choice;
+  if (toneAudio && !tone->CatchRelease) {
+    choice = TestToneFor(*tone);
     // Never another clip in its place: only this one is calibrated for it.
-    if (!clip) {
+    if (!choice.clip) {
       RefuseTone();
       return;
     }
   }
   if (!RoomAllowsTone(now)) return;
+  if (tone->CatchRelease) {
+    StartCatchRelease(now);
+    return;
+  }
   timer = now;
   if (toneAudio) {
-    toneAudio->SetClip(clip);
+    SetTestToneClip(choice);
     if (tone->Ear == ORVHearingHelpers::EarSide::Left) toneAudio->SetPanStereo(-1);
     if (tone->Ear == ORVHearingHelpers::EarSide::Right) toneAudio->SetPanStereo(1);
   }
@@ -382,9 +438,16 @@ void Gameflow::OnBugCaught() {
 }
 
 void Gameflow::gameBugCaught() {
+  // Only the answer to a sounding tone is rewarded: a catch at any other time
+  // (a swing that runs on into the wait) must not start a reaction, which
+  // would drop the tone already fetched for that wait.
+  if (toneLoopState != ToneLoopState::sounding) return;
   const double now = Now();
   if (now <= lastBugCaughtTime + kCatchReactionGap) return;
-  const VoiceLine line = PickLine(random(), kPraiseLines);
+  StartReaction(now, PickLine(random(), kPraiseLines));
+}
+
+void Gameflow::StartReaction(double now, VoiceLine line) {
   const bool spoken = (currentRound < 2 && encouragementCounter <= 4) ||
                       (currentRound >= 2 && encouragementCounter <= 2);
   if (voAudio && voClips) {

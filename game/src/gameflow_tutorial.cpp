@@ -1,4 +1,7 @@
-// Gameflow: the three-part tutorial that opens round 1, and its catch handlers.
+// Gameflow: the three-part tutorial that opens round 1 (bugs over the pond from
+// its start, two sample tones in the narration's pauses), and its catch handlers.
+#include <iterator>
+
 #include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"
 #include "game/vo_clips.hpp"
@@ -18,11 +21,30 @@ constexpr double kShowNet = 8.5;
 constexpr double kSecondNarration = 41;
 constexpr double kDemoCatch = 45;
 constexpr double kFirstBugToCatch = 47;
+// Bugs fly over the pond from the start, while the narration explains.
+constexpr double kPondBugs = 0.5;
+constexpr int kPondBugCount = 3;
+// The sample tones, each in a pause of the narration that says "Like this":
+// a clear one in the right ear, then a quiet one in the left (seconds into
+// the intro, Hz, dB HL).
+struct SampleTone {
+  double at;
+  int32_t hz;
+  int32_t db;
+  ORVHearingHelpers::EarSide ear;
+};
+constexpr SampleTone kSampleTones[] = {
+    {22.15, 1000, 50, ORVHearingHelpers::EarSide::Right},
+    {28.1, 1000, 30, ORVHearingHelpers::EarSide::Left},
+};
+
 // Seconds after the child's first catch.
 constexpr double kNextBug = 2;
 constexpr double kNextCatchOpens = 8.3;
 // Seconds after the child's second catch.
 constexpr double kTutorialEnd = 11;
+// Seconds after the short tutorial's catch (its line lasts about 6.5 s).
+constexpr double kShortTutorialEnd = 7;
 
 constexpr float kNetDepth = -30;
 
@@ -33,7 +55,10 @@ void Gameflow::goIntro() {
   // A tutorial offered again (round 1 failed) runs from its start.
   vo01 = showJar = showNet = vo02 = firstCatch = secondBug = thirdBug = thirdCatch = false;
   secondBugListening_ = thirdBugListening_ = false;
+  pondBugs_ = false;
+  sampleTonesPlayed_ = 0;
   if (voAudio && voClips) voAudio->SetClip(voClips->Line(VoiceLine::tutorialFirstPart));
+  shortIntro_ = gameMode == gamemode::screeningMode && PlayedBefore();
   SetActive(cont, true);
   if (menu) {
     SetActive(menu->roundSelectGO, false);
@@ -45,9 +70,28 @@ void Gameflow::goIntro() {
 
 void Gameflow::IntroStep(double now) {
   SetCanoeSpin(true);
+  if (shortIntro_) {
+    ShortIntroStep(now);
+    return;
+  }
   if (!vo01 && now > timer + kNarrationStart) {
     if (voAudio) voAudio->Play();
     vo01 = true;
+  }
+  if (!pondBugs_ && now > timer + kPondBugs) {
+    for (int i = 0; i < kPondBugCount; ++i) Spawn(bug);
+    pondBugs_ = true;
+  }
+  // What a tone sounds like, while the narration says so: not a test tone,
+  // nothing is logged.
+  if (sampleTonesPlayed_ < static_cast<int>(std::size(kSampleTones)) &&
+      now > timer + kSampleTones[sampleTonesPlayed_].at) {
+    const SampleTone& sample = kSampleTones[sampleTonesPlayed_++];
+    if (toneAudio) {
+      toneAudio->SetClip(getTestToneClip(sample.hz, sample.db));
+      toneAudio->SetPanStereo(sample.ear == ORVHearingHelpers::EarSide::Left ? -1.0f : 1.0f);
+      toneAudio->Play();
+    }
   }
   if (!showJar && now > timer + kShowJar) {
     SetActive(lantern, true);
@@ -91,7 +135,11 @@ void Gameflow::IntroPart2Step(double now) {
 }
 
 void Gameflow::IntroPart3Step(double now) {
-  if (now > timer + kTutorialEnd) resetGame();
+  // The short tutorial goes on once its last line has been said.
+  const double end = shortIntro_ ? kShortTutorialEnd : kTutorialEnd;
+  if (now <= timer + end) return;
+  NoteTutorialPlayed();
+  resetGame();
 }
 
 void Gameflow::secondBugCaught() {
@@ -104,6 +152,7 @@ void Gameflow::secondBugCaught() {
 
 void Gameflow::thirdBugCaught() {
   thirdBugListening_ = false;
+  SetActive(touchHandIntroCatch, false);
   PlayVoiceLine(VoiceLine::secondTutorialCatch);
   timer = Now();
   SetCanCatch(false);

@@ -42,6 +42,10 @@ void MinimalMenus::showHeadphonesMenu() {
   ++headphonesMenuShown;
 }
 
+void MinimalMenus::showTestResults() {
+  ++testResultsShown;
+}
+
 void MinimalMenus::saveHeadphones() {
   ++headphonesSaved;
   platform::GameObject* flowObject = scene().Find("GameFlow");

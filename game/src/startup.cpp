@@ -20,9 +20,10 @@ void startup::Start() {
 
 void startup::Update() {
   if (input().GetKey("escape")) app().Quit();
-  if (input().GetPointerDown()) {
+  if (input().GetPointerDown() && !fade) {
     volume = music != nullptr ? music->Volume() : 0;
     fade = true;
+    app().Global<OpeningTouched>().touched = true;
   }
   if (!fade) return;
   if (volume > 0) {

@@ -22,8 +22,12 @@ std::vector<float> VoiceLineLengths() {
   length(VoiceLine::firstTutorialCatch) = 4.0f;
   length(VoiceLine::secondTutorialCatch) = 4.0f;
   length(VoiceLine::tooSlow) = 2.5f;
+  // As the English recordings last.
+  length(VoiceLine::shortTutorial) = 10.1f;
+  length(VoiceLine::rescreenListen) = 4.8f;
   for (VoiceLine line : game::kEarlyTouchLines) length(line) = 2.0f;
   for (VoiceLine line : game::kPraiseLines) length(line) = 1.2f;
+  length(VoiceLine::praiseGoodListening) = 1.0f;
   return lengths;
 }
 

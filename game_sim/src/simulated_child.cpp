@@ -1,6 +1,7 @@
 #include "game_sim/simulated_child.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "assets/calibrated_tones.hpp"
 #include "game/gameflow.hpp"
@@ -22,7 +23,6 @@ using ORVHearingHelpers::EarSide;
 
 constexpr platform::Vector2 kTouchAt{400, 300};
 constexpr double kStrayWindowSeconds = 1.0;
-constexpr double kSwipeAgainSeconds = 0.8;
 
 }  // namespace
 
@@ -124,6 +124,9 @@ void SimulatedChild::Screener(double now) {
           case simulation::Method::Functional:
             flow_->setFunctionalMode();
             break;
+          case simulation::Method::Screening:
+            flow_->setScreeningMode();
+            break;
         }
       }
       break;
@@ -186,6 +189,8 @@ void SimulatedChild::Child(double now) {
       break;
     }
     case gamestate::game:
+      // Its attention runs from the mode's choice (the tutorial included).
+      listener_->SetMinutesIntoTest((now - testStart_) / 60.0);
       if (flow_->currentRound == options_.awayDuringFirstTryOfRound && triesOfAwayRound_ >= 1 &&
           triesOfAwayRound_ <= options_.awayTries) {
         touches_.clear();
@@ -198,12 +203,6 @@ void SimulatedChild::Child(double now) {
         if (auto ms = listener_->CuedTapAfterRelease()) ScheduleTouch(now + *ms / 1000.0);
       }
       released_ = flow_->spawnGameBug;
-      // A swipe that caught nothing: swipe again while a bug flies.
-      if (flow_->toneLoopState == game::ToneLoopState::sounding && flow_->clicked &&
-          now > lastTouch_ + kSwipeAgainSeconds && touches_.empty() &&
-          !scene().FindGameObjectsWithTag("Bug").empty()) {
-        ScheduleTouch(now);
-      }
       if (now >= strayUntil_) {
         for (double ms : listener_->StrayTouches(kStrayWindowSeconds * 1000)) {
           ScheduleTouch(now + ms / 1000.0);
@@ -233,7 +232,12 @@ void SimulatedChild::HearTestToneChannel(double now) {
     if (heard && pan != 0) {
       ++current_.tonesPlayed;
       const EarSide ear = pan < 0 ? EarSide::Left : EarSide::Right;
-      if (auto ms = listener_->RespondToTone(ear, heard->frequencyHz, heard->levelDb)) {
+      // A clip turned down plays softer than its own level.
+      const float volume = channel->Volume();
+      const int level =
+          heard->levelDb +
+          (volume > 0 && volume < 1 ? static_cast<int>(std::lround(20.0 * std::log10(volume))) : 0);
+      if (auto ms = listener_->RespondToTone(ear, heard->frequencyHz, level)) {
         ++current_.tonesHeardByChild;
         ScheduleTouch(now + *ms / 1000.0);
       }

@@ -59,8 +59,18 @@
       passed: 'passed',
       notPassed: 'did not pass',
       notTested: 'not tested',
-      modes: { StaticRandomList: 'Classic (planned tones)', DynamicList: 'Adaptive' },
+      modes: { StaticRandomList: 'Classic (planned tones)', DynamicList: 'Adaptive', ScreeningList: 'Screening' },
       noiseNames: { NA: 'not measured', quiet: 'quiet', moderate: 'moderate', noisey: 'noisy' },
+      verdictPassHeard: (db, list) => 'Pass: ' + db + ' dB HL heard at ' + list + ' in both ears.',
+      verdictPassThresholds: (db, list) => 'Pass: thresholds within ' + db + ' dB HL at ' + list + ' in both ears.',
+      verdictReferHeard: (db, places) => 'Refer: ' + db + ' dB HL not heard ' + places + '. Please see a hearing specialist.',
+      verdictReferThresholds: (db, places) => 'Refer: threshold above ' + db + ' dB HL ' + places + '. Please see a hearing specialist.',
+      verdictLeftAt: (list) => 'in the left ear at ' + list,
+      verdictRightAt: (list) => 'in the right ear at ' + list,
+      verdictNotTested: (list) => list + ' not tested.',
+      verdictLowLevel: (db) => '(500 Hz at ' + db + ' dB HL)',
+      notReliable: (n, m) => 'This test is not reliable: ' + n + ' touches came with no tone to answer, in ' + m +
+        ' releases of bugs. Please repeat it.',
       categories: {
         not_set: 'not set',
         normal: 'normal',
@@ -150,8 +160,17 @@
       passed: '通过',
       notPassed: '未通过',
       notTested: '未测试',
-      modes: { StaticRandomList: '经典（预定音调）', DynamicList: '自适应' },
+      modes: { StaticRandomList: '经典（预定音调）', DynamicList: '自适应', ScreeningList: '筛查' },
       noiseNames: { NA: '未测量', quiet: '安静', moderate: '中等', noisey: '嘈杂' },
+      verdictPassHeard: (db, list) => '通过：两只耳朵在 ' + list + ' 都听到了 ' + db + ' dB HL 的声音。',
+      verdictPassThresholds: (db, list) => '通过：两只耳朵在 ' + list + ' 的听阈都不超过 ' + db + ' dB HL。',
+      verdictReferHeard: (db, places) => '需转诊：' + places + ' 没有听到 ' + db + ' dB HL 的声音。请咨询听力专科医生。',
+      verdictReferThresholds: (db, places) => '需转诊：' + places + ' 的听阈高于 ' + db + ' dB HL。请咨询听力专科医生。',
+      verdictLeftAt: (list) => '左耳在 ' + list,
+      verdictRightAt: (list) => '右耳在 ' + list,
+      verdictNotTested: (list) => list + ' 未测试。',
+      verdictLowLevel: (db) => '（500 Hz 为 ' + db + ' dB HL）',
+      notReliable: (n, m) => '这次测试不可靠：在 ' + m + ' 次放虫中，有 ' + n + ' 次点击时并没有可回应的声音。请重新测试。',
       categories: {
         not_set: '未确定',
         normal: '正常',
@@ -283,7 +302,7 @@
     r.platformDevice = text('platformdevicetype');
     r.device = text('orvdevicetype');
     r.headphones = text('headphonetype');
-    r.mode = oneOf('mode', ['StaticRandomList', 'DynamicList']);
+    r.mode = oneOf('mode', ['StaticRandomList', 'DynamicList', 'ScreeningList']);
     r.thresholds = readThresholds(get('thresholds'));
     r.overall = oneOf('hearingPrediction', CATEGORIES);
     r.pta = readPair(get('pta'));
@@ -291,6 +310,21 @@
     r.date = date ? { y: date[1], mo: date[2], d: date[3], h: date[4], mi: date[5], zone: date[8] || '' } : null;
     r.noise = oneOf('AmbNoise', ['NA', 'quiet', 'moderate', 'noisey']);
     r.noiseFreqs = readFrequencies(get('AmbNoiseFreqs'));
+    // The screening guideline's verdict as the game worked it out, and the
+    // reliability mark; links written before them carry neither.
+    r.verdict = oneOf('Verdict', ['pass', 'refer', 'unfinished']);
+    const level = toInt(get('VerdictLevel'));
+    r.verdictLevel = level !== null && level >= -20 && level <= 130 ? level : null;
+    r.verdictByScreening = get('VerdictBy') === 'screening';
+    const low = toInt(get('VerdictLowLevel'));
+    r.verdictLowLevel = low !== null && low >= -20 && low <= 130 ? low : null;
+    r.verdictFreqs = readFrequencies(get('VerdictFreqs'));
+    r.verdictLeft = readFrequencies(get('VerdictLeft'));
+    r.verdictRight = readFrequencies(get('VerdictRight'));
+    r.verdictNotTested = readFrequencies(get('VerdictNotTested'));
+    r.methodRuleFirst = get('VerdictRule') === 'method';
+    r.falseTouches = readPair(get('FalseTouches'));
+    r.reliable = oneOf('Reliable', ['yes', 'no']);
     const lib = get('AudiometryLibraryVersion');
     r.library = lib !== null && /^[0-9][0-9.]{0,20}$/.test(lib) ? lib : null;
     const lang = new URLSearchParams(search).get('lang');
@@ -406,6 +440,29 @@
     if (left && right) return 'both';
     if (!left && !right) return 'neither';
     return left ? 'right' : 'left';
+  }
+
+  // The first line by the guideline's rule; null where the link does not
+  // carry its verdict (or says the method's own rule comes first).
+  function verdictLine(r, t) {
+    if (r.methodRuleFirst || r.verdict === null || r.verdictLevel === null) return null;
+    if (r.verdict === 'unfinished') return t.outcomes.unfinished;
+    const hz = (list) => t.listJoin(list.map(String)) + t.hz;
+    const low = r.verdictByScreening && r.verdictLowLevel !== null && r.verdictFreqs &&
+      r.verdictFreqs[0] <= 500 ? ' ' + t.verdictLowLevel(r.verdictLowLevel) : '';
+    let line;
+    if (r.verdict === 'pass') {
+      if (!r.verdictFreqs) return null;
+      line = (r.verdictByScreening ? t.verdictPassHeard : t.verdictPassThresholds)(r.verdictLevel, hz(r.verdictFreqs) + low);
+    } else {
+      const places = [];
+      if (r.verdictLeft) places.push(t.verdictLeftAt(hz(r.verdictLeft)));
+      if (r.verdictRight) places.push(t.verdictRightAt(hz(r.verdictRight)));
+      if (!places.length) return null;
+      line = (r.verdictByScreening ? t.verdictReferHeard : t.verdictReferThresholds)(r.verdictLevel, t.listJoin(places) + low);
+    }
+    if (r.verdictNotTested) line += ' ' + t.verdictNotTested(hz(r.verdictNotTested));
+    return line;
   }
 
   // --- building the page ------------------------------------------------------
@@ -696,8 +753,17 @@
     const cats = categories(r);
     const outcome = document.getElementById('outcome');
     const key = outcomeKey(r, cats);
-    outcome.textContent = t.outcomes[key];
-    outcome.className = 'outcome ' + (key === 'both' ? 'pass' : key === 'unfinished' || key === 'unreadable' ? 'unknown' : 'fail');
+    const verdict = verdictLine(r, t);
+    if (verdict !== null) {
+      outcome.textContent = verdict;
+      outcome.className = 'outcome ' + (r.verdict === 'pass' ? 'pass' : r.verdict === 'refer' ? 'fail' : 'unknown');
+    } else {
+      outcome.textContent = t.outcomes[key];
+      outcome.className = 'outcome ' + (key === 'both' ? 'pass' : key === 'unfinished' || key === 'unreadable' ? 'unknown' : 'fail');
+    }
+    const reliability = document.getElementById('reliability');
+    reliability.textContent = r.reliable === 'no' && r.falseTouches
+      ? t.notReliable(r.falseTouches.left, r.falseTouches.right) : '';
 
     setValue('sessionid', r.sessionId, t);
     setValue('age', r.age === null ? null : r.age === 0 ? t.notEntered : t.years(r.age), t);

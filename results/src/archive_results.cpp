@@ -223,6 +223,7 @@ ArchiveEntrySummary ArchiveResults::SummaryOf(ORVHearingHelpers::ORVAudioToneLis
     if (!summary.unfinished && TL.ResultsAvailable()) {
       if (const auto results = TL.GetResults()) {
         summary.category = to_string(results->HLCategoryOverall);
+        summary.reliable = results->Touches.Reliable();
       }
     }
   } catch (const std::exception&) {
@@ -245,6 +246,7 @@ std::string ArchiveResults::EncodeSummary(const ArchiveEntrySummary& summary) {
       {"rounds", summary.rounds},
       {"unfinished", summary.unfinished},
       {"category", summary.category},
+      {"reliable", summary.reliable},
   };
   // Texts of the metadata are valid UTF-8 by now; anything else is replaced.
   return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -263,13 +265,18 @@ std::optional<ArchiveEntrySummary> ArchiveResults::DecodeSummary(std::string_vie
     summary.sessionID = json.at("id").get<std::string>();
     summary.age = json.at("age").get<int>();
     const int type = json.at("type").get<int>();
-    if (type != 0 && type != 1) return std::nullopt;
+    using Type = ORVHearingHelpers::ORVAudioToneList::ToneListType;
+    if (type != static_cast<int>(Type::StaticRandomList) &&
+        type != static_cast<int>(Type::DynamicList) &&
+        type != static_cast<int>(Type::ScreeningList))
+      return std::nullopt;
     summary.type = static_cast<ORVHearingHelpers::ORVAudioToneList::ToneListType>(type);
     summary.freqs = json.at("freqs").get<std::vector<int>>();
     summary.roundsPassed = json.at("passed").get<int>();
     summary.rounds = json.at("rounds").get<int>();
     summary.unfinished = json.at("unfinished").get<bool>();
     summary.category = json.at("category").get<std::string>();
+    if (json.contains("reliable")) summary.reliable = json.at("reliable").get<bool>();
     return summary;
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
@@ -346,8 +353,11 @@ int ArchiveResults::ResultsArchiveWrite(const platform::SaveStore& store, std::o
 
 std::string ArchiveResults::ArchiveDataTextFor(int count,
                                                const platform::Localization& localization) {
-  std::string text = localization.GetTranslation("ArchiveDataTextPrefix") + std::to_string(count) +
-                     localization.GetTranslation("ArchiveDataTextSuffix");
+  // "1 test", not "1 tests": a table without the singular term keeps the plural.
+  const bool one = count == 1 && localization.HasTerm("ArchiveDataTextSuffixOne");
+  std::string text =
+      localization.GetTranslation("ArchiveDataTextPrefix") + std::to_string(count) +
+      localization.GetTranslation(one ? "ArchiveDataTextSuffixOne" : "ArchiveDataTextSuffix");
   if (count >= ArchiveSizeWarning) {
     text += "\n\r" + localization.GetTranslation("ArchiveDataTextWarning");
   }

@@ -21,6 +21,9 @@ namespace {
 constexpr UnitRect kPlot{0.12, 0.16, 0.96, 0.80};
 constexpr double kMarkRadius = 0.012;
 constexpr double kTextSize = 0.024;
+// The softest level the game plays; a threshold under it means that level
+// was heard.
+constexpr int kSoftestPlayedLevel = ORVHearingHelpers::ORVAudioToneList::LevelsAvailable_dB.front();
 // In widths and heights: the no-response arrow's reach.
 constexpr double kArrowDx = 0.022;
 constexpr double kArrowDy = 0.045;
@@ -103,7 +106,9 @@ AudiogramLayout LayoutAudiogram(const ORVResults& results, int highestTestedLeve
       mark.ear = ear;
       mark.frequency = entry.m_Freq;
       mark.noResponse = threshold > highestTestedLevel;
-      mark.level = mark.noResponse ? noResponseLevel : threshold;
+      // Heard at the softest level played: the engine's value 5 dB under it
+      // is no level heard, so the mark goes where the answer was.
+      mark.level = mark.noResponse ? noResponseLevel : std::max(threshold, kSoftestPlayedLevel);
       mark.at = {FrequencyToX(plot, entry.m_Freq), LevelToY(plot, mark.level)};
       // Down and away from the plot's middle: left for the right ear, right
       // for the left ear, as on a paper audiogram.

@@ -175,9 +175,12 @@ std::string AudiogramSvg(const AudiogramLayout& layout, int width,
            " fill=\"#333333\" text-anchor=\"middle\">" +
            EscapeText(Say(words, "AudiogramLevelTitle", "Hearing level (dB HL)")) + "</text>\n";
 
+  // The left ear's line is dashed: where both ears have the same thresholds
+  // the right ear's shows between its dashes.
   for (const auto& line : layout.lines) {
     c.Line(line.from, line.to,
-           std::string("stroke=\"") + EarColour(line.ear) + "\" stroke-width=\"2\"");
+           std::string("stroke=\"") + EarColour(line.ear) + "\" stroke-width=\"2\"" +
+               (line.ear == EarSide::Left ? " stroke-dasharray=\"7 5\"" : ""));
   }
   for (const auto& mark : layout.marks) {
     if (mark.noResponse) c.Arrow(mark.ear, mark.at, mark.arrowTip);

@@ -41,13 +41,22 @@ std::shared_ptr<ORVHearingHelpers::ORVResults> CurrentResults(const game::Gamefl
 }
 
 std::string PlainWordsText(const std::shared_ptr<ORVHearingHelpers::ORVResults>& results,
-                           const platform::Localization* words) {
-  std::string text = PlainOutcome(results, words);
+                           const platform::Localization* words, VerdictRule rule) {
+  std::string text = FirstLine(results, rule, words);
+  if (results) {
+    if (const std::string reliability = ReliabilityLine(*results, words); !reliability.empty())
+      text += "\n" + reliability;
+  }
   if (results && IsFinishedScreening(*results)) text += "\n" + AverageCoverage(*results, words);
   if (results) {
     if (const std::string noise = NoiseLine(*results, words); !noise.empty()) text += "\n" + noise;
   }
   return text;
+}
+
+VerdictRule RuleOf(const game::GameflowState* gameflow) {
+  return gameflow && gameflow->plainWordsByMethodRule ? VerdictRule::method
+                                                      : VerdictRule::guideline;
 }
 
 void showHearingResultsButton::OnEnable() {
@@ -68,10 +77,16 @@ void ShowResultsHistory::OnEnable() {
     if (!gameflow) return;
     gameflow->CheckComponentAndAutoFind(results, "results", "AudioResultsHistoryMenu",
                                         "ShowResultsHistory");
-    if (results) results->text = gameflow->resultsHistory;
-    orvResults = CurrentResults(gameflow);
-    if (plainWords) plainWords->text = PlainWordsText(orvResults, &app().localization());
-    if (archiveWarning) archiveWarning->text = gameflow->archiveProblem;
+    if (shown) {
+      if (results) results->text = shown->SummarizeSessionScoreString(false);
+      orvResults = shown->ResultsAvailable() ? shown->GetResults() : nullptr;
+    } else {
+      if (results) results->text = gameflow->resultsHistory;
+      orvResults = CurrentResults(gameflow);
+    }
+    if (plainWords)
+      plainWords->text = PlainWordsText(orvResults, &app().localization(), RuleOf(gameflow));
+    if (archiveWarning) archiveWarning->text = shown ? "" : gameflow->archiveProblem;
     if (audiogram) audiogram->results = orvResults;
     if (results) app().clipboard().SetText(results->text);
   } catch (const std::exception& e) {
@@ -84,6 +99,7 @@ ShowResultsSimplified::ShowResultsSimplified() {
 }
 
 void ShowResultsSimplified::Awake() {
+  reportBase = settings::Menus::LoadDetailedReportBaseURL(app().store());
   if (DetailedReportButton) {
     DetailedReportButton->onClick.Remove(this, &ShowResultsSimplified::OnClickDetailedReport);
     DetailedReportButton->onClick.Bind(this, &ShowResultsSimplified::OnClickDetailedReport);
@@ -96,14 +112,16 @@ void ShowResultsSimplified::OnEnable() {
   if (gameflow) app().clipboard().SetText(gameflow->sessionLog);
   SetEarImages(orvResults);
   if (resultsDescription) resultsDescription->text = GetTextDescription(orvResults);
-  if (plainWords) plainWords->text = PlainWordsText(orvResults, &app().localization());
+  if (plainWords)
+    plainWords->text = PlainWordsText(orvResults, &app().localization(), RuleOf(gameflow));
   if (DetailedReportButton) DetailedReportButton->interactable = orvResults != nullptr;
   if (reportDestination) {
     // The address the button opens.
-    reportDestination->text =
-        orvResults ? settings::Menus::ReportDestination(
-                         settings::Menus::DefaultDetailedReportBaseURL(), &app().localization())
-                   : std::string();
+    const std::string& base =
+        reportBase.empty() ? settings::Menus::DefaultDetailedReportBaseURL() : reportBase;
+    reportDestination->text = orvResults
+                                  ? settings::Menus::ReportDestination(base, &app().localization())
+                                  : std::string();
   }
 }
 
@@ -146,7 +164,8 @@ void ShowResultsSimplified::SetEarImages(
 
 void ShowResultsSimplified::OnClickDetailedReport() {
   if (!orvResults) return;
-  settings::Menus::OpenDetailedReport(app().browser(), *orvResults);
+  settings::Menus::OpenDetailedReport(app().browser(), *orvResults, reportBase,
+                                      gameflow && gameflow->plainWordsByMethodRule);
 }
 
 }  // namespace results

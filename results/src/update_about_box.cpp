@@ -6,6 +6,7 @@
 #include "platform/core/app.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/text/localization.hpp"
 #include "results/results_screens.hpp"
 #include "settings/menus.hpp"
 
@@ -31,13 +32,16 @@ void UpdateAboutBox::AddSystemInfoToAboutBoxText(platform::Text* my_text) {
   if (!my_text) return;
   std::string s = my_text->text;
   if (const auto at = s.find(MagicText); at != std::string::npos) s.erase(at);
+  if (!textTerm.empty()) s = app().localization().GetTranslation(textTerm);
   s += MagicText + "\r\n";
   s += settings::MkDeviceString(app().deviceInfo().GetDeviceInfo(),
                                 gameflow ? gameflow->headphoneType : settings::headphonetype::Other,
                                 true);
   s += "HP_Calib = " + settings::HeadphoneCalibrationComputedSettings::calib_version;
   if (const auto results = CurrentResults(gameflow))
-    s += "detailed report URL: " + settings::Menus::MkURL(*results);
+    s +=
+        "detailed report URL: " +
+        settings::Menus::MkURL(settings::Menus::LoadDetailedReportBaseURL(app().store()), *results);
   my_text->text = s;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/text/localization.hpp"
 #include "scenes/game_scene.hpp"
+#include "settings/language_setting.hpp"
 
 namespace scenes {
 
@@ -159,6 +160,8 @@ void BuildGame(platform::App& app, const GameOptions& options) {
                                                                        : options.voiceFolder);
   }
   assets::AddLocalizationTables(app.localization());
+  // The language of the last run, from the opening title on.
+  app.localization().SetLanguage(settings::LanguageSetting::Load(app.store()));
   app.RegisterScene(0, "Opening",
                     [clips](platform::Scene& scene) { BuildOpeningScene(scene, *clips); });
   app.RegisterScene(1, "Game", [clips](platform::Scene& scene) {

@@ -6,6 +6,7 @@
 #include "game/effort_clips.hpp"
 #include "game/fireworks_master.hpp"
 #include "game/gameflow.hpp"
+#include "game/jar_bug.hpp"
 #include "game/level_success.hpp"
 #include "game/net_trigger_catch.hpp"
 #include "game/remove_particles.hpp"
@@ -195,6 +196,21 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
 
   if (GameObject* lantern = scene.Find("Lantern")) {
     lantern->transform.localPosition = {-5.6f, -2.6f, 0};
+    // Twelve places in the glass, three by four, for small bugs: a round's
+    // catches stay apart (the minimal scene's three places are for the play).
+    for (platform::GameObject* place : scene.FindGameObjectsWithTag("JarAnimator")) {
+      place->tag.clear();
+      place->SetActive(false);
+    }
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        GameObject* place = scene.CreateObject(
+            "JarPlace" + std::to_string(row) + "_" + std::to_string(column), lantern);
+        place->tag = "JarAnimator";
+        place->transform.localPosition = {-0.34f + 0.3f * static_cast<float>(column),
+                                          -0.55f + 0.32f * static_cast<float>(row), 0};
+      }
+    }
     lantern->AddComponent<JarLook>();
     if (auto* glow = lantern->GetComponent<platform::Light>()) {
       glow->color = {1, 0.9f, 0.45f, 1};
@@ -227,6 +243,9 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
         // A small glow each: the lantern's light is the jar's glow, and a
         // hundred wide glows on top of each other would cost a phone its frames.
         jarBug->AddComponent<BugLook>()->glowRange = 0.6f;
+        // Small enough for twelve in the glass.
+        jarBug->transform.localScale = {0.4f, 0.4f, 0.4f};
+        if (auto* sits = jarBug->GetComponent<game::JarBug>()) sits->spread = 0.08f;
         GlowingBelly(scene, jarBug);
         Sparks(jarBug, {1, 0.95f, 0.6f, 1}, 40, 1.5f);
       }

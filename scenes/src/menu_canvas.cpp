@@ -1,7 +1,12 @@
 #include "menu_canvas.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "assets/calibrated_tones.hpp"
+#include "base/clock.hpp"
+#include "flow_state/find_gameflow.hpp"
 #include "game/gameflow.hpp"
 #include "game/launch_round.hpp"
 #include "game/place_round_buttons.hpp"
@@ -14,8 +19,10 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/renderers.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/store/store.hpp"
 #include "platform/text/localization.hpp"
 #include "results/archive_results.hpp"
+#include "results/archived_test.hpp"
 #include "results/audiogram_view.hpp"
 #include "results/results_screens.hpp"
 #include "results/update_about_box.hpp"
@@ -24,10 +31,12 @@
 #include "settings/audio_audition.hpp"
 #include "settings/calibration.hpp"
 #include "settings/headphone_selector.hpp"
+#include "settings/language_setting.hpp"
 #include "settings/menus.hpp"
 #include "settings/microphone_setting.hpp"
 #include "settings/mixer_control.hpp"
 #include "settings/noise_monitor.hpp"
+#include "settings/screening_settings.hpp"
 #include "ui_kit.hpp"
 
 namespace scenes {
@@ -42,41 +51,211 @@ using platform::Text;
 using platform::TextAlign;
 using ui::Box;
 
-// The language control: the voice set and the texts change together.
+// The language control: the voice set and the texts change together, the
+// choice is kept for the next start, and the button of the language spoken
+// is lit.
 class LanguageSwitch : public platform::Component {
  public:
+  Button* english = nullptr;
+  Button* chinese = nullptr;
   LanguageSwitch() {
     Expose("setEnglish", &LanguageSwitch::setEnglish);
     Expose("setChinese", &LanguageSwitch::setChinese);
   }
-  void setEnglish() { Switch("English", "setEnglishVO"); }
-  void setChinese() { Switch("Chinese", "setChineseVO"); }
+  void setEnglish() { Switch(settings::LanguageSetting::english, "setEnglishVO"); }
+  void setChinese() { Switch(settings::LanguageSetting::chinese, "setChineseVO"); }
+  void Start() override {
+    // The buttons' own colours and a check mark show which language is on;
+    // their labels are set here (not by their terms).
+    for (Button* button : {english, chinese}) {
+      if (button == nullptr) continue;
+      if (auto* fill = button->gameObject().GetComponent<platform::Image>())
+        fill->color = platform::Color::White();
+      if (GameObject* label = button->gameObject().FindChild("Text")) {
+        if (auto* style = label->GetComponent<ui::TextStyle>()) style->term.clear();
+      }
+    }
+  }
+  void Update() override {
+    const bool chineseOn =
+        app().localization().CurrentLanguage() == settings::LanguageSetting::chinese;
+    Mark(english, "LanguageEnglish", !chineseOn);
+    Mark(chinese, "LanguageChinese", chineseOn);
+  }
 
  private:
+  static constexpr platform::Color kOn{0.55f, 0.9f, 0.55f, 1};
+  static constexpr platform::Color kOff{0.72f, 0.78f, 0.86f, 1};
+  void Mark(Button* button, const char* term, bool on) {
+    if (button == nullptr) return;
+    button->normalColor = on ? kOn : kOff;
+    if (GameObject* label = button->gameObject().FindChild("Text")) {
+      label->GetComponent<Text>()->text =
+          (on ? "\u2713 " : "") + app().localization().GetTranslation(term);
+    }
+  }
   void Switch(const std::string& language, const char* voiceSet) {
     app().localization().SetLanguage(language);
     if (GameObject* vo = scene().Find("VO")) vo->SendMessage(voiceSet);
+    settings::LanguageSetting::Save(app().store(), language);
   }
 };
 
-// The archive screen's buttons, with the app's store and clipboard.
-class ArchiveButtons : public platform::Component {
+// The archive screen: how many tests it holds, a page of them (newest
+// first) that opens one on the results screen, its export to the clipboard
+// and, once asked and confirmed, its deletion.
+class ArchiveScreen : public platform::Component {
  public:
-  ArchiveButtons() {
-    Expose("copyArchive", &ArchiveButtons::copyArchive);
-    Expose("deleteArchive", &ArchiveButtons::deleteArchive);
+  static constexpr int kRows = 6;
+  std::vector<Button*> rows;
+  GameObject* list = nullptr;
+  GameObject* older = nullptr;
+  GameObject* newer = nullptr;
+  GameObject* question = nullptr;
+  Text* questionText = nullptr;
+  GameObject* actions = nullptr;
+  /// The results screen that opens a test, and the way back from it.
+  results::ShowResultsHistory* history = nullptr;
+  GameObject* options = nullptr;
+
+  ArchiveScreen() {
+    Expose("copyArchive", &ArchiveScreen::copyArchive);
+    Expose("deleteArchive", &ArchiveScreen::deleteArchive);
+    Expose("confirmDelete", &ArchiveScreen::confirmDelete);
+    Expose("keepArchive", &ArchiveScreen::keepArchive);
+    Expose("showOlder", &ArchiveScreen::showOlder);
+    Expose("showNewer", &ArchiveScreen::showNewer);
   }
   void OnEnable() override {
-    if (auto* archive = gameObject().GetComponent<results::ArchiveResults>())
-      archive->SetArchiveDataText(app().store(), app().localization());
+    keepArchive();
+    Refresh();
   }
   void copyArchive() {
     if (auto* archive = gameObject().GetComponent<results::ArchiveResults>())
       archive->ResultsArchiveLoad(app().store(), app().clipboard());
   }
+  /// "Delete all" asks first: the tests of every child are gone for good.
   void deleteArchive() {
+    const int count = results::ArchiveResults::ResultsArchiveCount(app().store());
+    if (count == 0) return;
+    if (questionText) {
+      questionText->text = app().localization().GetTranslation("ArchiveDeleteQuestion");
+    }
+    Show(question, true);
+    Show(list, false);
+    Show(actions, false);
+  }
+  void confirmDelete() {
     if (auto* archive = gameObject().GetComponent<results::ArchiveResults>())
       archive->ResultsArchiveDelete(app().store(), app().localization());
+    keepArchive();
+    page_ = 0;
+    Refresh();
+  }
+  void keepArchive() {
+    Show(question, false);
+    Show(list, true);
+    Show(actions, true);
+  }
+  void showOlder() {
+    ++page_;
+    Refresh();
+  }
+  void showNewer() {
+    page_ = std::max(0, page_ - 1);
+    Refresh();
+  }
+  /// Row `row` of the page: its test on the results screen.
+  void Open(int row) {
+    if (row < 0 || row >= static_cast<int>(shownTests_.size()) || !history) return;
+    results::ArchivedTest test = results::ReadArchivedTest(app().store(), shownTests_[row]);
+    KeepTheGamesClock();
+    if (!test.session) return;
+    history->shown = test.session;
+    Show(options, false);
+    Show(&history->gameObject(), true);
+  }
+  /// The results screen's way back to this screen.
+  void BackFromTest() {
+    if (history) {
+      history->shown.reset();
+      Show(&history->gameObject(), false);
+    }
+    Show(options, true);
+    Show(&gameObject(), true);
+  }
+
+ private:
+  static void Show(GameObject* object, bool on) {
+    if (object) object->SetActive(on);
+  }
+  void KeepTheGamesClock() {
+    // A replay moves the library's clock to the log's times: back to the game's.
+    platform::App* app = &this->app();
+    ORVUtilities::Clock::Set([app] { return app->time().wallClock; });
+  }
+  void Refresh() {
+    platform::SaveStore& store = app().store();
+    if (auto* archive = gameObject().GetComponent<results::ArchiveResults>())
+      archive->SetArchiveDataText(store, app().localization());
+    const int count = results::ArchiveResults::ResultsArchiveCount(store);
+    const int pages = std::max(1, (count + kRows - 1) / kRows);
+    page_ = std::min(page_, pages - 1);
+    shownTests_.clear();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+      const int number = count - 1 - (page_ * kRows + i);
+      Button* row = rows[static_cast<std::size_t>(i)];
+      row->gameObject().SetActive(number >= 0);
+      if (number < 0) continue;
+      const results::ArchivedTest test = results::ReadArchivedTest(store, number);
+      row->interactable = test.session != nullptr;
+      if (GameObject* label = row->gameObject().FindChild("Text")) {
+        label->GetComponent<Text>()->text = results::ArchivedTestLine(test, app().localization());
+      }
+      shownTests_.push_back(number);
+    }
+    KeepTheGamesClock();
+    Show(older, page_ + 1 < pages);
+    Show(newer, page_ > 0);
+  }
+
+  int page_ = 0;
+  std::vector<int> shownTests_;
+};
+
+// A results screen's way out: "Next child" at the end of a test, which
+// prepares the next one, "Close" when the screen was opened from the menu,
+// "Back" to the archive for a test the archive opened.
+class CloseOrNextChild : public platform::Component {
+ public:
+  GameObject* close = nullptr;
+  GameObject* nextChild = nullptr;
+  GameObject* back = nullptr;
+  ArchiveScreen* archive = nullptr;
+  CloseOrNextChild() { Expose("backToArchive", &CloseOrNextChild::backToArchive); }
+  void OnEnable() override { Update(); }
+  void Update() override {
+    const auto* flow = game::FindGameflow(scene());
+    const auto* history = gameObject().GetComponent<results::ShowResultsHistory>();
+    const bool archived = history != nullptr && history->shown != nullptr;
+    const bool testOver =
+        !archived && flow != nullptr && flow->gameState == game::gamestate::scoring;
+    if (close) close->SetActive(!testOver && !archived);
+    if (nextChild) nextChild->SetActive(testOver);
+    if (back) back->SetActive(archived);
+  }
+  void backToArchive() {
+    if (archive) archive->BackFromTest();
+  }
+};
+
+// One row of the archive screen's page.
+class ArchiveRow : public platform::Component {
+ public:
+  ArchiveScreen* screen = nullptr;
+  int row = 0;
+  void open() {
+    if (screen) screen->Open(row);
   }
 };
 
@@ -138,6 +317,9 @@ class HeadphonesDone : public platform::Component {
     menus->closeOpenPanel();
   }
 };
+
+// A results screen's way out: "Next child" at the end of a test, which
+// prepares the next one, "Close" when the screen was opened from the menu.
 
 template <class T>
 void OnClick(Button* button, T* target, void (T::*op)()) {
@@ -244,9 +426,10 @@ void ModeMenu(Scene& scene, settings::Menus* menus, game::Gameflow& flow, GameOb
   };
   const Mode modes[] = {{"ClassicButton", "ModeClassic", &game::Gameflow::setClassicMode},
                         {"QuickButton", "ModeQuick", &game::Gameflow::setQuickMode},
-                        {"FunctionalButton", "ModeFunctional", &game::Gameflow::setFunctionalMode}};
-  for (int i = 0; i < 3; ++i) {
-    Button* b = ui::MakeButton(scene, panel, modes[i].name, Row(i, 0.22f, 0.18f, 0.1f, 0.9f),
+                        {"FunctionalButton", "ModeFunctional", &game::Gameflow::setFunctionalMode},
+                        {"ScreeningButton", "ModeScreening", &game::Gameflow::setScreeningMode}};
+  for (int i = 0; i < 4; ++i) {
+    Button* b = ui::MakeButton(scene, panel, modes[i].name, Row(i, 0.18f, 0.15f, 0.1f, 0.9f),
                                modes[i].term, 30);
     b->onClick.Bind(&flow, modes[i].op);
   }
@@ -297,7 +480,8 @@ void HeadphonesMenu(Scene& scene, settings::Menus* menus, GameObject* canvas) {
                 {1, 0.7f, 0.5f, 1}, TextAlign::Center);
   ui::Label(scene, panel, "BluetoothNote", {0.29f, 0.86f, 0.71f, 0.97f}, "BluetoothNote", 15,
             ui::kSoftInk, TextAlign::Center);
-  menus->hpBackButModeSelect = BackButton(scene, panel, menus, &settings::Menus::showModeSelect);
+  menus->hpBackButModeSelect =
+      BackButton(scene, panel, menus, &settings::Menus::closeHeadphonesMenu);
   menus->hpBackButModeSelect->name = "HeadphonesBack";
   Button* done = ui::MakeButton(scene, panel, "DoneButton", {0.04f, 0.86f, 0.28f, 0.97f}, "Done");
   auto* doneAction = done->gameObject().AddComponent<HeadphonesDone>();
@@ -329,6 +513,8 @@ GameObject* OptionsMenu(Scene& scene, settings::Menus* menus, GameObject* canvas
   }
   Button* archive = ui::MakeButton(scene, panel, "ArchiveButton",
                                    Row(3, 0.16f, 0.15f, 0.05f, 0.48f), "ArchiveTitle", 24);
+  ui::MakeButton(scene, panel, "ScreeningSettingsButton", Row(4, 0.16f, 0.15f, 0.05f, 0.48f),
+                 "ScreeningSettingsButton", 24);
   panel->AddComponent<settings::OptionsMenu>()->ArchiveMenuItem = &archive->gameObject();
   // The language control.
   auto* language = panel->AddComponent<LanguageSwitch>();
@@ -336,11 +522,13 @@ GameObject* OptionsMenu(Scene& scene, settings::Menus* menus, GameObject* canvas
       ui::MakeButton(scene, panel, "EnglishButton", Row(3, 0.16f, 0.15f, 0.52f, 0.73f),
                      "LanguageEnglish", 24, {0.55f, 0.85f, 1, 1});
   OnClick(english, language, &LanguageSwitch::setEnglish);
+  language->english = english;
   Button* chinese =
       ui::MakeButton(scene, panel, "ChineseButton", Row(3, 0.16f, 0.15f, 0.75f, 0.95f),
                      "LanguageChinese", 24, {0.55f, 0.85f, 1, 1});
   OnClick(chinese, language, &LanguageSwitch::setChinese);
-  BackButton(scene, panel, menus, &settings::Menus::showHamburger);
+  language->chinese = chinese;
+  BackButton(scene, panel, menus, &settings::Menus::closeOptionsMenu);
   return &archive->gameObject();
 }
 
@@ -543,7 +731,7 @@ void AudioSettings(Scene& scene, settings::Menus* menus, const SceneClips& clips
   Button* save =
       ui::MakeButton(scene, panel, "SaveAudio", {0.57f, 0.006f, 0.77f, 0.118f}, "Save", 22);
   OnClick(save, menus, &settings::Menus::saveAudioSettings);
-  BackButton(scene, panel, menus, &settings::Menus::showHamburger, {0.79f, 0.006f, 0.98f, 0.118f});
+  BackButton(scene, panel, menus, &settings::Menus::backToOptions, {0.79f, 0.006f, 0.98f, 0.118f});
   microphone->panel = MicrophonePanel(scene, panel);
   Button* back =
       ui::MakeButton(scene, microphone->panel, "BackButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Back");
@@ -632,7 +820,7 @@ void AdvancedSettings(Scene& scene, settings::Menus* menus, GameObject* canvas) 
   Button* defaults = ui::MakeButton(scene, panel, "DefaultsButton", {0.57f, 0.006f, 0.77f, 0.118f},
                                     "ResetDefaults", 22);
   OnClick(defaults, menus, &M::resetDefaultsAndSave);
-  BackButton(scene, panel, menus, &M::showHamburger, {0.79f, 0.006f, 0.98f, 0.118f});
+  BackButton(scene, panel, menus, &M::backToOptions, {0.79f, 0.006f, 0.98f, 0.118f});
 }
 
 void Calibration(Scene& scene, settings::Menus* menus, const SceneClips& clips,
@@ -666,10 +854,12 @@ void Calibration(Scene& scene, settings::Menus* menus, const SceneClips& clips,
     selector->button = tone;
     calibration->toneSelectors.push_back(&tone->gameObject());
   }
-  // The 60 dB HL tone of each frequency.
-  for (int f : {0, 1, 2, 4, 6}) {
-    const std::size_t index = static_cast<std::size_t>(f * 5 + 4);
-    if (index < clips.testTones().size()) calibration->tTone.push_back(clips.testTones()[index]);
+  // Each button's own frequency at 60 dB HL, as its label and the help say.
+  for (int hz : kFrequencies) {
+    // A place for every button, so that none plays another's tone.
+    const std::optional<int> index = assets::TestToneIndex(hz, 60);
+    const auto at = index ? static_cast<std::size_t>(*index) : clips.testTones().size();
+    calibration->tTone.push_back(at < clips.testTones().size() ? clips.testTones()[at] : nullptr);
   }
   calibration->resolutionText =
       ui::Label(scene, panel, "OutputResolution", {0.05f, 0.66f, 0.95f, 0.86f}, "", 17,
@@ -677,7 +867,7 @@ void Calibration(Scene& scene, settings::Menus* menus, const SceneClips& clips,
   calibration->ambientSFX = scene.Find("AmbientSFX");
   if (GameObject* tones = scene.Find("TestTones"))
     calibration->toneAudio = tones->GetComponent<platform::AudioSourceComponent>();
-  BackButton(scene, panel, menus, &settings::Menus::showHamburger);
+  BackButton(scene, panel, menus, &settings::Menus::backToOptions);
 }
 
 void About(Scene& scene, settings::Menus* menus, GameObject* canvas) {
@@ -686,11 +876,27 @@ void About(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   Text* about =
       ui::Label(scene, panel, "AboutBoxText", {0.05f, 0.15f, 0.95f, 0.82f}, "", 18, ui::kInk);
   about->text = scene.app().localization().GetTranslation("AboutText");
-  panel->AddComponent<results::UpdateAboutBox>()->AboutBoxText = about;
+  auto* box = panel->AddComponent<results::UpdateAboutBox>();
+  box->AboutBoxText = about;
+  box->textTerm = "AboutText";
   Text* version =
       ui::Label(scene, panel, "VersionText", {0.05f, 0.86f, 0.6f, 0.95f}, "", 18, ui::kSoftInk);
   panel->AddComponent<game::VersionNumber>()->VersionText = version;
-  BackButton(scene, panel, menus, &settings::Menus::showHamburger);
+  BackButton(scene, panel, menus, &settings::Menus::backToOptions);
+}
+
+void ResultsWayOut(Scene& scene, settings::Menus* menus, GameObject* panel) {
+  const Box corner{0.72f, 0.86f, 0.96f, 0.97f};
+  Button* close = ui::MakeButton(scene, panel, "CloseButton", corner, "Close");
+  OnClick(close, menus, &settings::Menus::exitAudioResultsMenu);
+  Button* next = ui::MakeButton(scene, panel, "NextChildButton", corner, "NextChild");
+  OnClick(next, menus, &settings::Menus::exitAudioResultsMenu);
+  auto* wayOut = panel->AddComponent<CloseOrNextChild>();
+  wayOut->close = &close->gameObject();
+  wayOut->nextChild = &next->gameObject();
+  Button* back = ui::MakeButton(scene, panel, "BackToArchiveButton", corner, "Back");
+  OnClick(back, wayOut, &CloseOrNextChild::backToArchive);
+  wayOut->back = &back->gameObject();
 }
 
 void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
@@ -701,28 +907,27 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
       ui::Panel(scene, canvas, "AudioResultsHistoryMenu", "ResultsTitle", overBar);
   menus->audioResultsMenuGO = history;
   auto* show = history->AddComponent<results::ShowResultsHistory>();
+  // The verdict names ears and frequencies: room for three lines of it and more.
   show->plainWords =
-      ui::Label(scene, history, "PlainWords", {0.04f, 0.13f, 0.96f, 0.22f}, "", 22, ui::kButton);
+      ui::Label(scene, history, "PlainWords", {0.04f, 0.115f, 0.96f, 0.26f}, "", 16, ui::kButton);
   show->results =
-      ui::Label(scene, history, "ResultsText", {0.04f, 0.225f, 0.5f, 0.855f}, "", 14, ui::kInk);
+      ui::Label(scene, history, "ResultsText", {0.04f, 0.262f, 0.5f, 0.888f}, "", 14, ui::kInk);
   // The summary's table lines its marks up under the frequencies with spaces.
   show->results->monospace = true;
   // The audiogram is drawn in ink on paper, like the report page's.
-  GameObject* card = ui::Node(scene, history, "AudiogramCard", {0.52f, 0.23f, 0.96f, 0.84f});
+  GameObject* card = ui::Node(scene, history, "AudiogramCard", {0.52f, 0.27f, 0.96f, 0.84f});
   ui::Fill(card, {0.97f, 0.97f, 0.95f, 1});
   GameObject* chart = ui::Node(scene, card, "Audiogram", {0.02f, 0.02f, 0.98f, 0.98f});
   show->audiogram = chart->AddComponent<results::AudiogramView>();
-  show->archiveWarning = ui::Label(scene, history, "ArchiveWarning", {0.04f, 0.86f, 0.7f, 0.92f},
+  show->archiveWarning = ui::Label(scene, history, "ArchiveWarning", {0.04f, 0.89f, 0.7f, 0.96f},
                                    "", 16, {1, 0.6f, 0.5f, 1});
-  Button* close =
-      ui::MakeButton(scene, history, "CloseButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Close");
-  OnClick(close, menus, &settings::Menus::exitAudioResultsMenu);
+  ResultsWayOut(scene, menus, history);
 
   GameObject* simple = ui::Panel(scene, canvas, "AudioResultsMenu_CN", "ResultsTitle", overBar);
   menus->audioResultsMenu_CNGO = simple;
   auto* simplified = simple->AddComponent<results::ShowResultsSimplified>();
-  simplified->plainWords = ui::Label(scene, simple, "PlainWords", {0.04f, 0.13f, 0.96f, 0.22f}, "",
-                                     24, ui::kButton, TextAlign::Center);
+  simplified->plainWords = ui::Label(scene, simple, "PlainWords", {0.04f, 0.12f, 0.96f, 0.31f}, "",
+                                     19, ui::kButton, TextAlign::Center);
   simplified->resultsDescription =
       ui::Label(scene, simple, "ResultsDescription", {0.04f, 0.6f, 0.96f, 0.84f}, "", 20, ui::kInk);
   simplified->resultsDescription->richText = true;
@@ -735,22 +940,22 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   };
   const Ear ears[] = {{"LeftEarPass",
                        "LeftEarPass",
-                       {0.1f, 0.25f, 0.45f, 0.55f},
+                       {0.1f, 0.32f, 0.45f, 0.57f},
                        {0.3f, 0.75f, 0.4f, 1},
                        &results::ShowResultsSimplified::LeftEarPass},
                       {"LeftEarFail",
                        "LeftEarFail",
-                       {0.1f, 0.25f, 0.45f, 0.55f},
+                       {0.1f, 0.32f, 0.45f, 0.57f},
                        {0.9f, 0.45f, 0.3f, 1},
                        &results::ShowResultsSimplified::LeftEarFail},
                       {"RightEarPass",
                        "RightEarPass",
-                       {0.55f, 0.25f, 0.9f, 0.55f},
+                       {0.55f, 0.32f, 0.9f, 0.57f},
                        {0.3f, 0.75f, 0.4f, 1},
                        &results::ShowResultsSimplified::RightEarPass},
                       {"RightEarFail",
                        "RightEarFail",
-                       {0.55f, 0.25f, 0.9f, 0.55f},
+                       {0.55f, 0.32f, 0.9f, 0.57f},
                        {0.9f, 0.45f, 0.3f, 1},
                        &results::ShowResultsSimplified::RightEarFail}};
   for (const Ear& ear : ears) {
@@ -769,23 +974,101 @@ void ResultsScreens(Scene& scene, settings::Menus* menus, GameObject* canvas) {
   simplified->reportDestination =
       ui::Label(scene, simple, "ReportDestination", {0.465f, 0.86f, 0.705f, 0.97f}, "", 16,
                 ui::kSoftInk, TextAlign::Center);
-  Button* closeSimple =
-      ui::MakeButton(scene, simple, "CloseButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Close");
-  OnClick(closeSimple, menus, &settings::Menus::exitAudioResultsMenu);
+  ResultsWayOut(scene, menus, simple);
 }
 
-void Archive(Scene& scene, GameObject* options, GameObject* entry) {
+void Archive(Scene& scene, settings::Menus* menus, GameObject* entry) {
+  GameObject* options = menus->optionsMenuGO;
   GameObject* panel = ui::Panel(scene, options, "ArchiveMenu", "ArchiveTitle", {0, 0, 1, 1});
   auto* archive = panel->AddComponent<results::ArchiveResults>();
   archive->ArchiveDataText =
-      ui::Label(scene, panel, "ArchiveDataText", {0.05f, 0.16f, 0.95f, 0.7f}, "", 22, ui::kInk);
-  auto* buttons = panel->AddComponent<ArchiveButtons>();
+      ui::Label(scene, panel, "ArchiveDataText", {0.05f, 0.13f, 0.95f, 0.25f}, "", 22, ui::kInk);
+  auto* screen = panel->AddComponent<ArchiveScreen>();
+  screen->options = options;
+  if (menus->audioResultsMenuGO) {
+    screen->history = menus->audioResultsMenuGO->GetComponent<results::ShowResultsHistory>();
+    if (auto* wayOut = menus->audioResultsMenuGO->GetComponent<CloseOrNextChild>()) {
+      wayOut->archive = screen;
+    }
+  }
+  // A page of tests, one a row, newest first; the arrows page through.
+  GameObject* list = ui::Node(scene, panel, "ArchiveList", {0.04f, 0.26f, 0.96f, 0.84f});
+  screen->list = list;
+  for (int i = 0; i < ArchiveScreen::kRows; ++i) {
+    const float top = 0.01f + static_cast<float>(i) * 0.165f;
+    Button* row = ui::MakeButton(scene, list, "ArchiveEntry" + std::to_string(i),
+                                 {0, top, 0.86f, top + 0.15f}, "", 18, {0.72f, 0.78f, 0.86f, 1});
+    if (GameObject* label = row->gameObject().FindChild("Text")) {
+      auto* text = label->GetComponent<Text>();
+      text->monospace = true;
+      text->align = TextAlign::Left;
+    }
+    auto* open = row->gameObject().AddComponent<ArchiveRow>();
+    open->screen = screen;
+    open->row = i;
+    OnClick(row, open, &ArchiveRow::open);
+    screen->rows.push_back(row);
+  }
+  Button* newer =
+      ui::MakeButton(scene, list, "ArchiveNewer", {0.88f, 0.01f, 1, 0.32f}, "ArchiveNewer", 18);
+  OnClick(newer, screen, &ArchiveScreen::showNewer);
+  screen->newer = &newer->gameObject();
+  Button* older =
+      ui::MakeButton(scene, list, "ArchiveOlder", {0.88f, 0.66f, 1, 0.97f}, "ArchiveOlder", 18);
+  OnClick(older, screen, &ArchiveScreen::showOlder);
+  screen->older = &older->gameObject();
+
+  // "Delete all" asks first.
+  GameObject* question = ui::Node(scene, panel, "DeleteQuestion", {0.04f, 0.3f, 0.96f, 0.84f});
+  screen->questionText = ui::Label(scene, question, "Text", {0, 0, 1, 0.5f}, "", 24,
+                                   {1, 0.7f, 0.5f, 1}, TextAlign::Center);
+  Button* yes = ui::MakeButton(scene, question, "DeleteConfirmButton", {0.1f, 0.6f, 0.45f, 0.85f},
+                               "ArchiveDeleteYes", 22, {1, 0.55f, 0.45f, 1});
+  OnClick(yes, screen, &ArchiveScreen::confirmDelete);
+  Button* no = ui::MakeButton(scene, question, "DeleteKeepButton", {0.55f, 0.6f, 0.9f, 0.85f},
+                              "ArchiveDeleteNo", 22);
+  OnClick(no, screen, &ArchiveScreen::keepArchive);
+  question->SetActive(false);
+  screen->question = question;
+
+  GameObject* actions = ui::Node(scene, panel, "ArchiveActions", {0, 0.86f, 0.7f, 0.97f});
+  screen->actions = actions;
   Button* copy =
-      ui::MakeButton(scene, panel, "CopyButton", {0.04f, 0.86f, 0.34f, 0.97f}, "ArchiveCopy", 22);
-  OnClick(copy, buttons, &ArchiveButtons::copyArchive);
-  Button* erase = ui::MakeButton(scene, panel, "DeleteButton", {0.36f, 0.86f, 0.68f, 0.97f},
+      ui::MakeButton(scene, actions, "CopyButton", {0.057f, 0, 0.486f, 1}, "ArchiveCopy", 22);
+  OnClick(copy, screen, &ArchiveScreen::copyArchive);
+  Button* erase = ui::MakeButton(scene, actions, "DeleteButton", {0.514f, 0, 0.971f, 1},
                                  "ArchiveDelete", 22, {1, 0.55f, 0.45f, 1});
-  OnClick(erase, buttons, &ArchiveButtons::deleteArchive);
+  OnClick(erase, screen, &ArchiveScreen::deleteArchive);
+  auto* open = entry->AddComponent<PanelSwitch>();
+  open->panel = panel;
+  OnClick(entry->GetComponent<Button>(), open, &PanelSwitch::open);
+  Button* back = ui::MakeButton(scene, panel, "BackButton", {0.72f, 0.86f, 0.96f, 0.97f}, "Back");
+  OnClick(back, open, &PanelSwitch::close);
+  panel->SetActive(false);
+}
+
+// The screening test's own settings, over the options menu.
+void ScreeningSettingsPanel(Scene& scene, GameObject* options) {
+  GameObject* panel =
+      ui::Panel(scene, options, "ScreeningSettingsMenu", "ScreeningSettingsTitle", {0, 0, 1, 1});
+  auto* settingsPanel = panel->AddComponent<settings::ScreeningSettings>();
+  Text* value = nullptr;
+  Slider* level = SliderRow(scene, panel, "ScreeningLevel", {0.05f, 0.16f, 0.95f, 0.28f},
+                            "ScreeningLevel", 10, 40, true, &value);
+  settingsPanel->levelSlider = level;
+  settingsPanel->levelText = value;
+  level->onValueChanged.Bind(settingsPanel, &settings::ScreeningSettings::levelChanged);
+  platform::Toggle* search = ui::MakeToggle(scene, panel, "ThresholdSearchToggle",
+                                            {0.05f, 0.31f, 0.95f, 0.42f}, "ThresholdSearch");
+  settingsPanel->searchToggle = search;
+  search->onValueChanged.Bind(settingsPanel, &settings::ScreeningSettings::searchChanged);
+  platform::Toggle* rule = ui::MakeToggle(scene, panel, "MethodRuleToggle",
+                                          {0.05f, 0.45f, 0.95f, 0.56f}, "PlainWordsMethodRule");
+  settingsPanel->methodRuleToggle = rule;
+  rule->onValueChanged.Bind(settingsPanel, &settings::ScreeningSettings::methodRuleChanged);
+  settingsPanel->noteText = ui::Label(scene, panel, "ScreeningSettingsNote",
+                                      {0.05f, 0.6f, 0.95f, 0.84f}, "", 20, ui::kSoftInk);
+  GameObject* entry = scene.Find("ScreeningSettingsButton");
   auto* open = entry->AddComponent<PanelSwitch>();
   open->panel = panel;
   OnClick(entry->GetComponent<Button>(), open, &PanelSwitch::open);
@@ -816,8 +1099,9 @@ void BuildMenuCanvas(Scene& scene, game::Gameflow& flow, const SceneClips& clips
   Calibration(scene, menus, clips, canvas);
   About(scene, menus, canvas);
   ResultsScreens(scene, menus, canvas);
-  Archive(scene, menus->optionsMenuGO, archiveEntry);
+  Archive(scene, menus, archiveEntry);
   BuildScreenerScreens(scene, menus, flow, canvas);
+  ScreeningSettingsPanel(scene, menus->optionsMenuGO);
   for (GameObject* panel :
        {menus->roundSelectGO, menus->hamburgerGO, menus->modeMenuGO, menus->modeMenuTopGO,
         menus->optionsMenuGO, menus->audioSettingsMenuGO, menus->advancedSettingsMenuGO,

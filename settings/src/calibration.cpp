@@ -4,6 +4,7 @@
 
 #include "flow_state/find_gameflow.hpp"
 #include "flow_state/gameflow_state.hpp"
+#include "platform/audio/mixer.hpp"
 #include "platform/core/app.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -11,6 +12,8 @@
 #include "settings/output_resolution_text.hpp"
 
 namespace settings {
+
+using platform::Mixer;
 
 Calibration::Calibration() {
   Expose("setLeftEar", &Calibration::setLeftEar);
@@ -32,8 +35,18 @@ void Calibration::OnEnable() {
     resolutionText->text = flow ? OutputResolutionText(app(), flow->calibrationSetting) : "";
   }
   if (ambientSFX) ambientSFX->SetActive(false);
+  // Nothing but the tone while it is measured or listened to: the title
+  // music (the screen opens from the mode choice too) is held silent.
+  Mixer& mixer = app().mixer();
+  if (!musicHeld_ && mixer.GetFloat(kMusicParameter, musicDb_)) {
+    musicHeld_ = mixer.SetFloat(kMusicParameter, platform::Mixer::kMinGainDb);
+  }
   Highlight(leftEar ? leftEarGO : rightEarGO, true);
-  if (toneAudio) toneAudio->SetLoop(true);
+  if (toneAudio) {
+    toneAudio->SetLoop(true);
+    // A screening tone may have left the channel turned down.
+    toneAudio->SetVolume(1.0f);
+  }
   lastSelected = nullptr;
 }
 
@@ -43,6 +56,8 @@ void Calibration::OnDisable() {
     toneAudio->SetLoop(false);
   }
   if (ambientSFX) ambientSFX->SetActive(true);
+  if (musicHeld_) app().mixer().SetFloat(kMusicParameter, musicDb_);
+  musicHeld_ = false;
 }
 
 void Calibration::selectMe(platform::GameObject* selectedGO) {

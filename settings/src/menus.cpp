@@ -64,6 +64,10 @@ Menus::Menus() {
   Expose("showHeadphonesMenu", &Menus::showHeadphonesMenu);
   Expose("showHearingResultsHistoryMenu", &Menus::showHearingResultsHistoryMenu);
   Expose("exitAudioResultsMenu", &Menus::exitAudioResultsMenu);
+  Expose("showTestResults", &Menus::showTestResults);
+  Expose("backToOptions", &Menus::backToOptions);
+  Expose("closeOptionsMenu", &Menus::closeOptionsMenu);
+  Expose("closeHeadphonesMenu", &Menus::closeHeadphonesMenu);
   Expose("togChange500Hz", &Menus::togChange500Hz);
   Expose("togChange1kHz", &Menus::togChange1kHz);
   Expose("togChange2kHz", &Menus::togChange2kHz);
@@ -116,8 +120,45 @@ void Menus::showHamburger() {
 }
 
 void Menus::showOptionsMenu() {
+  optionsFromModeSelect_ = IsOpen(modeMenuGO);
   Show(optionsMenuGO, true);
-  ShowAll({roundSelectGO, hamburgerGO}, false);
+  ShowAll({roundSelectGO, hamburgerGO, modeMenuGO}, false);
+}
+
+void Menus::HideSettingsScreens() {
+  ShowAll({audioSettingsMenuGO, advancedSettingsMenuGO, aboutMenuGO, calibrationMenuGO,
+           headphonesMenuGO},
+          false);
+}
+
+void Menus::backToOptions() {
+  HideSettingsScreens();
+  Show(optionsMenuGO, true);
+}
+
+void Menus::closeOptionsMenu() {
+  HideSettingsScreens();
+  Show(optionsMenuGO, false);
+  FindGameflow();
+  if (optionsFromModeSelect_ || (gameflow && gameflow->gameState == game::gamestate::modeSelect)) {
+    Show(modeMenuTopGO, true);
+    showModeSelect();
+  } else {
+    showHamburger();
+    // The flow's own way back too: it ends a test the advanced settings left
+    // with fewer rounds than were played.
+    if (gameflow) gameflow->goLevelSelect();
+  }
+}
+
+void Menus::closeHeadphonesMenu() {
+  if (headphonesFromOptions_) {
+    backToOptions();
+    return;
+  }
+  Show(headphonesMenuGO, false);
+  Show(modeMenuTopGO, true);
+  showModeSelect();
 }
 
 void Menus::showModeSelect() {
@@ -149,6 +190,7 @@ void Menus::showAboutMenu() {
 }
 
 void Menus::showHeadphonesMenu() {
+  headphonesFromOptions_ = IsOpen(optionsMenuGO);
   const devicetype device = HeadphoneCalibrationData::GetDeviceType(app().deviceInfo());
   Show(headphonesMenuGO, true);
   const bool known = device != devicetype::Other;
@@ -173,6 +215,14 @@ void Menus::showHearingResultsHistoryMenu() {
   ShowAll({resultsGO, gameflow->resultStarsGO, optionsMenuGO, roundSelectGO}, false);
 }
 
+void Menus::showTestResults() {
+  FindGameflow();
+  Show(audioResultsMenu_CNGO, true);
+  ShowAll({audioResultsMenuGO, resultsGO, optionsMenuGO, roundSelectGO, hamburgerGO, modeMenuGO},
+          false);
+  if (gameflow) Show(gameflow->resultStarsGO, false);
+}
+
 void Menus::exitAudioResultsMenu() {
   FindGameflow();
   if (!gameflow) return;
@@ -195,12 +245,13 @@ bool Menus::closeOpenPanel() {
     exitAudioResultsMenu();
     return true;
   }
-  if (gameflow && gameflow->gameState == game::gamestate::modeSelect) {
-    ShowAll({headphonesMenuGO, calibrationMenuGO}, false);
-    Show(modeMenuTopGO, true);
-    showModeSelect();
+  if (IsOpen(headphonesMenuGO)) {
+    closeHeadphonesMenu();
+  } else if (IsOpen(audioSettingsMenuGO) || IsOpen(advancedSettingsMenuGO) || IsOpen(aboutMenuGO) ||
+             IsOpen(calibrationMenuGO)) {
+    backToOptions();
   } else {
-    showHamburger();
+    closeOptionsMenu();
   }
   return true;
 }
@@ -335,7 +386,9 @@ void Menus::updateAdvSettings() {
   SetText(advancedSettingsMessageText, "");
   File().saveSettings();
   gameflow->roundScores.assign(static_cast<std::size_t>(std::max(0, gameflow->numRounds)), 0);
-  gameflow->goLevelSelect();
+  // Back where the screen came from; the round selection follows the new
+  // settings when the options menu closes.
+  backToOptions();
 }
 
 // --- settings file ------------------------------------------------------------------
@@ -351,7 +404,7 @@ void Menus::saveSettings() {
 }
 void Menus::saveAudioSettings() {
   File().saveAudioSettings();
-  showHamburger();
+  backToOptions();
 }
 void Menus::saveMasterLevelSetting() {
   File().saveMasterLevelSetting();

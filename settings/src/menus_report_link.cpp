@@ -64,22 +64,25 @@ std::string Menus::AddParam(const std::string& paramName, const std::string& par
          EscapeQueryText("\"" + paramValue + "\"");
 }
 
-std::string Menus::MakeDetailedReportURLFragment(const ORVHearingHelpers::ORVResults& orvResults) {
+std::string Menus::MakeDetailedReportURLFragment(const ORVHearingHelpers::ORVResults& orvResults,
+                                                 bool byMethodRule) {
   std::string query;
   bool first = true;
   for (const auto& [name, value] : orvResults.MakeDetailedReportParameterCollection()) {
     query += AddParam(name, value, first);
     first = false;
   }
+  if (byMethodRule) query += AddParam("VerdictRule", "method", first);
   return query;
 }
 
-std::string Menus::MkURL(const ORVHearingHelpers::ORVResults& orvResults) {
-  return MkURL(DefaultDetailedReportBaseURL(), orvResults);
+std::string Menus::MkURL(const ORVHearingHelpers::ORVResults& orvResults, bool byMethodRule) {
+  return MkURL(DefaultDetailedReportBaseURL(), orvResults, byMethodRule);
 }
 
-std::string Menus::MkURL(const std::string& base, const ORVHearingHelpers::ORVResults& orvResults) {
-  return base + MakeDetailedReportURLFragment(orvResults);
+std::string Menus::MkURL(const std::string& base, const ORVHearingHelpers::ORVResults& orvResults,
+                         bool byMethodRule) {
+  return base + MakeDetailedReportURLFragment(orvResults, byMethodRule);
 }
 
 std::string Menus::LoadDetailedReportBaseURL(const platform::SaveStore& store) {
@@ -180,9 +183,9 @@ std::string Menus::ReportDestination(const std::string& base, const platform::Lo
 
 bool Menus::OpenDetailedReport(platform::Browser& browser,
                                const ORVHearingHelpers::ORVResults& orvResults,
-                               const std::string& base) {
+                               const std::string& base, bool byMethodRule) {
   const std::string address = base.empty() ? DefaultDetailedReportBaseURL() : base;
-  const std::string query = MakeDetailedReportURLFragment(orvResults);
+  const std::string query = MakeDetailedReportURLFragment(orvResults, byMethodRule);
   const auto page = ShippedReportPage();
   if (page && address == platform::LocalPageAddress(*page, "")) {
     return browser.OpenLocalPage(*page, query);

@@ -6,6 +6,7 @@
 #include "assets/headphone_calibration_computed_settings.hpp"
 #include "bounded_value.hpp"
 #include "float_text.hpp"
+#include "platform/audio/mixer.hpp"
 #include "platform/core/console.hpp"
 #include "settings/microphone_setting.hpp"
 #include "settings/settings_store.hpp"
@@ -191,6 +192,10 @@ void SettingsFile::loadSettings(const platform::StoreSnapshot& snapshot) {
                         "does not hold " + std::to_string(B::tonesCount) + " booleans");
     resetDefaults(false);
   }
+  if (flow_.gameMode == game::gamemode::screeningMode) LoadScreeningSettings(snapshot);
+  const auto anyFlag = [](bool) { return true; };
+  flow_.plainWordsByMethodRule =
+      ReadBounded<bool>(snapshot, StoredTags::plainWordsByMethodRule, anyFlag, "").value_or(false);
   const auto any = [](const std::string&) { return true; };
   if (auto history = ReadBounded<std::string>(snapshot, StoredTags::resultsHistory, any, "")) {
     flow_.resultsHistory = std::move(*history);
@@ -199,6 +204,17 @@ void SettingsFile::loadSettings(const platform::StoreSnapshot& snapshot) {
     flow_.sessionLog = std::move(*log);
   }
   view_.updateSlidersAndText();
+}
+
+void SettingsFile::LoadScreeningSettings(const platform::StoreSnapshot& snapshot) {
+  flow_.screeningLevelDb =
+      ReadBounded<int32_t>(snapshot, StoredTags::screeningLevel,
+                           Within(B::minScreeningLevelDb, B::maxScreeningLevelDb),
+                           Range(B::minScreeningLevelDb, B::maxScreeningLevelDb, " dB HL"))
+          .value_or(20);
+  flow_.thresholdSearch = ReadBounded<bool>(
+                              snapshot, StoredTags::thresholdSearch, [](bool) { return true; }, "")
+                              .value_or(true);
 }
 
 void SettingsFile::LoadAudioLevels(const platform::StoreSnapshot& snapshot) {
@@ -236,8 +252,11 @@ void SettingsFile::LoadCalibration(const platform::StoreSnapshot& snapshot) {
                                                 Range(B::minCalibration, B::maxCalibration));
   if (!calibration) return;
   flow_.calibrationSetting = *calibration;
-  // The calibration value sets the master attenuation, whatever masterLevel says.
-  flow_.masterLevel = MasterLevelFromCalibration(*calibration);
+  // A master level set by hand (a calibration in the coupler) is stored and
+  // stays; the headphones' value gives the level only where none was stored.
+  if (!snapshot.TagExists(StoredTags::masterLevel)) {
+    flow_.masterLevel = MasterLevelFromCalibration(*calibration);
+  }
   flow_.DebugLog("Master level in dB: " + detail::FloatText(flow_.masterLevel));
   view_.updateMasterLvlSlider();
   const auto headphone = ReadBounded<int32_t>(snapshot, StoredTags::headphoneType,
@@ -250,6 +269,10 @@ void SettingsFile::LoadCalibration(const platform::StoreSnapshot& snapshot) {
 void SettingsFile::resetDefaults(bool save) {
   if (const auto defaults = DefaultTestSettings(flow_.gameMode))
     ApplyTestSettings(*defaults, flow_);
+  if (flow_.gameMode == game::gamemode::screeningMode) {
+    flow_.screeningLevelDb = 20;
+    flow_.thresholdSearch = true;
+  }
   view_.updateSlidersAndText();
   if (save) saveSettings();
 }
@@ -269,6 +292,17 @@ void SettingsFile::saveSettings() {
     store_.Save(path(tags->numRounds), flow_.numRounds);
     store_.Save(path(tags->numFliesPerTone), flow_.numFliesPerTone);
     if (!tags->marker.empty()) store_.Save(path(tags->marker), int32_t{1});
+    if (flow_.gameMode == game::gamemode::screeningMode) {
+      store_.Save(path(StoredTags::screeningLevel), flow_.screeningLevelDb);
+      store_.Save(path(StoredTags::thresholdSearch), flow_.thresholdSearch);
+    }
+  });
+}
+
+void SettingsFile::savePlainWordsRule() {
+  SaveOrWarn("plain words rule", [&] {
+    store_.Save(SettingsStore::filenameAndTag(StoredTags::plainWordsByMethodRule),
+                flow_.plainWordsByMethodRule);
   });
 }
 
@@ -300,7 +334,17 @@ void SettingsFile::saveHeadphones() {
     SettingsStore::SaveStoredSetting(store_, flow_.calibrationSetting, ORVTags::calibrationSetting);
     SettingsStore::SaveStoredSetting(store_, static_cast<int32_t>(flow_.headphoneType),
                                      ORVTags::headphoneType);
+    store_.Save(SettingsStore::filenameAndTag(StoredTags::masterLevel), flow_.masterLevel);
   });
+}
+
+void SettingsFile::ApplyAudioLevels(const game::GameflowState& flow, platform::Mixer& mixer) {
+  mixer.SetFloat("voVol", flow.voLevel);
+  mixer.SetFloat("sfxVol", flow.sfxLevel);
+  mixer.SetFloat("ambientSfxVol", flow.ambientSfxLevel);
+  mixer.SetFloat("musicVol", flow.musicLevel);
+  // Never above 0 dB: the tones are made for full scale at most.
+  mixer.SetFloat("masterVol", std::min(flow.masterLevel, 0.0f));
 }
 
 void SettingsFile::resetAudioDefaults() {

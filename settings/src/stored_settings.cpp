@@ -10,6 +10,8 @@ std::optional<std::string> ModeSuffix(game::gamemode mode) {
       return "QM";
     case game::gamemode::speechMode:
       return "FM";
+    case game::gamemode::screeningMode:
+      return "SM";
   }
   return std::nullopt;
 }
@@ -19,16 +21,14 @@ std::optional<TestSettingTags> TestSettingTagsFor(game::gamemode mode) {
   if (!suffix) return std::nullopt;
   const std::string& s = *suffix;
   using T = StoredTags;
-  return TestSettingTags{T::tonesToUse + s,
-                         T::volLevelsToUse + s,
-                         T::toneComboNumTimes + s,
-                         T::toneDuration + s,
-                         T::toneIntervalLowLimit + s,
-                         T::toneIntervalHighLimit + s,
-                         T::successfulCaptureTime + s,
-                         T::numRounds + s,
-                         T::numFliesPerTone + s,
-                         s.empty() ? std::string() : T::tagUpdatedToNov2018Defaults + s};
+  return TestSettingTags{T::tonesToUse + s, T::volLevelsToUse + s, T::toneComboNumTimes + s,
+                         T::toneDuration + s, T::toneIntervalLowLimit + s,
+                         T::toneIntervalHighLimit + s, T::successfulCaptureTime + s,
+                         T::numRounds + s, T::numFliesPerTone + s,
+                         // Only the quick and functional sets predate their defaults.
+                         mode == game::gamemode::quickMode || mode == game::gamemode::speechMode
+                             ? T::tagUpdatedToNov2018Defaults + s
+                             : std::string()};
 }
 
 std::optional<TestSettings> DefaultTestSettings(game::gamemode mode) {
@@ -53,6 +53,14 @@ std::optional<TestSettings> DefaultTestSettings(game::gamemode mode) {
       settings.tonesToUse = {false, false, true, false, true, false, false};
       settings.toneComboNumTimes = 2;
       settings.numRounds = 3;
+      return settings;
+    case game::gamemode::screeningMode:
+      // 1, 2 and 4 kHz (500 Hz a choice), up to four presentations each, one
+      // round; every level on, the ladder of the threshold search.
+      settings.tonesToUse = {false, true, true, false, true, false, false};
+      settings.volLevelsToUse = {true, true, true, true, true};
+      settings.toneComboNumTimes = 4;
+      settings.numRounds = 1;
       return settings;
   }
   return std::nullopt;

@@ -8,7 +8,14 @@
 namespace simulation {
 
 Listener::Listener(ListenerProfile profile, uint64_t seed)
-    : profile_(std::move(profile)), random_(seed) {}
+    : profile_(std::move(profile)), random_(seed) {
+  const ResponseBehaviour& b = profile_.behaviour;
+  strayPerMinute_ = b.falseAlarmsPerMinute;
+  // Drawn only for a behaviour with a range, so every other child's draws stay as they were.
+  if (b.falseAlarmsPerMinuteMax > b.falseAlarmsPerMinute) {
+    strayPerMinute_ += (b.falseAlarmsPerMinuteMax - b.falseAlarmsPerMinute) * Uniform();
+  }
+}
 
 std::optional<double> Listener::RespondToTone(ORVHearingHelpers::EarSide ear, int freqHz,
                                               int levelDb, const BandLevels* roomLevels) {
@@ -23,7 +30,11 @@ std::optional<double> Listener::RespondToTone(ORVHearingHelpers::EarSide ear, in
   }
   const double own = profile_.Threshold(ear, freqHz);
   const double threshold = roomLevels ? ThresholdInNoise(own, freqHz, *roomLevels) : own;
-  if (Uniform() >= b.response.Probability(levelDb, threshold)) return std::nullopt;
+  PsychometricFunction curve = b.response;
+  if (b.lapseGrowthPerMinute > 0.0) {
+    curve.ceiling = std::max(curve.floor, curve.ceiling - b.lapseGrowthPerMinute * minutes_);
+  }
+  if (Uniform() >= curve.Probability(levelDb, threshold)) return std::nullopt;
   const double aboveDb = std::max(0.0, levelDb - threshold);
   const double slowing =
       b.reactionSlowingAtThresholdMs > 0.0
@@ -42,7 +53,8 @@ std::optional<double> Listener::CuedTapAfterRelease() {
 
 std::vector<double> Listener::StrayTouches(double durationMs) {
   std::vector<double> touches;
-  const double perMinute = profile_.behaviour.falseAlarmsPerMinute;
+  const double perMinute =
+      strayPerMinute_ * (1.0 + profile_.behaviour.strayTouchGrowthPerMinute * minutes_);
   if (awayTonesLeft_ > 0 || perMinute <= 0.0) return touches;
   // A Poisson process: exponential gaps between touches.
   const double ratePerMs = perMinute / 60000.0;

@@ -43,19 +43,57 @@ std::vector<ListenerProfile> AllProfiles() {
   const std::map<int, double> rising = {{500, 35},  {1000, 30}, {2000, 15}, {3000, 10},
                                         {4000, 10}, {6000, 10}, {8000, 10}};
   all.push_back(Named("low-frequency", rising, rising));
+  // The losses a school screen exists for (shapes as published; the levels
+  // are the middle of their ranges, each child scattered around them):
+  // slight losses of 16 to 25 dB HL, most of them one-sided and higher at the
+  // high frequencies (Niskar et al. 1998, JAMA 279:1071: 14.9 % of 6 to 19
+  // year olds over 15 dB HL in an ear, mostly one-sided and slight);
+  all.push_back(
+      Named("slight-one-sided", Flat(5),
+            {{500, 18}, {1000, 20}, {2000, 21}, {3000, 22}, {4000, 23}, {6000, 24}, {8000, 24}}));
+  all.push_back(
+      Named("slight-two-sided",
+            {{500, 19}, {1000, 20}, {2000, 21}, {3000, 22}, {4000, 22}, {6000, 23}, {8000, 23}},
+            {{500, 20}, {1000, 21}, {2000, 21}, {3000, 22}, {4000, 23}, {6000, 23}, {8000, 24}}));
+  // fluid behind the eardrum: a conductive loss of 15 to 40 dB HL (Cai &
+  // McPherson 2016, Int J Audiol: a systematic review of hearing loss with
+  // otitis media with effusion), least at 2000 Hz, near the middle ear's
+  // resonance (the shape taken: a typical value, not a measurement);
+  const std::map<int, double> fluid = {{500, 30},  {1000, 27}, {2000, 20}, {3000, 24},
+                                       {4000, 27}, {6000, 30}, {8000, 30}};
+  all.push_back(Named("middle-ear-fluid", fluid, fluid));
+  all.push_back(Named("middle-ear-fluid-one-sided", Flat(5), fluid));
+  // a one-sided sensorineural loss (Bess et al. 1998, Ear Hear 19:339: over
+  // half the minimal sensorineural losses of school children one-sided);
+  all.push_back(
+      Named("one-sided-sensorineural",
+            {{500, 40}, {1000, 45}, {2000, 50}, {3000, 55}, {4000, 60}, {6000, 60}, {8000, 60}},
+            Flat(5)));
+  // a loss at 3 to 6 kHz in one ear (Kruppa, Dieroff & Ising 1995, HNO 43:31:
+  // 2.5 % of 6 to 7 year olds one-sided, 1.6 % both ears).
+  const std::map<int, double> notch = {{500, 5},   {1000, 5},  {2000, 10}, {3000, 30},
+                                       {4000, 35}, {6000, 35}, {8000, 20}};
+  all.push_back(Named("high-frequency-one-sided", Flat(5), notch));
   ListenerProfile noisy = Named("noisy", Flat(10), Flat(10));
+  noisy.behaviourByAge = false;
   noisy.behaviour.falseAlarmsPerMinute = 6.0;
   noisy.behaviour.response.slopePercentPerDb = 4.0;
   noisy.behaviour.response.ceiling = 0.9;
   noisy.behaviour.reactionLogSigma = 0.6;
   all.push_back(noisy);
   ListenerProfile givesUp = Named("gives-up", Flat(5), Flat(5));
+  givesUp.behaviourByAge = false;
   givesUp.behaviour.walkAwayChancePerTone = 0.01;
   givesUp.behaviour.walkAwayTones = 12;
   all.push_back(givesUp);
   ListenerProfile ideal = Named("ideal", Flat(5), Flat(5));
   ideal.behaviour = IdealBehaviour();
+  ideal.behaviourByAge = false;
   all.push_back(ideal);
+  ListenerProfile random = Named("random-toucher", Flat(5), Flat(5));
+  random.behaviour = RandomTouchBehaviour();
+  random.behaviourByAge = false;
+  all.push_back(random);
   return all;
 }
 

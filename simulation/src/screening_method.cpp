@@ -10,12 +10,14 @@ std::string to_string(Method method) {
       return "quick";
     case Method::Functional:
       return "functional";
+    case Method::Screening:
+      return "screening";
   }
   return std::to_string(static_cast<int>(method));
 }
 
 std::optional<Method> ParseMethod(const std::string& name) {
-  for (Method m : {Method::Classic, Method::Quick, Method::Functional}) {
+  for (Method m : {Method::Classic, Method::Quick, Method::Functional, Method::Screening}) {
     if (to_string(m) == name) return m;
   }
   return std::nullopt;
@@ -44,6 +46,14 @@ MethodSettings DefaultSettings(Method method) {
       s.freqs = {2000, 4000};
       s.repetitions = 2;
       s.rounds = 3;
+      break;
+    case Method::Screening:
+      // Up to four presentations a frequency; every level, the search's ladder.
+      s.listType = Type::ScreeningList;
+      s.freqs = {1000, 2000, 4000};
+      s.levels = {20, 30, 40, 50, 60};
+      s.repetitions = 4;
+      s.rounds = 1;
       break;
   }
   return s;

@@ -10,6 +10,7 @@
 
 #include "audiometry/ambient_noise_limits.hpp"
 #include "audiometry/log_item.hpp"
+#include "audiometry/tone_list_screening.hpp"
 #include "base/clock.hpp"
 #include "base/thread_safe_random.hpp"
 
@@ -111,6 +112,11 @@ class SessionPlayer {
     list.SoundLevelList = settings_.levels;
     list.NumTimesForEachFreqLevelPair = settings_.repetitions;
     list.NumRounds = settings_.rounds;
+    if (auto* screening =
+            dynamic_cast<ORVHearingHelpersScreening::ORVAudioToneListScreening*>(&list)) {
+      screening->ScreeningLevelDB = settings_.screeningLevelDb;
+      screening->ThresholdSearch = settings_.thresholdSearch;
+    }
     list.InitSession();
     for (int round = 0; round < list.NumRounds; ++round) {
       for (int attempt = 0; attempt < options_.maxAttemptsPerRound; ++attempt) {
@@ -140,8 +146,12 @@ class SessionPlayer {
 
   // One release of bugs with its tone, as the game's loop runs it.
   void PlayTone(ORVAudioToneList& list, const std::shared_ptr<ORVAudioTone>& tone, int round) {
+    // The child's attention runs from the start of the tutorial.
+    listener_.SetMinutesIntoTest((Now() + settings_.tutorialSeconds) / 60.0);
     double cuedTapMs = listener_.CuedTapAfterRelease().value_or(kNever);
     double sinceRelease = 0.0;
+    // A frequency screened again: the re-instruction comes first.
+    if (tone->Rescreen) pendingVoiceMs_ = Ms(settings_.rescreenLineSeconds);
     double waitMs = pendingVoiceMs_ + RandomWaitMs();
     pendingVoiceMs_ = 0.0;
     // A touch while the tone is still awaited is early: a voice line plays and
@@ -164,8 +174,12 @@ class SessionPlayer {
     HoldWhileTooLoud(sinceRelease);
     const std::optional<BandLevels> masking = NoteTheRoom(list, *tone);
     list.LogTonePlay(tone, clock_.Local());
-    ++outcome_.tonesPlayed;
     missedLastTone_ = false;
+    if (tone->CatchRelease) {
+      PlayCatchRelease(list, cuedTapMs - sinceRelease);
+      return;
+    }
+    ++outcome_.tonesPlayed;
 
     // The first touch of the response period is the response, whatever caused it.
     const double periodMs = Ms(settings_.responsePeriodSeconds);
@@ -190,6 +204,24 @@ class SessionPlayer {
         pendingVoiceMs_ = Ms(settings_.tooSlowLineSeconds);
       }
     }
+  }
+
+  // A release without a tone: its silent response period runs out whatever
+  // the child does; the child's touches in it (stray, or cued by the bugs)
+  // are logged and earn nothing; then the next release, with no line.
+  void PlayCatchRelease(ORVAudioToneList& list, double cuedTapMs) {
+    ++outcome_.catchReleases;
+    const double periodMs = Ms(settings_.responsePeriodSeconds);
+    std::vector<double> touches = listener_.StrayTouches(periodMs);
+    if (cuedTapMs >= 0.0 && cuedTapMs < periodMs) touches.push_back(cuedTapMs);
+    std::sort(touches.begin(), touches.end());
+    double at = 0.0;
+    for (double t : touches) {
+      clock_.Advance(t - at);
+      at = t;
+      list.LogTouch(clock_.Local());
+    }
+    clock_.Advance(periodMs - at);
   }
 
   [[nodiscard]] double Now() const { return (clock_.Utc() - begin_).TotalSeconds(); }

@@ -7,9 +7,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "audiometry/guideline_verdict.hpp"
 #include "audiometry/orv_const.hpp"
 #include "audiometry/results.hpp"
 #include "audiometry/tone_list.hpp"
+#include "audiometry/touch_reliability.hpp"
 #include "base/random.hpp"
 #include "simulation/simulated_session.hpp"
 
@@ -75,6 +77,16 @@ std::string Fixed(double value, int decimals) {
   return buffer;
 }
 
+// The q-quantile (0 to 1) by linear interpolation between order statistics.
+double Quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const double at = q * static_cast<double>(values.size() - 1);
+  const auto low = static_cast<std::size_t>(std::floor(at));
+  const std::size_t high = std::min(low + 1, values.size() - 1);
+  return values[low] + (at - static_cast<double>(low)) * (values[high] - values[low]);
+}
+
 std::string Share(int numerator, int denominator) {
   return denominator == 0 ? "n/a" : Fixed(100.0 * numerator / denominator, 1) + "%";
 }
@@ -108,6 +120,31 @@ Population ParsePopulation(const std::string& text) {
   }
   if (population.empty()) throw std::invalid_argument("the population names no profile");
   return population;
+}
+
+std::string PopulationCsv(const Population& population, const std::vector<int>& ages, int count,
+                          uint64_t seed, double spreadDb, bool header) {
+  static constexpr int kFreqs[] = {500, 1000, 2000, 3000, 4000, 6000, 8000};
+  std::string text;
+  if (header) {
+    text = "age";
+    for (const char* ear : {"L", "R"}) {
+      for (int f : kFreqs) text += std::string(",") + ear + std::to_string(f);
+    }
+    text += "\n";
+  }
+  ORVUtilities::Random draw(seed);
+  for (int age : ages) {
+    for (int i = 0; i < count; ++i) {
+      const ListenerProfile child = IndividualChild(Draw(population, draw), spreadDb, draw);
+      text += std::to_string(age);
+      for (EarSide ear : {EarSide::Left, EarSide::Right}) {
+        for (int f : kFreqs) text += "," + Fixed(child.Threshold(ear, f), 1);
+      }
+      text += "\n";
+    }
+  }
+  return text;
 }
 
 Population WithBehaviour(Population population, const ResponseBehaviour& behaviour) {
@@ -164,7 +201,8 @@ int LossesByRule::*RuleThatPasses(const ORVResults& truth, const ListenerProfile
 }  // namespace
 
 StudyReport RunStudy(const StudyOptions& options) {
-  if (options.population.empty()) throw std::invalid_argument("the population names no profile");
+  if (options.population.empty() && options.populationFile.empty())
+    throw std::invalid_argument("the population names no profile");
   StudyReport report;
   report.method = to_string(options.settings.method);
   report.population = Describe(options.population);
@@ -174,8 +212,18 @@ StudyReport RunStudy(const StudyOptions& options) {
       throw std::invalid_argument("a room is simulated with the tone list driven directly");
     report.room = options.room->Describe();
   }
-  report.sessions = options.sessions;
+  std::vector<const PopulationChild*> fileChildren;
+  for (const PopulationChild& child : options.populationFile) {
+    if (child.age == options.age) fileChildren.push_back(&child);
+  }
+  const bool fromFile = !options.populationFile.empty();
+  const int sessions = fromFile ? static_cast<int>(fileChildren.size()) : options.sessions;
+  report.sessions = sessions;
   report.age = options.age;
+  if (fromFile) report.population = "file (" + std::to_string(sessions) + " children of this age)";
+  std::vector<double> allMinutes;
+  std::vector<double> falseTouchRates;
+  long catchReleases = 0;
 
   const auto [lowestLevel, highestLevel] =
       std::minmax_element(options.settings.levels.begin(), options.settings.levels.end());
@@ -185,10 +233,19 @@ StudyReport RunStudy(const StudyOptions& options) {
   long tones = 0;
   double minutes = 0.0;
   int withResults = 0;
-  for (int i = 0; i < options.sessions; ++i) {
-    const ListenerProfile profile =
-        IndividualChild(Draw(options.population, draw), options.thresholdSpreadDb, draw);
-    const uint64_t seed = options.seed * 1'000'003ULL + static_cast<uint64_t>(i);
+  for (int i = 0; i < sessions; ++i) {
+    ListenerProfile profile =
+        fromFile ? fileChildren[static_cast<std::size_t>(i)]->profile
+                 : IndividualChild(Draw(options.population, draw), options.thresholdSpreadDb, draw);
+    if (!options.behaviour.empty()) {
+      if (auto b = BehaviourByName(options.behaviour, options.age)) profile.behaviour = *b;
+    } else if (profile.behaviourByAge) {
+      profile.behaviour = ChildBehaviourAtAge(options.age);
+    }
+    const uint64_t index =
+        fromFile ? static_cast<uint64_t>(fileChildren[static_cast<std::size_t>(i)]->row)
+                 : static_cast<uint64_t>(i);
+    const uint64_t seed = options.seed * 1'000'003ULL + index;
     Listener listener(profile, seed);
     SessionOptions session;
     session.seed = seed;
@@ -198,6 +255,7 @@ StudyReport RunStudy(const StudyOptions& options) {
                                                 : RunSession(options.settings, listener, session);
     tones += outcome.tonesPlayed;
     minutes += outcome.minutes;
+    allMinutes.push_back(outcome.minutes);
     std::optional<SessionOutcome> unheld;
     if (options.room) {
       report.tonesHeld += outcome.tonesHeld;
@@ -220,9 +278,40 @@ StudyReport RunStudy(const StudyOptions& options) {
     }
     const ORVResults truth(*outcome.list, freqs, left, right);
     const bool screenedPass = outcome.results && Passes(outcome.results->HLCategoryOverall);
+    const bool verdictPass =
+        outcome.results && ORVHearingHelpers::GuidelineVerdictOf(*outcome.results).outcome ==
+                               ORVHearingHelpers::GuidelineVerdict::Outcome::pass;
     report.ownRule.Add(Passes(truth.HLCategoryOverall), screenedPass);
     const bool clinicalLoss = options.criterion.IsLoss(profile);
     report.clinical.Add(!clinicalLoss, screenedPass);
+    report.guideline.Add(!clinicalLoss, verdictPass);
+    const auto touches = outcome.list ? ORVHearingHelpers::TouchReliabilityOf(outcome.list->ListLog,
+                                                                              outcome.list->Age)
+                                      : ORVHearingHelpers::TouchReliability{};
+    // From the log, which the game's play fills as the direct one does.
+    catchReleases += touches.catchReleases;
+    const bool reliable = touches.Reliable();
+    if (!reliable) ++report.unreliable;
+    if (touches.Judged()) falseTouchRates.push_back(touches.FalseTouchRate());
+    if (fromFile) {
+      ChildRow row;
+      row.row = fileChildren[static_cast<std::size_t>(i)]->row;
+      row.age = options.age;
+      row.refer = !(options.verdictByMethodRule ? screenedPass : verdictPass);
+      row.reliable = reliable;
+      row.minutes = outcome.minutes;
+      if (outcome.results) {
+        const ORVResults& r = *outcome.results;
+        for (EarSide ear : {EarSide::Left, EarSide::Right}) {
+          for (std::size_t k = 0; k < r.ThresholdsFreq.size(); ++k) {
+            row.thresholds.emplace_back(
+                (ear == EarSide::Left ? "L" : "R") + std::to_string(r.ThresholdsFreq[k]),
+                ear == EarSide::Left ? r.ThresholdsLeft[k] : r.ThresholdsRight[k]);
+          }
+        }
+      }
+      report.children.push_back(std::move(row));
+    }
     if (unheld) {
       const bool unheldPass = unheld->results && Passes(unheld->results->HLCategoryOverall);
       report.ownRuleWithoutHold.Add(Passes(truth.HLCategoryOverall), unheldPass);
@@ -266,15 +355,21 @@ StudyReport RunStudy(const StudyOptions& options) {
         }
       }
     }
-    if (options.progress) options.progress(i + 1, options.sessions);
+    if (options.progress) options.progress(i + 1, sessions);
   }
   for (const auto& [freq, sums] : byFrequency) report.byFrequency.push_back(sums.Stats(freq));
   report.overall = overall.Stats(0);
   report.inRange = inRange.Stats(0);
-  if (options.sessions > 0) {
-    report.meanTones = static_cast<double>(tones) / options.sessions;
-    report.meanMinutes = minutes / options.sessions;
-    report.shareWithResults = static_cast<double>(withResults) / options.sessions;
+  if (sessions > 0) {
+    report.meanTones = static_cast<double>(tones) / sessions;
+    report.meanMinutes = minutes / sessions;
+    report.shareWithResults = static_cast<double>(withResults) / sessions;
+    report.meanCatchReleases = static_cast<double>(catchReleases) / sessions;
+    report.medianMinutes = Quantile(allMinutes, 0.5);
+    report.p90Minutes = Quantile(allMinutes, 0.9);
+    report.falseTouchRateQuantiles = {
+        Quantile(falseTouchRates, 0.5), Quantile(falseTouchRates, 0.9),
+        Quantile(falseTouchRates, 0.97), Quantile(falseTouchRates, 0.99)};
   }
   return report;
 }
@@ -296,7 +391,10 @@ std::string StudyReport::ToTable() const {
   row("range", inRange);
   out << "  missing thresholds: " << missingThresholds << "\n";
   out << "  tones per session: " << Fixed(meanTones, 1) << ", test time: " << Fixed(meanMinutes, 2)
-      << " min, sessions with results: " << Fixed(100.0 * shareWithResults, 1) << "%\n";
+      << " min (median " << Fixed(medianMinutes, 2) << ", 90th percentile " << Fixed(p90Minutes, 2)
+      << "), sessions with results: " << Fixed(100.0 * shareWithResults, 1) << "%\n";
+  if (meanCatchReleases > 0)
+    out << "  releases without a tone per session: " << Fixed(meanCatchReleases, 1) << "\n";
   auto screening = [&out](const std::string& label, const ScreeningCounts& c) {
     out << "  " << label << ": sensitivity " << Share(c.correctRefer, c.trueRefer) << " ("
         << c.correctRefer << "/" << c.trueRefer << "), specificity "
@@ -304,6 +402,12 @@ std::string StudyReport::ToTable() const {
   };
   screening("screening, method's own category of the true thresholds", ownRule);
   screening("screening, clinical reference (" + criterion + ")", clinical);
+  screening("guideline verdict (shown first), clinical reference", guideline);
+  const auto& q = falseTouchRateQuantiles;
+  out << "  tests marked not reliable: " << Share(unreliable, sessions) << " (" << unreliable << "/"
+      << sessions << "); false touches per release: median " << Fixed(q[0], 3) << ", 90th "
+      << Fixed(q[1], 3) << ", 97th " << Fixed(q[2], 3) << ", 99th percentile " << Fixed(q[3], 3)
+      << "\n";
   const PassedLosses& p = passedLosses;
   out << "  clinical losses passed by the test: " << (clinical.trueRefer - clinical.correctRefer)
       << " of " << clinical.trueRefer << "\n";
@@ -361,8 +465,15 @@ std::string StudyReport::ToJson() const {
   out << "],\"overall\":" << stats(overall) << ",\"inRange\":" << stats(inRange)
       << ",\"missingThresholds\":" << missingThresholds << ",\"meanTones\":" << number(meanTones)
       << ",\"meanMinutes\":" << number(meanMinutes)
+      << ",\"medianMinutes\":" << number(medianMinutes) << ",\"p90Minutes\":" << number(p90Minutes)
+      << ",\"meanCatchReleases\":" << number(meanCatchReleases)
       << ",\"shareWithResults\":" << number(shareWithResults)
       << ",\"ownRule\":" << screening(ownRule) << ",\"clinical\":" << screening(clinical)
+      << ",\"guideline\":" << screening(guideline) << ",\"unreliable\":" << unreliable
+      << ",\"falseTouchRate\":{\"p50\":" << number(falseTouchRateQuantiles[0])
+      << ",\"p90\":" << number(falseTouchRateQuantiles[1])
+      << ",\"p97\":" << number(falseTouchRateQuantiles[2])
+      << ",\"p99\":" << number(falseTouchRateQuantiles[3]) << "}"
       << ",\"passedLosses\":{\"onTrueThresholds\":" << byRule(p.onTrueThresholds)
       << ",\"byTheTest\":" << byRule(p.byTheTest) << ",\"measurement\":" << p.measurement
       << "},\"normalHearing\":" << normalHearing
@@ -376,6 +487,42 @@ std::string StudyReport::ToJson() const {
   }
   out << "}\n";
   return out.str();
+}
+
+}  // namespace simulation
+
+namespace simulation {
+
+std::string PerChildCsv(std::vector<ChildRow> rows) {
+  std::sort(rows.begin(), rows.end(),
+            [](const ChildRow& a, const ChildRow& b) { return a.row < b.row; });
+  bool with3000 = false;
+  for (const ChildRow& row : rows) {
+    for (const auto& [name, value] : row.thresholds) with3000 = with3000 || name == "L3000";
+  }
+  std::vector<std::string> columns;
+  for (const char* ear : {"L", "R"}) {
+    for (int f : {500, 1000, 2000, 3000, 4000, 6000, 8000}) {
+      if (f != 3000 || with3000) columns.push_back(ear + std::to_string(f));
+    }
+  }
+  std::string text = "row,age,verdict,reliable,minutes";
+  for (const auto& c : columns) text += "," + c;
+  text += "\n";
+  for (const ChildRow& row : rows) {
+    text += std::to_string(row.row) + "," + std::to_string(row.age) + "," +
+            (row.refer ? "refer" : "pass") + "," + (row.reliable ? "yes" : "no") + "," +
+            Fixed(row.minutes, 2);
+    for (const auto& c : columns) {
+      text += ",";
+      for (const auto& [name, value] : row.thresholds) {
+        if (name != c) continue;
+        text += value == ORVResults::NoThreshold ? std::string("none") : std::to_string(value);
+      }
+    }
+    text += "\n";
+  }
+  return text;
 }
 
 }  // namespace simulation

@@ -35,8 +35,10 @@ TEST(GameSounds, EveryClipIsStereoAudibleAndUniquelyNamed) {
     EXPECT_EQ(clip->Channels(), 2);
     EXPECT_EQ(clip->SampleRate(), 48000);
     EXPECT_GT(clip->Length(), 0.05f);
-    EXPECT_GT(Peak(*clip), 0.2f);
-    EXPECT_LE(Peak(*clip), 0.8f + 1e-6f);
+    EXPECT_GT(Peak(*clip), 0.1f);
+    // Headroom: no clip reaches -6 dBFS (0.5), so that sounds which come
+    // together (a swing's swoosh, effort and pings) do not clip.
+    EXPECT_LE(Peak(*clip), 0.45f + 1e-6f);
   }
 }
 

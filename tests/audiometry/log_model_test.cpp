@@ -162,7 +162,7 @@ TEST(EnumNamesTest, PropertyNamesAreDistinctAndSpelledAsKeys) {
   for (const auto& [p, name] : spotChecks) EXPECT_EQ(to_string(p), name);
   EXPECT_EQ(static_cast<int>(PropertyName::PlatformDeviceType), 31);
   EXPECT_EQ(static_cast<int>(PropertyName::HLStateRightThresholds), 61);
-  EXPECT_EQ(to_string(static_cast<PropertyName>(62)), "62");
+  EXPECT_EQ(to_string(static_cast<PropertyName>(68)), "68");
 }
 
 TEST(ORVObjectTest, AddChainsAndRefusesADuplicate) {

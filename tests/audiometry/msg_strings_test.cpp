@@ -35,7 +35,14 @@ const std::vector<std::string> kKeys = {"ReportHeaderTitle",
                                         "InsureAccuracyLowVolumeMsg",
                                         "MonauralHearingLossMsg",
                                         "NormativeAgeAdjustedResult",
-                                        "TooManyTonesMissedMsg"};
+                                        "TooManyTonesMissedMsg",
+                                        "NotReliableMsg",
+                                        "ScreeningTitle",
+                                        "ScreeningLowTitle",
+                                        "ScreeningReferMsg",
+                                        "ScreeningPassMsg",
+                                        "ScreeningUnfinishedMsg",
+                                        "ScreeningThresholdsMsg"};
 
 class MsgStringsTest : public ::testing::Test {
  protected:

@@ -380,6 +380,13 @@ TEST_F(ResultsTest, ReportParametersWithEveryField) {
                    {"pta", "31,30"},
                    {"DateTime", "2019-10-08T19:53:05.1234567+05:30"},
                    {"AmbNoise", "NA"},
+                   {"Verdict", "refer"},
+                   {"VerdictLevel", "20"},
+                   {"VerdictFreqs", "1000,2000,4000"},
+                   {"VerdictLeft", "1000,2000,4000"},
+                   {"VerdictRight", "1000,2000,4000"},
+                   {"FalseTouches", "0,0"},
+                   {"Reliable", "yes"},
                    {"AudiometryLibraryVersion", "3.191008"}}));
 }
 
@@ -398,6 +405,11 @@ TEST_F(ResultsTest, ReportParametersLeaveOutEmptyOptionalFields) {
                    {"pta", "2147483647,2147483647"},
                    {"DateTime", "2019-10-08T14:23:05.1234567+00:00"},
                    {"AmbNoise", "NA"},
+                   {"Verdict", "unfinished"},
+                   {"VerdictLevel", "20"},
+                   {"VerdictNotTested", "1000,2000,4000"},
+                   {"FalseTouches", "0,0"},
+                   {"Reliable", "yes"},
                    {"AudiometryLibraryVersion", "3.191008"}}));
 
   list->Age = 0;

@@ -145,9 +145,7 @@ async function toAudioSettings(browser, prompt = false) {
   await tab.waitForSelector('body[data-ready]', { timeout: 15000 });
   await tab.waitForFunction(() => document.body.dataset.gamestate === 'opening' &&
     /Tap to start/.test(document.getElementById('screen-text').textContent), { timeout: 20000 });
-  await tab.touchscreen.tap(450, 450);
-  await untilState(tab, 'titleScreen');
-  await waitFrames(tab, 10);
+  // One tap: the opening's tap is the title's too.
   await tab.touchscreen.tap(450, 450);
   await untilState(tab, 'modeSelect');
   await waitFrames(tab, 10);

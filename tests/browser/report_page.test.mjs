@@ -26,6 +26,8 @@ const knownQuery = readFileSync(join(sources, 'tests', 'settings', 'golden', 're
 // tests/results/archive_show_pass_marks_test.cpp).
 const passMarkCases = JSON.parse(readFileSync(join(sources, 'tests', 'results', 'golden', 'archive_show_pass_marks.json'), 'utf8')).cases;
 const FREQUENCIES = [500, 1000, 2000, 3000, 4000, 6000, 8000];
+const knownVerdict = 'Refer: threshold above 20 dB HL in the left ear at 1000, 2000 and 4000 Hz and in the ' +
+  'right ear at 2000 Hz. Please see a hearing specialist.';
 
 // The game's escaping: UTF-8 bytes, lower-case hex, space as "+", and only
 // letters, digits and - . _ ( ) * ~ left as they are.
@@ -89,7 +91,9 @@ try {
 
   await check('a known result shows its values', async () => {
     const { tab, errors } = await open(page + knownQuery);
-    assert.equal(await text(tab, '#outcome'), 'The left ear did not pass: please see a hearing specialist.');
+    // The guideline's verdict first: a threshold above 20 dB HL at 1, 2 or 4 kHz.
+    assert.equal(await text(tab, '#outcome'), knownVerdict);
+    assert.equal(await text(tab, '#reliability'), '');
     assert.equal(await text(tab, '#sessionid'), 'Class 3B');
     assert.equal(await text(tab, '#age'), '6 years');
     assert.equal(await text(tab, '#gender'), 'F');
@@ -133,7 +137,7 @@ try {
   });
 
   await check('Chinese from the query and from the browser', async () => {
-    const zhLeft = '左耳未通过筛查：请咨询听力专科医生。';
+    const zhLeft = '需转诊：左耳在 1000、2000 和 4000 Hz 和 右耳在 2000 Hz 的听阈高于 20 dB HL。请咨询听力专科医生。';
     const { tab } = await open(page + knownQuery + '&lang=zh');
     assert.equal(await text(tab, '#outcome'), zhLeft);
     assert.equal(await tab.$eval('html', (e) => e.lang), 'zh-CN');
@@ -142,7 +146,7 @@ try {
     await tab.screenshot({ path: join(outDir, 'report_page_zh.png'), fullPage: true });
     // The buttons switch the language in place.
     await tab.click('button[data-lang="en"]');
-    assert.equal(await text(tab, '#outcome'), 'The left ear did not pass: please see a hearing specialist.');
+    assert.equal(await text(tab, '#outcome'), knownVerdict);
     await tab.close();
     const fromBrowser = await open(page + knownQuery, { languages: ['zh-CN', 'en'] });
     assert.equal(await text(fromBrowser.tab, '#outcome'), zhLeft);
@@ -158,6 +162,45 @@ try {
       assert.equal(pages, 1, lang + ': ' + pages + ' pages');
       await tab.close();
     }
+  });
+
+  await check('the first line: the guideline\'s verdict, the method\'s own rule where chosen, and the reliability mark', async () => {
+    // The method's own rule, as the screener's setting asks.
+    const method = await open(page + knownQuery + '&VerdictRule=%22method%22');
+    assert.equal(await text(method.tab, '#outcome'), 'The left ear did not pass: please see a hearing specialist.');
+    await method.tab.close();
+    // A screening: each ear heard or not at its level, 500 Hz at its own.
+    const screening = [
+      ['ver', '2'], ['age', '6'], ['mode', 'ScreeningList'], ['thresholds', '20,15,15,,45,,,20,15,15,,15,,'],
+      ['hearingPrediction', 'normal'], ['pta', '23,16'], ['DateTime', '2026-01-02T03:04:05.0000000Z'],
+      ['AmbNoise', 'NA'], ['Verdict', 'refer'], ['VerdictLevel', '20'], ['VerdictBy', 'screening'],
+      ['VerdictLowLevel', '25'], ['VerdictFreqs', '500,1000,2000,4000'], ['VerdictLeft', '4000'],
+    ];
+    const refer = await open(page + query([...screening, ['FalseTouches', '3,20'], ['Reliable', 'yes']]));
+    assert.equal(await text(refer.tab, '#outcome'),
+      'Refer: 20 dB HL not heard in the left ear at 4000 Hz (500 Hz at 25 dB HL). Please see a hearing specialist.');
+    assert.equal(await text(refer.tab, '#mode'), 'Screening');
+    assert.equal(await text(refer.tab, '#reliability'), '');
+    assert.equal(await refer.tab.$eval('#reliability', (e) => getComputedStyle(e).display), 'none');
+    await refer.tab.close();
+    const unreliable = await open(page + query([...screening, ['FalseTouches', '14,20'], ['Reliable', 'no']]) + '&lang=zh');
+    assert.equal(await text(unreliable.tab, '#reliability'),
+      '这次测试不可靠：在 20 次放虫中，有 14 次点击时并没有可回应的声音。请重新测试。');
+    await unreliable.tab.click('button[data-lang="en"]');
+    assert.equal(await text(unreliable.tab, '#reliability'),
+      'This test is not reliable: 14 touches came with no tone to answer, in 20 releases of bugs. Please repeat it.');
+    await unreliable.tab.screenshot({ path: join(outDir, 'report_page_unreliable.png'), fullPage: true });
+    await unreliable.tab.close();
+    // A functional test: 1000 Hz not tested, said after the verdict.
+    const functional = await open(page + query([
+      ['ver', '2'], ['age', '8'], ['mode', 'DynamicList'], ['thresholds', ',,15,,15,,,,,15,,15,,'],
+      ['hearingPrediction', 'normal'], ['pta', '15,15'], ['DateTime', '2026-01-02T03:04:05.0000000Z'],
+      ['AmbNoise', 'NA'], ['Verdict', 'pass'], ['VerdictLevel', '20'], ['VerdictFreqs', '2000,4000'],
+      ['VerdictNotTested', '1000'],
+    ]));
+    assert.equal(await text(functional.tab, '#outcome'),
+      'Pass: thresholds within 20 dB HL at 2000 and 4000 Hz in both ears. 1000 Hz not tested.');
+    await functional.tab.close();
   });
 
   await check('markup and script in values show as text', async () => {

@@ -120,10 +120,7 @@ const until = (tab, state) => tab.waitForFunction((s) => document.body.dataset.g
 // From "Tap to start" to the first tone of round 1, as a child and an adult
 // would; gives the longest frame and long task in between.
 async function playToTheFirstTone(tab) {
-  await tab.touchscreen.tap(420, 300);
-  await until(tab, 'titleScreen');
-  await sleep(300);
-  await tab.touchscreen.tap(420, 300);
+  await tab.touchscreen.tap(420, 300);  // the opening's tap is the title's too
   await until(tab, 'modeSelect');
   await sleep(500);
   if ((await controls(tab)).some((c) => c.name === 'DoneButton')) await press(tab, 'DoneButton');

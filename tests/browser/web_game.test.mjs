@@ -143,9 +143,7 @@ async function press(tab, name) {
 async function toModeSelection(tab) {
   await tab.waitForFunction(() => document.body.dataset.gamestate === 'opening' &&
     /Tap to start/.test(document.getElementById('screen-text').textContent), { timeout: 15000 });
-  await tab.touchscreen.tap(450, 450);
-  await untilState(tab, 'titleScreen');
-  await waitFrames(tab, 10);
+  // One tap: the opening's tap is the title's too.
   await tab.touchscreen.tap(450, 450);
   await untilState(tab, 'modeSelect');
   await waitFrames(tab, 10);
@@ -405,7 +403,7 @@ try {
     await tab.waitForFunction(() => /Tap to start/.test(document.getElementById('screen-text').textContent),
       { timeout: 15000 });
     await tab.mouse.click(450, 450);
-    await untilState(tab, 'titleScreen');
+    await untilState(tab, 'modeSelect');
     await sleep(4000);
     const before = await tab.evaluate(() => hgTest.audio());
     await sleep(5000);

@@ -116,10 +116,12 @@ async function open(context, address, options = {}) {
   return { tab, log };
 }
 const state = (tab) => tab.evaluate(() => hgTest.state());
-// Past "Tap to start": the game scene, where the flow keeps its archive problem.
+// Past "Tap to start": the game scene, where the flow keeps its archive problem
+// (its title waits for another tap when it has a notice, else the tap goes on).
 async function toTheTitle(tab) {
   await tab.touchscreen.tap(420, 300);
-  await tab.waitForFunction(() => document.body.dataset.gamestate === 'titleScreen', { timeout: 30000 });
+  await tab.waitForFunction(() => ['titleScreen', 'modeSelect'].includes(document.body.dataset.gamestate),
+    { timeout: 30000 });
 }
 const notes = (tab) => tab.$eval('#notes', (e) => e.textContent);
 const until = (tab, name) => settle(tab, 'game state ' + name, (n) => document.body.dataset.gamestate === n, name);
@@ -132,10 +134,7 @@ async function press(tab, name) {
 // From "Tap to start" into round 1's tones (the tutorial caught through),
 // with the game clock five times as fast.
 async function intoTheRound(tab) {
-  await tab.touchscreen.tap(420, 300);
-  await until(tab, 'titleScreen');
-  await sleep(200);
-  await tab.touchscreen.tap(420, 300);
+  await tab.touchscreen.tap(420, 300);  // the opening's tap is the title's too
   await until(tab, 'modeSelect');
   await sleep(300);
   if ((await tab.evaluate(() => hgTest.controls())).some((c) => c.name === 'DoneButton')) await press(tab, 'DoneButton');
@@ -369,9 +368,6 @@ try {
   await check('a sideways phone at pixel ratio 2: every control of every screener screen is 44 CSS px at least, and clear of the others', async () => {
     const context = await browser.createBrowserContext();
     const { tab } = await open(context, served.origin, { width: 844, height: 390, mobile: true, ratio: 2 });
-    await tab.touchscreen.tap(420, 300);
-    await until(tab, 'titleScreen');
-    await sleep(200);
     await tab.touchscreen.tap(420, 300);
     await until(tab, 'modeSelect');
     await sleep(300);

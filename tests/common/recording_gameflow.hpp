@@ -31,6 +31,7 @@ class RecordingGameflow : public game::GameflowState {
   void setClassicMode() override { calls.push_back("setClassicMode"); }
   void setQuickMode() override { calls.push_back("setQuickMode"); }
   void setFunctionalMode() override { calls.push_back("setFunctionalMode"); }
+  void setScreeningMode() override { calls.push_back("setScreeningMode"); }
   void resetGame() override { calls.push_back("resetGame"); }
   void resetAndLevelSelect() override { calls.push_back("resetAndLevelSelect"); }
   void updateResults() override { calls.push_back("updateResults"); }

@@ -2,6 +2,7 @@
 // the round banner and what reaches the tone list.
 #include <set>
 
+#include "game/bug_collision_checker.hpp"
 #include "game/multiplier.hpp"
 #include "game/net_trigger_catch.hpp"
 #include "game/round_x.hpp"
@@ -190,6 +191,65 @@ TEST_F(ToneLoopTest, ALateEarlyTouchRestartsTheRandomWait) {
   }
 }
 
+// A catch outside a sounding tone (a swing that runs on into the wait, a
+// bug flying into the net) is no answer: it starts no reaction, and the tone
+// fetched for the wait is the one that sounds next.
+TEST_F(ToneLoopTest, ACatchBetweenTonesNeitherReactsNorDropsTheFetchedTone) {
+  for (const ToneLoopState between : {ToneLoopState::waiting, ToneLoopState::tooSlow}) {
+    SCOPED_TRACE(game::to_string(between));
+    gameflow_testing::GameScene t;
+    t.StartRound(0, 0);
+    t.flow().successfulCaptureTime = 0.3f;
+    ASSERT_TRUE(t.RunUntilToneStarts());
+    if (between == ToneLoopState::waiting) {
+      t.Touch();  // answered: the praise, then the wait for the next tone
+      ASSERT_TRUE(t.RunUntil([&] { return t.flow().toneLoopState == between; }, 10));
+    } else {
+      ASSERT_TRUE(t.RunUntil([&] { return t.flow().toneLoopState == between; }, 2));
+    }
+    // The next bugs released, the next tone fetched (once the last one has
+    // been played out).
+    ASSERT_TRUE(t.RunUntil([&] { return t.flow().spawnGameBug; }, 5));
+    ASSERT_EQ(t.flow().toneLoopState, between);
+    const auto pending = t.flow().tone;
+    ASSERT_TRUE(pending);
+    const int32_t reactions = t.flow().encouragementCounter;
+
+    game::BugCollisionChecker::bugCaught(t.h.app).Invoke();
+    t.h.RunFrames(1);
+    EXPECT_EQ(t.flow().toneLoopState, between) << "no reaction";
+    EXPECT_EQ(t.flow().encouragementCounter, reactions);
+
+    ASSERT_TRUE(t.RunUntilToneStarts());
+    EXPECT_EQ(t.flow().tone, pending) << "the fetched tone sounds, none is skipped";
+    EXPECT_EQ(t.LogEntries(LogItemName::LogCurrentTonePlay), 2u);
+  }
+}
+
+// Bugs a child does not catch leave the pond, oldest first: every tone missed,
+// the pond holds the newest fifteen (the last three releases), never more.
+TEST_F(ToneLoopTest, UncaughtBugsLeaveBeforeThePondIsCrowded) {
+  StartRound(0, 5);
+  flow().successfulCaptureTime = 0.3f;  // each tone missed
+  const auto bugs = [&] { return scene().FindGameObjectsWithTag("Bug"); };
+  std::size_t first = 0;
+  std::size_t most = 0;
+  for (int tones = 0; tones < 8; ++tones) {
+    ASSERT_TRUE(RunUntilToneStarts());
+    if (tones == 0) {
+      for (platform::GameObject* b : bugs()) b->name = "FirstRelease";
+      first = bugs().size();
+    }
+    most = std::max(most, bugs().size());
+    ASSERT_TRUE(RunUntil([&] { return !Sounding(); }, 10));
+  }
+  EXPECT_EQ(first, 5u);
+  EXPECT_EQ(most, 15u);
+  for (const platform::GameObject* b : bugs()) {
+    EXPECT_NE(b->name, "FirstRelease") << "the first bugs have gone";
+  }
+}
+
 TEST_F(ToneLoopTest, TooSlowVoiceThreeTimesInTheFirstRoundOnly) {
   struct Case {
     int round;
@@ -240,7 +300,8 @@ TEST_F(ToneLoopTest, PraiseFivePerRoundInTheFirstTwoRoundsThenThree) {
     t.StartRound(c.round, 0);
     int spoken = 0;
     for (int i = 0; i < 8; ++i) {
-      t.h.RunFor(1.0);
+      // A catch answers a sounding tone.
+      ASSERT_TRUE(t.RunUntilToneStarts());
       t.flow().gameBugCaught();
       if (t.flow().voDur > 0) ++spoken;
     }
@@ -252,26 +313,26 @@ TEST_F(ToneLoopTest, PraiseFivePerRoundInTheFirstTwoRoundsThenThree) {
 TEST_F(ToneLoopTest, PraiseIsCountedAgainInEachRound) {
   StartRound(0, 0);
   for (int i = 0; i < 6; ++i) {
-    h.RunFor(1.0);
+    ASSERT_TRUE(RunUntilToneStarts());
     flow().gameBugCaught();
   }
   EXPECT_EQ(flow().voDur, 0) << "the sixth catch of round 1 is silent";
   flow().currentRound = 1;
   flow().goNextRound();
   EXPECT_EQ(flow().encouragementCounter, 0);
-  h.RunFor(1.0);
+  ASSERT_TRUE(RunUntilToneStarts());
   flow().gameBugCaught();
   EXPECT_GT(flow().voDur, 0) << "round 2's first catch is praised";
 }
 
 TEST_F(ToneLoopTest, TwoCatchesWithinHalfASecondMakeOneReaction) {
   StartRound(0, 0);
-  h.RunFor(1.0);
+  ASSERT_TRUE(RunUntilToneStarts());
   flow().gameBugCaught();
   h.RunFor(0.3);
   flow().gameBugCaught();
   EXPECT_EQ(flow().encouragementCounter, 1);
-  h.RunFor(0.3);
+  ASSERT_TRUE(RunUntilToneStarts());
   flow().gameBugCaught();
   EXPECT_EQ(flow().encouragementCounter, 2);
 }

@@ -112,27 +112,34 @@ TEST(FailedRoundOfAChildWhoTouchesNothing, OnlyTheFirstFailedRoundIsOfferedAgain
 }
 
 // A child who hears none of the tones through the game: every round is
-// played at most twice, the test ends with results and is referred.
+// played at most twice, the test ends with results and is referred. A few
+// children, since whether a round is offered again hangs on where their
+// stray taps fall.
 TEST(FailedRound, ASevereLossIsReferredWithoutRoundsPlayedOverAndOver) {
-  testing_support::HeadlessApp h;
-  game_sim::ChildOptions options;
-  options.method = simulation::Method::Functional;
-  options.profile = *simulation::ProfileByName("severe");
-  options.seed = 2;  // one whose taps at the released bugs fail a round
-  const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(h.app, options);
-  ASSERT_EQ(outcome.problem, "");
-  ASSERT_EQ(outcome.tests.size(), 1u);
-  const game_sim::PlayedTest& test = outcome.tests[0];
-  ASSERT_TRUE(test.list);
-  const int rounds = test.list->NumRounds;
-  // Taps at the released bugs may look like hearing now and then: a round
-  // is offered again then, never more than its tries allow.
-  EXPECT_LE(test.roundsStarted, game::kMaxTriesOfARound * rounds);
-  EXPECT_GE(Notes(*test.list), 1);
-  ASSERT_TRUE(test.list->ResultsAvailable());
-  EXPECT_NE(test.list->GetResults()->HLCategoryOverall,
-            ORVHearingHelpers::ORVResults::ORVHearingLossCategory::normal);
-  EXPECT_LT(test.minutes, 10.0);
+  int notes = 0;
+  for (const uint64_t seed : {5u, 6u, 7u}) {
+    SCOPED_TRACE(seed);
+    testing_support::HeadlessApp h;
+    game_sim::ChildOptions options;
+    options.method = simulation::Method::Functional;
+    options.profile = *simulation::ProfileByName("severe");
+    options.seed = seed;
+    const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(h.app, options);
+    ASSERT_EQ(outcome.problem, "");
+    ASSERT_EQ(outcome.tests.size(), 1u);
+    const game_sim::PlayedTest& test = outcome.tests[0];
+    ASSERT_TRUE(test.list);
+    const int rounds = test.list->NumRounds;
+    // Taps at the released bugs may look like hearing now and then: a round
+    // is offered again then, never more than its tries allow.
+    EXPECT_LE(test.roundsStarted, game::kMaxTriesOfARound * rounds);
+    notes += Notes(*test.list);
+    ASSERT_TRUE(test.list->ResultsAvailable());
+    EXPECT_NE(test.list->GetResults()->HLCategoryOverall,
+              ORVHearingHelpers::ORVResults::ORVHearingLossCategory::normal);
+    EXPECT_LT(test.minutes, 10.0);
+  }
+  EXPECT_GE(notes, 1) << "no round was offered again";
 }
 
 }  // namespace

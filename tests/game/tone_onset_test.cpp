@@ -9,6 +9,7 @@
 #include "audiometry/freq_band.hpp"
 #include "audiometry/session_replay.hpp"
 #include "audiometry/tone_list_dynamic.hpp"
+#include "audiometry/tone_list_screening.hpp"
 #include "game/test_tones.hpp"
 #include "gameflow_scene_fixture.hpp"
 #include "platform/core/console.hpp"
@@ -105,23 +106,33 @@ TEST(ToneOnset, AToneWithoutACalibratedClipIsRefusedInEveryMode) {
   struct Mode {
     const char* name;
     void (game::Gameflow::*choose)();
+    int round;
   };
-  const Mode modes[] = {{"classic", &game::Gameflow::setClassicMode},
-                        {"quick", &game::Gameflow::setQuickMode},
-                        {"functional", &game::Gameflow::setFunctionalMode}};
+  const Mode modes[] = {{"classic", &game::Gameflow::setClassicMode, 1},
+                        {"quick", &game::Gameflow::setQuickMode, 1},
+                        {"functional", &game::Gameflow::setFunctionalMode, 1},
+                        {"screening", &game::Gameflow::setScreeningMode, 0}};
   for (const Mode& mode : modes) {
     SCOPED_TRACE(mode.name);
     GameScene t;
     (t.flow().*mode.choose)();
+    t.flow().setToneList();  // the mode's own list
     ASSERT_EQ(t.flow().sessionProblem, "");
     // Levels between the clips' (a list edited by hand, a mode that asks
     // for 25 dB HL): the list plans them, the game must not play them.
     auto& list = *t.flow().toneList;
     list.SoundLevelList = {25, 35, 45, 55};
+    // The screening list's own level above the table: no clip is turned
+    // down to it, and none is turned up.
+    if (auto* screening =
+            dynamic_cast<ORVHearingHelpersScreening::ORVAudioToneListScreening*>(&list)) {
+      screening->ScreeningLevelDB = 65;
+      screening->LowFrequencyLevelDB = 65;
+    }
     list.InitSession();
     t.flow().toneIntervalLowLimit = t.flow().toneIntervalHighLimit = 0.2f;
     t.flow().numFliesPerTone = 0;
-    t.flow().currentRound = 1;
+    t.flow().currentRound = mode.round;
     t.flow().goNextRound();
     platform::ConsoleCapture console;
     ASSERT_TRUE(t.RunUntil([&] { return t.flow().gameState != game::gamestate::game; }, 10));
@@ -140,6 +151,56 @@ TEST(ToneOnset, AToneWithoutACalibratedClipIsRefusedInEveryMode) {
   GameScene t;
   for (const auto& [hz, db] : std::vector<std::pair<int, int>>{{1000, 25}, {8000, 65}, {750, 60}}) {
     EXPECT_EQ(t.flow().testTones->Clip(hz, db), nullptr) << hz << " Hz " << db << " dB";
+  }
+}
+
+// A level between the clips' is played only where a screening list screens
+// a frequency at it: from the next louder clip of that frequency, turned
+// down by exactly the difference. Any other such tone has no clip.
+TEST(ToneOnset, OnlyAScreeningListsOwnLevelIsTakenDownFromTheNextLouderClip) {
+  struct Case {
+    const char* what;
+    bool screening;
+    int screeningLevelDb;
+    int hz;
+    int db;
+    int clipDb;  // 0: refused
+    float gainDb;
+  };
+  const Case cases[] = {
+      {"a clip of the table", false, 0, 1000, 20, 20, 0},
+      {"a clip of the table, screening", true, 20, 4000, 20, 20, 0},
+      {"500 Hz at its screening level", true, 20, 500, 25, 30, -5},
+      {"a screening level of 15", true, 15, 2000, 15, 20, -5},
+      {"a screening level of 10", true, 10, 1000, 10, 20, -10},
+      {"500 Hz at 25 without a screening list", false, 0, 500, 25, 0, 0},
+      {"not the level screened at 1000 Hz", true, 20, 1000, 25, 0, 0},
+      {"not the level screened at 500 Hz", true, 20, 500, 35, 0, 0},
+      {"a screening level above the table", true, 65, 1000, 65, 0, 0},
+      {"a frequency without clips", true, 20, 750, 20, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameScene t;
+    (t.flow().*
+     (c.screening ? &game::Gameflow::setScreeningMode : &game::Gameflow::setClassicMode))();
+    t.flow().setToneList();
+    if (c.screening) {
+      auto* list = dynamic_cast<ORVHearingHelpersScreening::ORVAudioToneListScreening*>(
+          t.flow().toneList.get());
+      ASSERT_NE(list, nullptr);
+      list->ScreeningLevelDB = c.screeningLevelDb;
+    }
+    const ORVHearingHelpers::ORVAudioTone tone(ORVHearingHelpers::EarSide::Left, c.hz, c.db, 300,
+                                               0);
+    const game::TestToneChoice choice = t.flow().TestToneFor(tone);
+    if (c.clipDb == 0) {
+      EXPECT_EQ(choice.clip, nullptr);
+      continue;
+    }
+    EXPECT_EQ(choice.clip, t.flow().testTones->Clip(c.hz, c.clipDb));
+    ASSERT_NE(choice.clip, nullptr);
+    EXPECT_EQ(choice.gainDb, c.gainDb);
   }
 }
 

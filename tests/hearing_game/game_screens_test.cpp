@@ -16,6 +16,7 @@
 
 #include "bmp_image.hpp"
 #include "common/headless_app.hpp"
+#include "game/bug_collision_checker.hpp"
 #include "game/gameflow.hpp"
 #include "menu_walk.hpp"
 #include "platform/core/app.hpp"
@@ -23,6 +24,7 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "results/archive_results.hpp"
 #include "scenes/build_game.hpp"
 #include "settings/menus.hpp"
 
@@ -82,6 +84,17 @@ void WritePpm(const fs::path& path, const Cells& cells) {
             static_cast<std::streamsize>(cells.rgb.size()));
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HG_SCREENS_SANITIZED
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HG_SCREENS_SANITIZED)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The share of cells whose colour moved by more than a glyph's worth.
 double ChangedShare(const Cells& a, const Cells& b) {
   int changed = 0;
@@ -139,6 +152,9 @@ class GameScreens : public ::testing::Test {
     }
     Cells expected;
     ASSERT_TRUE(ReadPpm(reference, expected)) << reference << " (HG_UPDATE_GOLDEN=1 writes it)";
+    // The window runs in real time: a sanitizer build's slow frames move the
+    // bugs elsewhere, so there the walk checks the code, not the pictures.
+    if (kSanitized) return;
     EXPECT_LT(ChangedShare(cells, expected), 0.04) << "see " << shot;
   }
 
@@ -172,10 +188,8 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Tap();
   for (int i = 0; i < 100 && app_->scene().buildIndex() != 1; ++i) Run(0.1);
   ASSERT_EQ(app_->scene().buildIndex(), 1);
-  Run(0.5);
-  Expect("title");
-  // The first run asks for the headphones over the mode selection.
-  Tap();
+  // The opening's tap was the title's: the game opens at the mode selection,
+  // which asks for the headphones on the first run.
   Run(0.5);
   EXPECT_EQ(Flow().gameState, game::gamestate::modeSelect) << game::to_string(Flow().gameState);
   Expect("headphones");
@@ -226,12 +240,14 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
     Expect(screen.name);
     Press(screen.screen, "BackButton");
     ASSERT_FALSE(screen.screen->activeInHierarchy()) << screen.name;
-    Press(Menus().hamburgerGO, "MenuButton");
+    ASSERT_TRUE(Menus().optionsMenuGO->activeInHierarchy()) << "back on the options";
   }
+  Press(Menus().optionsMenuGO, "BackButton");
+  ASSERT_TRUE(Menus().roundSelectGO->activeInHierarchy());
 
-  Menus().showHamburger();
+  // The tutorial: bugs over the pond while the narration explains.
   Flow().launchWave(0);
-  Run(6.0);
+  Run(12.0);
   Expect("tutorial");
 
   // Two rounds played well: stars on their buttons, the third one next.
@@ -247,6 +263,12 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Flow().launchWave(2);
   Run(8.0);
   Expect("round");
+  // A good round's catches in the jar: small, each bug apart.
+  if (auto* checker = app_->scene().Find("Catcher")->GetComponent<game::BugCollisionChecker>()) {
+    for (int i = 0; i < 14; ++i) app_->scene().Instantiate(*checker->jarBug);
+  }
+  Run(0.5);
+  Expect("round_jar");
   // The round ends well: its score counts up in the middle of the pond. The
   // check of the round's answers is taken as passed, as nobody touched.
   Flow().score = 7500;
@@ -281,6 +303,27 @@ TEST_F(GameScreens, EveryScreenAsItsReference) {
   Run(0.3);
   Expect("results_history_chinese");
   ASSERT_TRUE(app_->localization().SetLanguage("English"));
+
+  // The end of a test: the simplified results first, the report a tap
+  // away, and the way on to the next child.
+  Flow().gameState = game::gamestate::scoring;
+  Flow().updatedResults = false;
+  Run(7.0);
+  ASSERT_TRUE(Menus().audioResultsMenu_CNGO->activeInHierarchy());
+  Expect("results_end_of_test");
+  Press(Menus().audioResultsMenu_CNGO, "NextChildButton");
+  ASSERT_EQ(Flow().gameState, game::gamestate::levelSelect);
+  SkipScreener();
+
+  // The archive with that test: a page of it, and "Delete all" asks first.
+  ASSERT_TRUE(results::ArchiveResults::ResultsArchiveAdd(app_->store(), *played.list,
+                                                         played.list->SessionLog()));
+  Press(Menus().hamburgerGO, "MenuButton");
+  Press(Menus().optionsMenuGO, "ArchiveButton");
+  Expect("archive_list");
+  Press(app_->scene().Find("ArchiveMenu"), "DeleteButton");
+  Expect("archive_delete_question");
+  Press(app_->scene().Find("ArchiveMenu"), "DeleteKeepButton");
 }
 
 // The noise meter on a room too loud for the test: the level in red on the
@@ -291,7 +334,6 @@ TEST_F(GameScreens, TheNoiseMeterAsItsReference) {
   Tap();
   for (int i = 0; i < 100 && app_->scene().buildIndex() != 1; ++i) Run(0.1);
   ASSERT_EQ(app_->scene().buildIndex(), 1);
-  Tap();
   Run(0.5);
   Menus().headphonesMenuGO->FindChild("DoneButton")->SendMessage("done");
   Flow().setClassicMode();

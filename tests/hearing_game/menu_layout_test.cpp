@@ -24,6 +24,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/scene/screen_frame.hpp"
 #include "platform/ui/ui.hpp"
+#include "results/archive_results.hpp"
 #include "scenes/build_game.hpp"
 #include "settings/menus.hpp"
 
@@ -88,12 +89,15 @@ class Fonts {
 
 // The buttons on screen, by the panel they sit on (a panel drawn over
 // another hides the buttons beneath it).
-using ButtonsByPanel = std::map<const platform::GameObject*, std::vector<const platform::Button*>>;
+// Every control a finger presses (buttons, sliders, toggles, input fields),
+// by the panel it is on.
+using ButtonsByPanel =
+    std::map<const platform::GameObject*, std::vector<const platform::Selectable*>>;
 void ButtonsBelow(platform::GameObject& root, const platform::GameObject* panel,
                   ButtonsByPanel& out) {
   if (!root.activeInHierarchy()) return;
-  if (const auto* button = root.GetComponent<platform::Button>()) {
-    out[panel].push_back(button);
+  if (const auto* control = root.GetComponent<platform::Selectable>()) {
+    out[panel].push_back(control);
     return;
   }
   if (root.GetComponent<platform::Image>() != nullptr) panel = &root;
@@ -203,13 +207,14 @@ class MenuLayout : public ::testing::Test {
     for (const auto& [panel, buttons] : panels) {
       for (std::size_t i = 0; i < buttons.size(); ++i) {
         const platform::Rect r = buttons[i]->ScreenRect();
-        if (r.width < finger - 0.5f || r.height < finger - 0.5f) {
+        const bool button = dynamic_cast<const platform::Button*>(buttons[i]) != nullptr;
+        if (button && (r.width < finger - 0.5f || r.height < finger - 0.5f)) {
           problems_ << screen << ": button " << buttons[i]->gameObject().name << " is " << r.width
                     << " x " << r.height << " px\n";
         }
         for (std::size_t k = i + 1; k < buttons.size(); ++k) {
           if (Overlap(r, buttons[k]->ScreenRect())) {
-            problems_ << screen << ": buttons " << buttons[i]->gameObject().name << " and "
+            problems_ << screen << ": controls " << buttons[i]->gameObject().name << " and "
                       << buttons[k]->gameObject().name << " overlap\n";
           }
         }
@@ -241,9 +246,7 @@ class MenuLayout : public ::testing::Test {
     const std::string at = std::string(size.what) + " " + std::to_string(size.width) + "x" +
                            std::to_string(size.height) + (chinese ? " Chinese" : "");
     if (chinese) menus.optionsMenuGO->SendMessage("setChinese");
-    Check(h, at + " title");
-    h.input().TapAt(h.app.time().time, corner);
-    h.RunFor(0.5);
+    // The opening's tap was the title's: the first run asks for the headphones.
     Check(h, at + " headphones");
     Press(menus.headphonesMenuGO, "DoneButton");
     Check(h, at + " mode selection");
@@ -283,9 +286,8 @@ class MenuLayout : public ::testing::Test {
         Press(h.scene().Find("MicrophoneCalibration"), "BackButton");
       }
       Press(screen.screen, "BackButton");
-      Press(menus.hamburgerGO, "MenuButton");
     }
-    menus.showHamburger();
+    Press(menus.optionsMenuGO, "BackButton");
     flow.toneList = played_.list;
     flow.resultsHistory = played_.resultsHistory;
     flow.curResultsScreen = game::ResultScreenOptions::original;
@@ -294,6 +296,24 @@ class MenuLayout : public ::testing::Test {
     flow.curResultsScreen = game::ResultScreenOptions::simplified;
     menus.showHearingResultsHistoryMenu();
     Check(h, at + " simplified results");
+    // The end of a test, and the archive holding it.
+    flow.gameState = game::gamestate::scoring;
+    flow.updatedResults = false;
+    h.RunFor(7.0);
+    Check(h, at + " results at the end of a test");
+    Press(menus.audioResultsMenu_CNGO, "NextChildButton");
+    // The screener's screen for the next child, left without an ID.
+    if (platform::GameObject* next = h.scene().Find("ScreenerMenu");
+        next != nullptr && next->activeInHierarchy()) {
+      Press(next, "SkipEntryButton");
+    }
+    ASSERT_TRUE(results::ArchiveResults::ResultsArchiveAdd(h.app.store(), *played_.list,
+                                                           played_.list->SessionLog()));
+    Press(menus.hamburgerGO, "MenuButton");
+    Press(menus.optionsMenuGO, "ArchiveButton");
+    Check(h, at + " archive with a test");
+    Press(h.scene().Find("ArchiveMenu"), "DeleteButton");
+    Check(h, at + " archive asking before deleting");
   }
 
   static inline screen_test::PlayedTest played_;

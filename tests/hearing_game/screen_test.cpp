@@ -1,6 +1,6 @@
 // Starts hearing-game under a virtual X display with a scripted tap and
 // checks what it showed and what left its audio device: the opening title
-// before the tap, the game scene's title after it, and the disk driver's
+// before the tap, the game scene's first panel after it, and the disk driver's
 // recording of the title music.
 #include <gtest/gtest.h>
 
@@ -80,10 +80,11 @@ TEST(HearingGameOnScreen, TheOpeningTitleAndItsMusicThenATouchOpensTheGame) {
   std::sort(colours.begin(), colours.end());
   colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
   EXPECT_GT(colours.size(), 100u);
-  // The game's name in the top third of the opening screen, and of the game
-  // scene's title after the touch.
+  // The game's name in the top third of the opening screen; after the one
+  // touch, the game scene's first screen of a first run, the headphones
+  // panel, whose smaller title is in the same yellow.
   EXPECT_GT(YellowIn(shotBefore, 0, shotBefore.height / 3), 2000);
-  EXPECT_GT(YellowIn(shotAfter, 0, shotAfter.height / 3), 2000);
+  EXPECT_GT(YellowIn(shotAfter, 0, shotAfter.height / 3), 800);
   // The game scene announces its build when it starts.
   EXPECT_NE(output.find("PLATFORM_LINUX"), std::string::npos) << "no game scene: " << output;
 

@@ -363,6 +363,34 @@ TEST_F(Archive, ANextIndexOfAnotherTypeLetsTheEntriesDecide) {
   EXPECT_EQ(NextIndex(), 2);
 }
 
+// A summary keeps a screening's type and the reliability mark; one written
+// before the mark (no "reliable") reads as reliable, an unknown type as none.
+TEST(ArchiveSummary, KeepsTheScreeningTypeAndTheReliabilityMark) {
+  results::ArchiveEntrySummary summary;
+  summary.sessionGuid = "00000000-0000-0000-0000-000000000001";
+  summary.created = At(9, 5);
+  summary.type = ORVHearingHelpers::ORVAudioToneList::ToneListType::ScreeningList;
+  summary.freqs = {1000, 2000, 4000};
+  summary.category = "normal";
+  summary.reliable = false;
+  const std::string text = ArchiveResults::EncodeSummary(summary);
+  const auto decoded = ArchiveResults::DecodeSummary(text);
+  ASSERT_TRUE(decoded) << text;
+  EXPECT_EQ(decoded->type, summary.type);
+  EXPECT_FALSE(decoded->reliable);
+
+  std::string before = text;
+  before.erase(before.find(R"(,"reliable":false)"),
+               std::string_view(R"(,"reliable":false)").size());
+  const auto old = ArchiveResults::DecodeSummary(before);
+  ASSERT_TRUE(old) << before;
+  EXPECT_TRUE(old->reliable);
+
+  std::string unknown = text;
+  unknown.replace(unknown.find(R"("type":3)"), 8, R"("type":2)");
+  EXPECT_FALSE(ArchiveResults::DecodeSummary(unknown)) << unknown;
+}
+
 TEST_F(Archive, TheScreenWarnsFrom25Tests) {
   platform::Localization localization;
   localization.SetTerm("English", "ArchiveDataTextPrefix", "Stored: ");

@@ -60,6 +60,47 @@ TEST(AudiogramLayoutTest, UnansweredTonesAreNoResponseMarksThatBreakTheLine) {
   EXPECT_EQ(MarkAt(higher, EarSide::Left, 4000)->level, 55);
 }
 
+// The engine writes a tone heard at the softest level played (20 dB HL) as
+// 15 ("<20"): the mark goes at 20, where the answer was; a threshold between
+// two levels (25: heard at 30, not at 20) stays where it is.
+TEST(AudiogramLayoutTest, AnAnswerAtTheSoftestLevelIsMarkedAtIt) {
+  const auto layout = LayoutAudiogram(*testing_support::MakeResults(
+      8, {{500, 15, 15}, {1000, 25, 15}, {2000, 15, 35}, {4000, 15, 15}}));
+  const struct {
+    EarSide ear;
+    int frequency;
+    int level;
+  } cases[] = {{EarSide::Left, 500, 20},   {EarSide::Right, 500, 20},  {EarSide::Left, 1000, 25},
+               {EarSide::Right, 1000, 20}, {EarSide::Right, 2000, 35}, {EarSide::Left, 4000, 20}};
+  for (const auto& c : cases) {
+    const auto* mark = MarkAt(layout, c.ear, c.frequency);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->level, c.level) << c.frequency;
+    EXPECT_DOUBLE_EQ(mark->at.y, results::LevelToY(layout.plot, c.level)) << c.frequency;
+    EXPECT_FALSE(mark->noResponse);
+  }
+}
+
+// Where both ears have the same thresholds their lines lie on each other:
+// the left one is dashed, so that the right one shows through.
+TEST(AudiogramSvgTest, TheLeftEarsLineIsDashedSoThatBothShow) {
+  const std::string svg = results::AudiogramSvg(*testing_support::MakeResults(
+      8, {{500, 30, 30}, {1000, 30, 30}, {2000, 30, 30}, {4000, 30, 30}}));
+  int right = 0, dashedLeft = 0, solidLeft = 0;
+  for (std::size_t at = svg.find("<line"); at != std::string::npos;
+       at = svg.find("<line", at + 1)) {
+    const std::string line = svg.substr(at, svg.find('\n', at) - at);
+    if (line.find("stroke-width=\"2\"") == std::string::npos) continue;  // marks and grid
+    if (line.find("#c62828") != std::string::npos) ++right;
+    if (line.find("#1f4fbf") != std::string::npos) {
+      (line.find("stroke-dasharray") != std::string::npos ? dashedLeft : solidLeft)++;
+    }
+  }
+  EXPECT_EQ(right, 3);
+  EXPECT_EQ(dashedLeft, 3);
+  EXPECT_EQ(solidLeft, 0);
+}
+
 TEST(AudiogramLayoutTest, AgeAdjustedBandOnlyWhereTheAdjustmentApplied) {
   const struct {
     int age;

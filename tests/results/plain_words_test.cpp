@@ -86,6 +86,10 @@ TEST(PlainWordsTest, TheNoiseLineNamesTheFrequenciesTheRoomMayHaveAffected) {
             "Room noise may have affected the result at 500 and 1000 Hz.");
   // Both results screens show it under the plain words.
   EXPECT_EQ(results::PlainWordsText(results, nullptr),
+            "Pass: thresholds within 20 dB HL at 1000, 2000 and 4000 Hz in both ears.\nThe "
+            "averages are taken over 500, 1000, 2000 and 4000 Hz.\nRoom noise may have affected "
+            "the result at 500 and 1000 Hz.");
+  EXPECT_EQ(results::PlainWordsText(results, nullptr, results::VerdictRule::method),
             "Both ears passed the screening.\nThe averages are taken over 500, 1000, 2000 and "
             "4000 Hz.\nRoom noise may have affected the result at 500 and 1000 Hz.");
   platform::Localization words;

@@ -139,12 +139,22 @@ TEST_F(ResultsScreensTest, TheSimplifiedScreenOpensWithPlainWordsAndCopiesTheSes
   screen->DetailedReportButton = h.scene().CreateObject("report")->AddComponent<platform::Button>();
   o->SetActive(true);
   EXPECT_EQ(screen->resultsDescription->text, ShowResultsSimplified::Text_Mild_UnCalibrated);
+  // The guideline's verdict first (every threshold within 20 dB HL), the
+  // category's own text below it as it was.
   EXPECT_EQ(screen->plainWords->text.rfind(
-                "The left ear did not pass: please see a hearing specialist.", 0),
+                "Pass: thresholds within 20 dB HL at 1000, 2000 and 4000 Hz in both ears.", 0),
             0u);
   EXPECT_NE(screen->plainWords->text.find("500, 1000, 2000 and 4000 Hz"), std::string::npos);
   EXPECT_EQ(h.clipboard().GetText(), "the session log");
   EXPECT_TRUE(screen->DetailedReportButton->interactable);
+  // The screener's setting: the method's own rule instead.
+  flow->plainWordsByMethodRule = true;
+  o->SetActive(false);
+  o->SetActive(true);
+  EXPECT_EQ(screen->plainWords->text.rfind(
+                "The left ear did not pass: please see a hearing specialist.", 0),
+            0u);
+  flow->plainWordsByMethodRule = false;
 
   o->SetActive(false);
   list->results = nullptr;
@@ -196,7 +206,9 @@ TEST_F(ResultsScreensTest, TheHistoryScreenShowsTheSummaryAndAFailedArchive) {
   EXPECT_EQ(screen->results, text);  // found by name
   EXPECT_EQ(text->text, "summary of the last test");
   EXPECT_EQ(h.clipboard().GetText(), "summary of the last test");
-  EXPECT_EQ(screen->plainWords->text.rfind("Both ears passed the screening.", 0), 0u);
+  EXPECT_EQ(screen->plainWords->text.rfind(
+                "Pass: thresholds within 20 dB HL at 1000, 2000 and 4000 Hz in both ears.", 0),
+            0u);
   EXPECT_EQ(screen->archiveWarning->text, flow->archiveProblem);
 }
 

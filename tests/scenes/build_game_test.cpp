@@ -118,6 +118,29 @@ TEST(BuildGame, BothLanguagesHoldTheResultsScreensWords) {
   EXPECT_EQ(results::PlainOutcome(mixed, &words), "左耳未通过筛查：请咨询听力专科医生。");
 }
 
+// The about box is in the language chosen after the game was built, as
+// every other text is.
+TEST(BuildGame, TheAboutBoxIsInTheLanguageChosen) {
+  HeadlessApp h({}, scenes::GameAppConfig());
+  scenes::BuildGame(h.app);
+  settings::Menus* menus = IntoTheRoundSelection(h);
+  ASSERT_NE(menus, nullptr);
+  const platform::Localization& words = h.app.localization();
+  for (const char* language : {"Chinese", "English"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(PressAt(h, menus->gameObject(), "MenuButton"));
+    menus->optionsMenuGO->SendMessage(std::string("set") + language);
+    ASSERT_TRUE(PressAt(h, menus->gameObject(), "AboutButton"));
+    ASSERT_TRUE(menus->aboutMenuGO->activeInHierarchy());
+    const auto* text = Below(*menus->aboutMenuGO, "AboutBoxText")->GetComponent<platform::Text>();
+    EXPECT_EQ(text->text.rfind(words.GetTranslation("AboutText") + "\r\n*** SystemInfo ***", 0), 0u)
+        << text->text;
+    ASSERT_TRUE(PressAt(h, *menus->aboutMenuGO, "BackButton"));
+    ASSERT_TRUE(PressAt(h, *menus->optionsMenuGO, "BackButton"));
+  }
+  EXPECT_EQ(words.GetTranslation("AboutText").rfind("A hearing screen", 0), 0u);
+}
+
 TEST(BuildGame, RegistersClipsTextsAndScenesAndLoadsTheOpeningOne) {
   HeadlessApp h({}, scenes::GameAppConfig());
   platform::ConsoleCapture console;
@@ -179,9 +202,12 @@ TEST(BuildGame, ATouchOnTheOpeningSceneOpensTheGameSceneWithEveryNamedObject) {
   EXPECT_EQ(flow.demoBug->tag, "Bug");
   const platform::GameObject* lantern = anywhere("Lantern");
   ASSERT_NE(lantern, nullptr);
-  ASSERT_EQ(lantern->children().size(), 3u);
-  for (const platform::GameObject* place : lantern->children())
-    EXPECT_EQ(place->tag, "JarAnimator");
+  // Twelve places in the glass for a round's catches.
+  std::size_t places = 0;
+  for (const platform::GameObject* place : lantern->children()) {
+    if (place->tag == "JarAnimator" && place->activeSelf()) ++places;
+  }
+  EXPECT_EQ(places, 12u);
   // The test tones on the master bus only; the voice through its group.
   auto* tones = h.scene().Find("TestTones")->GetComponent<platform::AudioSourceComponent>();
   EXPECT_EQ(tones->OutputGroup(), "");

@@ -28,7 +28,9 @@ const platform::GameObject* Below(const platform::GameObject& root, const std::s
   return nullptr;
 }
 
-// The game as it starts on `data`, on its title screen: the notice shown.
+// The game as it starts on `data`, tapped once on its opening screen: the
+// notice its title shows (a title with a notice waits for a touch of its
+// own; one without goes on at the opening's tap).
 std::string TitleNotice(const fs::path& data) {
   platform::headless::HeadlessConfig config = platform::headless::DefaultHeadlessConfig();
   config.fileRoot = data;
@@ -39,13 +41,21 @@ std::string TitleNotice(const fs::path& data) {
   h.RunFor(5.0);
   EXPECT_EQ(h.app.scene().buildIndex(), 1);
   auto* flow = h.scene().Find("GameFlow")->GetComponent<game::Gameflow>();
-  EXPECT_EQ(flow->gameState, game::gamestate::titleScreen);
   const platform::GameObject* notice =
       flow->titleGO ? Below(*flow->titleGO, "StoreNotice") : nullptr;
   EXPECT_NE(notice, nullptr);
   if (notice == nullptr) return "(no notice)";
+  std::string text = notice->GetComponent<platform::Text>()->text;
+  if (text.empty()) {
+    EXPECT_NE(flow->gameState, game::gamestate::titleScreen) << "one tap goes on";
+    return text;
+  }
+  EXPECT_EQ(flow->gameState, game::gamestate::titleScreen) << "the notice waits to be read";
   EXPECT_TRUE(notice->activeInHierarchy());
-  return notice->GetComponent<platform::Text>()->text;
+  h.input().TapAt(h.app.time().time, {640, 360});
+  h.RunFor(1.0);
+  EXPECT_NE(flow->gameState, game::gamestate::titleScreen) << "a tap after it goes on";
+  return text;
 }
 
 TEST(TitleNotice, NothingToSayOnAHealthyFolder) {

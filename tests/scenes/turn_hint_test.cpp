@@ -86,9 +86,12 @@ TEST_F(TurnHintTest, TheAdultsMenusShowNoHint) {
   Tap();
   for (int i = 0; i < 600 && h.app.scene().buildIndex() != 1; ++i) Frames(1);
   Frames(30);
-  EXPECT_EQ(Flow().gameState, game::gamestate::titleScreen);
-  EXPECT_FALSE(h.app.gameHeld()) << "title";
-  Tap();
+  // The title waits for a tap of its own only with a notice about the data
+  // folder; the opening's tap goes on to the mode selection.
+  if (Flow().gameState == game::gamestate::titleScreen) {
+    EXPECT_FALSE(h.app.gameHeld()) << "title";
+    Tap();
+  }
   EXPECT_EQ(Flow().gameState, game::gamestate::modeSelect);
   EXPECT_FALSE(h.app.gameHeld()) << "mode selection";
   EXPECT_FALSE(Says(h, "Turn the screen on its side to play!"));

@@ -235,6 +235,7 @@ TEST_F(AdvancedSettingsTest, ConfirmRefusesSettingsWithWhichNoRoundCanPass) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
+    menus->showAdvancedSettingsMenu();
     flow->gameMode = c.mode;
     flow->tonesToUse = c.tones;
     flow->volLevelsToUse = c.levels;
@@ -243,8 +244,9 @@ TEST_F(AdvancedSettingsTest, ConfirmRefusesSettingsWithWhichNoRoundCanPass) {
     PressControl("confirm");
     EXPECT_EQ(menus->advancedSettingsMessageText->text, c.message);
     const bool accepted = std::string(c.message).empty();
-    EXPECT_EQ(flow->Calls("goLevelSelect"), accepted ? 1 : 0);
-    EXPECT_EQ(screen->activeSelf(), true);  // the round selection closes it, not the confirm
+    // Accepted, back to the options it was opened from; refused, it stays.
+    EXPECT_EQ(flow->Calls("goLevelSelect"), 0);
+    EXPECT_EQ(screen->activeSelf(), !accepted);
     EXPECT_EQ(flow->roundScores.size(), accepted ? static_cast<std::size_t>(flow->numRounds) : 1u);
   }
   EXPECT_TRUE(h.app.store().Exists("orvSettings.txt?tag=tonesToUseQM"));
@@ -282,7 +284,7 @@ TEST_F(MenusTest, MenuButtonsOpenTheirPanelsAndEscapeClosesThem) {
   AddButton("calibration", menus->optionsMenuGO, menus, &M::showCalibrationMenu);
   AddButton("about", menus->optionsMenuGO, menus, &M::showAboutMenu);
   AddButton("modes", menus->optionsMenuGO, menus, &M::showModeSelect);
-  AddButton("back", menus->audioSettingsMenuGO, menus, &M::showHamburger);
+  AddButton("back", menus->audioSettingsMenuGO, menus, &M::backToOptions);
   AddButton("modeOptions", menus->modeMenuGO, menus, &M::showOptionsMenu);
   GameObject* archiveEntry = Control("archive", menus->optionsMenuGO);
   archiveEntry->SetActive(false);
@@ -308,30 +310,32 @@ TEST_F(MenusTest, MenuButtonsOpenTheirPanelsAndEscapeClosesThem) {
   PressControl("audio", platform::PointerSource::Mouse);
   EXPECT_EQ(open(), (Names{"AudioSettings"}));
   PressControl("back");
-  EXPECT_EQ(open(), (Names{"Hamburger", "RoundSelect"}));
+  EXPECT_EQ(open(), (Names{"Options"}));
 
-  // Escape is the back button: from each panel to the round selection ...
+  // Escape is the back button: from each panel to the options it came
+  // from, then to the round selection the options were opened over ...
   for (const char* button : {"audio", "advanced", "calibration", "about"}) {
     SCOPED_TRACE(button);
-    PressControl("menu");
     PressControl(button);
     EXPECT_EQ(open().size(), 1u);
     EXPECT_NE(open(), (Names{"Options"}));
     PressEscape();
-    EXPECT_EQ(open(), (Names{"Hamburger", "RoundSelect"}));
+    EXPECT_EQ(open(), (Names{"Options"}));
   }
-  PressControl("menu");
   PressEscape();
   EXPECT_EQ(open(), (Names{"Hamburger", "RoundSelect"}));
+  EXPECT_EQ(flow->Calls("goLevelSelect"), 1) << "the flow's own way back to the rounds";
 
-  // ... and while a mode is chosen, to the mode selection.
+  // ... and, opened while a mode is to be chosen, to the mode selection.
   PressControl("menu");
   PressControl("modes");
   EXPECT_EQ(open(), (Names{"ModeMenu"}));
   flow->gameState = game::gamestate::modeSelect;
   PressControl("modeOptions");
   PressControl("about");
-  EXPECT_EQ(open(), (Names{"ModeMenu", "About"}));
+  EXPECT_EQ(open(), (Names{"About"}));
+  PressEscape();
+  EXPECT_EQ(open(), (Names{"Options"}));
   PressEscape();
   EXPECT_EQ(open(), (Names{"ModeMenu"}));
   EXPECT_FALSE(menus->closeOpenPanel());  // nothing open any more

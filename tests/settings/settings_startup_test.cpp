@@ -117,10 +117,20 @@ TEST_F(StartupLoad, AnotherTableVersionIgnoresEverythingStored) {
   EXPECT_EQ(f.flow.MicWarnSetting, 5);
 }
 
-TEST_F(StartupLoad, TheCalibrationValueOverridesTheStoredMasterLevel) {
+// The master level in force is the one stored last: a level set by hand (a
+// coupler calibration) stays at the next start; the headphones' value gives
+// it only where none was stored (the headphones' choice stores it too).
+class StartupMasterLevel : public StartupLoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartupMasterLevel, AStoredOneStaysAndTheCalibrationValueFillsIn) {
+  const bool stored = GetParam();
   StoreCustomSet("");
-  StoreCurrentTable(56, headphonetype::KOSS_UR20);
-  Save("masterLevel", -10.0f);
+  // The headphones' tags as a file from before the master level was stored
+  // with them.
+  Save("calib_version", settings::HeadphoneCalibrationComputedSettings::calib_version);
+  Save("calibrationSetting", int32_t{56});
+  Save("headphoneType", static_cast<int32_t>(headphonetype::KOSS_UR20));
+  if (stored) Save("masterLevel", -10.0f);
   Save("voLevel", -1.0f);
   Save("sfxLevel", -2.0f);
   Save("ambientSfxLevel", -3.0f);
@@ -128,16 +138,19 @@ TEST_F(StartupLoad, TheCalibrationValueOverridesTheStoredMasterLevel) {
 
   f.file.StartupLoad(devicetype::Other);
 
-  EXPECT_FLOAT_EQ(f.flow.masterLevel, 56 * 0.8f - 80);
+  EXPECT_FLOAT_EQ(f.flow.masterLevel, stored ? -10.0f : 56 * 0.8f - 80);
   EXPECT_EQ(f.flow.calibrationSetting, 56);
   EXPECT_EQ(f.flow.headphoneType, headphonetype::KOSS_UR20);
-  EXPECT_EQ(f.flow.debugLines, (std::vector<std::string>{"Master level in dB: -35.2"}));
+  EXPECT_EQ(f.flow.debugLines, (std::vector<std::string>{stored ? "Master level in dB: -10"
+                                                                : "Master level in dB: -35.2"}));
   EXPECT_EQ(f.flow.voLevel, -1);
   EXPECT_EQ(f.flow.musicLevel, -4);
   EXPECT_EQ(f.view.audio, 1);
   EXPECT_EQ(f.view.master, 2);
   ExpectCustomSet();
 }
+
+INSTANTIATE_TEST_SUITE_P(StoredOrNot, StartupMasterLevel, ::testing::Bool());
 
 TEST_F(StartupLoad, WithoutLevelsOrCalibrationTheDefaultsStayInMemory) {
   StoreCustomSet("");
@@ -301,3 +314,51 @@ TEST(SettingsOnAnUnwritableFolder, SaversWarnAndTheHandlersGoOn) {
                                       "settings: the headphone choice"}));
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
+
+namespace {
+
+// The screening mode's own set: its nine under "SM" with no marker, its level
+// and threshold search beside them; the plain-words rule is every mode's.
+TEST_F(StartupLoad, TheScreeningModesSettingsAreItsOwnAndKeepTheirBounds) {
+  f.flow.gameMode = gamemode::screeningMode;
+  f.file.loadSettings();  // nothing stored: its defaults, written
+  EXPECT_EQ(f.flow.tonesToUse, (std::vector<bool>{false, true, true, false, true, false, false}));
+  EXPECT_EQ(f.flow.volLevelsToUse, std::vector<bool>(5, true));
+  EXPECT_EQ(f.flow.toneComboNumTimes, 4);
+  EXPECT_EQ(f.flow.numRounds, 1);
+  EXPECT_EQ(f.flow.screeningLevelDb, 20);
+  EXPECT_TRUE(f.flow.thresholdSearch);
+  EXPECT_FALSE(f.flow.plainWordsByMethodRule);
+  EXPECT_EQ(f.store.Load<int32_t>(SettingsFixture::Path("numRoundsSM")), 1);
+  EXPECT_EQ(f.store.Load<int32_t>(SettingsFixture::Path("screeningLevelSM")), 20);
+  EXPECT_FALSE(Stored("tagUpdatedToNov2018DefaultsSM"));
+  EXPECT_FALSE(Stored("tonesToUse"));
+
+  f.flow.screeningLevelDb = 25;
+  f.flow.thresholdSearch = false;
+  f.flow.tonesToUse[0] = true;  // 500 Hz, at its own level
+  f.file.saveSettings();
+  f.flow.plainWordsByMethodRule = true;
+  f.file.savePlainWordsRule();
+  f.flow.screeningLevelDb = 20;
+  f.flow.thresholdSearch = true;
+  f.flow.plainWordsByMethodRule = false;
+  f.file.loadSettings();
+  EXPECT_EQ(f.flow.screeningLevelDb, 25);
+  EXPECT_FALSE(f.flow.thresholdSearch);
+  EXPECT_TRUE(f.flow.tonesToUse[0]);
+  EXPECT_TRUE(f.flow.plainWordsByMethodRule);
+
+  // A level out of bounds (an edited file) counts as absent.
+  Save("screeningLevelSM", int32_t{95});
+  f.file.loadSettings();
+  EXPECT_EQ(f.flow.screeningLevelDb, 20);
+
+  // Another mode keeps the rule and leaves the screening's settings alone.
+  f.flow.gameMode = gamemode::classicMode;
+  f.file.loadSettings();
+  EXPECT_TRUE(f.flow.plainWordsByMethodRule);
+  EXPECT_EQ(f.store.Load<int32_t>(SettingsFixture::Path("screeningLevelSM")), 95);
+}
+
+}  // namespace

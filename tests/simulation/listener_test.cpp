@@ -215,7 +215,7 @@ TEST(ListenerProfile, EveryNamedProfileExists) {
     EXPECT_EQ(p->name, name);
     EXPECT_FALSE(p->left.empty());
   }
-  EXPECT_EQ(simulation::ProfileNames().size(), 10u);
+  EXPECT_EQ(simulation::ProfileNames().size(), 17u);
   EXPECT_FALSE(simulation::ProfileByName("nobody"));
   EXPECT_EQ(simulation::ProfileByName("ideal")->behaviour.response.ceiling,
             simulation::IdealBehaviour().response.ceiling);

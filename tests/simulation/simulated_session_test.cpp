@@ -55,13 +55,20 @@ TEST_P(EveryMethod, ReplayOfARecordedLogReproducesSummaryAndResults) {
       EXPECT_EQ(results->ThresholdsLeft, original.results->ThresholdsLeft) << profile;
       EXPECT_EQ(results->ThresholdsRight, original.results->ThresholdsRight) << profile;
       EXPECT_EQ(results->HLCategoryOverall, original.results->HLCategoryOverall) << profile;
+      // A screening's own outcome comes again from the list played again.
+      EXPECT_EQ(results->ScreeningLevelDB, original.results->ScreeningLevelDB) << profile;
+      EXPECT_EQ(results->ScreenNotPassedLeft, original.results->ScreenNotPassedLeft) << profile;
+      EXPECT_EQ(results->ScreenNotPassedRight, original.results->ScreenNotPassedRight) << profile;
+      EXPECT_EQ(results->Touches.falseTouches, original.results->Touches.falseTouches) << profile;
+      EXPECT_EQ(results->Touches.catchReleases, original.results->Touches.catchReleases) << profile;
     }
     ORVUtilities::Clock::Reset();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, EveryMethod,
-                         ::testing::Values(Method::Classic, Method::Quick, Method::Functional),
+                         ::testing::Values(Method::Classic, Method::Quick, Method::Functional,
+                                           Method::Screening),
                          [](const auto& info) { return to_string(info.param); });
 
 TEST(SimulatedSession, ChildWhoNeverRespondsFailsEveryRoundAndIsNeverHeard) {

@@ -11,6 +11,7 @@ using namespace simulation;
 ListenerProfile Ideal(const std::string& thresholds) {
   ListenerProfile p = ProfileFromThresholds(thresholds);
   p.behaviour = IdealBehaviour();
+  p.behaviourByAge = false;  // the study keeps it whatever the age
   return p;
 }
 
@@ -123,6 +124,62 @@ TEST(Study, TableAndJsonOfASmallStudy) {
   const StudyReport report = RunStudy(options);
   testing_support::ExpectMatchesGolden(report.ToTable() + report.ToJson(),
                                        "simulation/golden/study_quick_age6.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// A study of a population file: each child once, with its own thresholds and
+// its age's behaviour; the per-child rows in the file's order; the test
+// time's median and 90th percentile; either reference.
+TEST(Study, APopulationFileIsTestedChildByChild) {
+  const std::string file =
+      "age,L500,L1000,L2000,L4000,L6000,L8000,R500,R1000,R2000,R4000,R6000,R8000\n"
+      "6,5,5,5,5,5,5,5,5,5,5,5,5\n"
+      "8,5,5,5,5,5,5,5,5,5,45,45,45\n"
+      "6,5,25,25,25,25,25,5,5,5,5,5,5\n";
+  StudyOptions options;
+  options.settings = DefaultSettings(Method::Screening);
+  options.populationFile = ParsePopulationCsv(file, "f.csv");
+  options.behaviour = "ideal";
+  std::vector<ChildRow> rows;
+  const struct {
+    int age;
+    const char* criterion;
+    int sessions, trueRefer;
+  } cases[] = {{6, "any-25", 2, 0}, {6, "guideline-20", 2, 1}, {8, "any-25", 1, 1}};
+  for (const auto& c : cases) {
+    options.age = c.age;
+    options.criterion = *ClinicalCriterion::Named(c.criterion);
+    StudyReport report = RunStudy(options);
+    EXPECT_EQ(report.sessions, c.sessions) << c.age << " " << c.criterion;
+    EXPECT_EQ(report.guideline.trueRefer, c.trueRefer) << c.age << " " << c.criterion;
+    EXPECT_GT(report.medianMinutes, 1.0);
+    EXPECT_GE(report.p90Minutes, report.medianMinutes);
+    if (std::string(c.criterion) == "any-25") {
+      for (auto& row : report.children) rows.push_back(std::move(row));
+    }
+  }
+  EXPECT_EQ(ClinicalCriterion::Named("guideline-20")->Describe(),
+            "any threshold at 1000, 2000 or 4000 Hz above 20 dB HL");
+  EXPECT_FALSE(ClinicalCriterion::Named("any-20"));
+  const std::string csv = PerChildCsv(rows);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, next; at < csv.size(); at = next + 1) {
+    next = csv.find('\n', at);
+    lines.push_back(csv.substr(at, next - at));
+  }
+  ASSERT_EQ(lines.size(), 4u) << csv;
+  EXPECT_EQ(lines[0],
+            "row,age,verdict,reliable,minutes,L500,L1000,L2000,L4000,L6000,L8000,R500,R1000,"
+            "R2000,R4000,R6000,R8000");
+  EXPECT_EQ(lines[1].substr(0, 13), "1,6,pass,yes,");
+  EXPECT_EQ(lines[2].substr(0, 14), "2,8,refer,yes,");
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 24), ",,15,15,15,,,,15,15,15,,");
+  // The child with a slight loss in one ear (25 dB HL: a loss by the guideline,
+  // not by any-25) is referred.
+  EXPECT_EQ(lines[3].substr(0, 14), "3,6,refer,yes,");
 }
 
 }  // namespace

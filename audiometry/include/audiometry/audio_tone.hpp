@@ -40,13 +40,18 @@ class ORVAudioTone {
   /// distance rounded to whole milliseconds with halves to even. A distance
   /// beyond 32-bit milliseconds never counts.
   [[nodiscard]] bool Heard() const;
+  /// Whether a touch at `touch` lies in the window of a tone presented at
+  /// `presentation`: the rule of Heard() for one touch.
+  [[nodiscard]] static bool InTouchWindow(const ORVUtilities::DateTime& presentation,
+                                          const ORVUtilities::DateTime& touch);
 
   /// The one-line text form (format "2", also for an empty format):
   /// "Left, 1000, 30, 734, 2456, 2019-10-08T14:23:05.1234567-07:00, 1, 523.4567".
   /// Other format names give the same text.
   [[nodiscard]] std::string ToString(const std::string& fmt = defaultFMT) const;
 
-  /// "Version", "Ear", "FreqHz", "LevelDB", "ToneDurationMS", "TimeToNextToneMS".
+  /// "Version", "Ear", "FreqHz", "LevelDB", "ToneDurationMS", "TimeToNextToneMS",
+  /// then "CatchRelease" and "Rescreen" (Bool true) only where they are set.
   [[nodiscard]] ORVObject ToLog() const;
 
   EarSide Ear = EarSide::Left;
@@ -60,6 +65,13 @@ class ORVAudioTone {
   std::vector<ORVUtilities::DateTime> ListOfTouches;
   /// Position in the list's tone sequence, set by a static list; -1 otherwise.
   int IndexOfTone = -1;
+  /// A release of bugs that carries no tone (the screening list's check on
+  /// touches made without hearing anything): the game plays nothing, and a
+  /// touch in its response period is a false touch.
+  bool CatchRelease = false;
+  /// The first tone of a frequency screened again after it was not passed:
+  /// the game says a short re-instruction before it.
+  bool Rescreen = false;
   std::string v2DelimiterStr;
 };
 

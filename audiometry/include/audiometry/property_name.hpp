@@ -68,7 +68,14 @@ enum class PropertyName : int {
   HLStateLeftEar = 58,
   HLStateRightEar = 59,
   HLStateLeftThresholds = 60,
-  HLStateRightThresholds = 61
+  HLStateRightThresholds = 61,
+  // The screening list's settings, and the marks of its releases.
+  CatchRelease = 62,
+  Rescreen = 63,
+  ScreeningLevelDB = 64,
+  LowFrequencyLevelDB = 65,
+  PassResponses = 66,
+  ThresholdSearch = 67
 };
 
 /// The member's name (the JSON key), or the decimal number of a value without

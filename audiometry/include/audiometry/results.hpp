@@ -25,6 +25,7 @@
 #include "audiometry/hearing_loss_category.hpp"
 #include "audiometry/orv_object.hpp"
 #include "audiometry/tone_list_type.hpp"
+#include "audiometry/touch_reliability.hpp"
 #include "base/date_time.hpp"
 #include "base/guid.hpp"
 
@@ -119,7 +120,13 @@ class ORVResults {
   /// when empty (texts, all-zero identifiers, a negative age). Values are
   /// plain, not escaped for an address. After "AmbNoise" comes
   /// "AmbNoiseFreqs" ("500,1000"), the frequencies the room may have
-  /// affected, where there are any.
+  /// affected, where there are any; then the guideline's verdict
+  /// (GuidelineVerdictOf): "Verdict" (pass, refer, unfinished),
+  /// "VerdictLevel", "VerdictBy" ("screening", a screening's own outcome),
+  /// "VerdictLowLevel" (500 Hz's own level), "VerdictFreqs", "VerdictLeft",
+  /// "VerdictRight", "VerdictNotTested" (frequency lists, where not empty);
+  /// then "FalseTouches" (false touches and releases, "3,24") and
+  /// "Reliable" ("yes", "no").
   [[nodiscard]] std::vector<std::pair<std::string, std::string>>
   MakeDetailedReportParameterCollection() const;
 
@@ -148,6 +155,20 @@ class ORVResults {
   /// (NoiseAffectedFrequencies of the list's log), ascending. Not logged: the
   /// log's notes on the room are where it comes from.
   std::vector<int> NoiseAffectedFreqs;
+  /// The test's touches against its releases (TouchReliabilityOf the list's
+  /// log). Not logged, for the same reason.
+  TouchReliability Touches;
+  /// A screening's own outcome, set by the screening list (a replay of its log
+  /// sets it again); not logged. The level screened at (0: not a screening),
+  /// the frequencies screened, and those each ear did not pass after its
+  /// rescreen, ascending. The thresholds above hold what was measured (a
+  /// threshold search at the frequencies not passed), not this outcome.
+  int ScreeningLevelDB = 0;
+  /// The level 500 Hz and below were screened at.
+  int ScreeningLowLevelDB = 0;
+  std::vector<int> ScreenedFreqs;
+  std::vector<int> ScreenNotPassedLeft;
+  std::vector<int> ScreenNotPassedRight;
   /// Sorted by ascending frequency; the lists below follow its order.
   std::vector<FreqLeftRightThresholds> ThresholdsFreqLeftRight;
   std::vector<int> ThresholdsFreq;

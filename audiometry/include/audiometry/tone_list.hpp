@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audiometry/ambient_noise_category.hpp"
@@ -103,6 +104,10 @@ class ORVAudioToneList {
   /// round gives 0.
   [[nodiscard]] virtual int ComputeFirstIndexOfToneForRound(int RoundNum, int NumberOfRounds,
                                                             int ListCount) const;
+  /// The tones of round `RoundNum` as indexes into ListOfTones, first and one
+  /// past the last: the split of ComputeFirstIndexOfToneForRound over the
+  /// tones there are, or a list's own record of the round's latest try.
+  [[nodiscard]] virtual std::pair<int, int> TonesOfRound(int RoundNum) const;
   /// The session's summary; empty for the base list.
   virtual std::string SummarizeSessionScoreString(bool fullReport);
 

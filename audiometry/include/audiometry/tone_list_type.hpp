@@ -7,7 +7,8 @@
 
 namespace ORVHearingHelpers::detail {
 
-enum class ToneListType : int { StaticRandomList = 0, DynamicList = 1 };
+/// ScreeningList is 3: the factory keeps giving nothing for 2, as it always has.
+enum class ToneListType : int { StaticRandomList = 0, DynamicList = 1, ScreeningList = 3 };
 
 /// The member's name, or the decimal number of a value without a name.
 [[nodiscard]] std::string to_string(ToneListType type);

@@ -12,6 +12,7 @@
 
 #include "audiometry/ambient_noise_limits.hpp"
 #include "audiometry/audio_tone.hpp"
+#include "audiometry/tone_list_screening.hpp"
 #include "base/clock.hpp"
 #include "base/thread_safe_random.hpp"
 
@@ -158,6 +159,16 @@ std::string TextField(const Json& object, const char* key) {
   return Text(Field(object, key), key);
 }
 
+// A Bool that only some records carry; `absent` where it is left out.
+bool OptionalFlag(const Json& object, const char* key, bool absent = false) {
+  if (!object.contains(key)) return absent;
+  const Json& value = Field(object, key);
+  if (!value.is_boolean())
+    throw ReplayError("the log's " + std::string(key) + " is " + Quote(value) +
+                      ", not true or false");
+  return value.get<bool>();
+}
+
 std::vector<int> IntsField(const Json& object, const char* key, int64_t min, int64_t max) {
   const Json& list = Field(object, key);
   if (!list.is_array() || list.size() > kMaxListedValues) {
@@ -231,6 +242,8 @@ class Replayer {
           IntField(t, "LevelDB", kMinLevelDB, kMaxLevelDB),
           IntField(t, "ToneDurationMS", 0, kMaxMilliseconds),
           IntField(t, "TimeToNextToneMS", 0, kMaxMilliseconds));
+      tone->CatchRelease = OptionalFlag(t, "CatchRelease");
+      tone->Rescreen = OptionalFlag(t, "Rescreen");
       current_ = list_->GetNextToneForRound(tone);
       if (!current_) throw ReplayError("the list gave no tone where the log has one");
     } else if (name == "LogCurrentTonePlay") {
@@ -254,6 +267,8 @@ class Replayer {
       kind = ORVAudioToneList::ToneListType::StaticRandomList;
     else if (type == "DynamicList")
       kind = ORVAudioToneList::ToneListType::DynamicList;
+    else if (type == "ScreeningList")
+      kind = ORVAudioToneList::ToneListType::ScreeningList;
     else
       throw ReplayError("unknown kind of tone list " + type);
     list_ = ORVAudioToneList::ORVAudioToneListFactory(kind);
@@ -282,7 +297,25 @@ class Replayer {
                         "ears), more than " +
                         std::to_string(kMaxPlannedTones));
     }
+    if (auto* screening =
+            dynamic_cast<ORVHearingHelpersScreening::ORVAudioToneListScreening*>(list_.get())) {
+      ScreeningSettings(settings, *screening);
+    }
     list_->InitSession();
+  }
+
+  // The screening's own settings; a key left out keeps its default.
+  static void ScreeningSettings(const Json& settings,
+                                ORVHearingHelpersScreening::ORVAudioToneListScreening& list) {
+    if (settings.contains("ScreeningLevelDB"))
+      list.ScreeningLevelDB = IntField(settings, "ScreeningLevelDB", kMinLevelDB, kMaxLevelDB);
+    if (settings.contains("LowFrequencyLevelDB")) {
+      list.LowFrequencyLevelDB =
+          IntField(settings, "LowFrequencyLevelDB", kMinLevelDB, kMaxLevelDB);
+    }
+    if (settings.contains("PassResponses"))
+      list.PassResponses = IntField(settings, "PassResponses", 1, kMaxRepeatsOfAPair);
+    list.ThresholdSearch = OptionalFlag(settings, "ThresholdSearch", list.ThresholdSearch);
   }
 
   // The room at a tone's start, as the game noted it: kept in the list's log,

@@ -32,7 +32,8 @@ enum class gamestate : int32_t {
 };
 
 /// speechMode is the functional mode; its settings carry the suffix "FM".
-enum class gamemode : int32_t { classicMode = 0, quickMode = 1, speechMode = 2 };
+/// screeningMode screens each ear at a fixed level (its settings: "SM").
+enum class gamemode : int32_t { classicMode = 0, quickMode = 1, speechMode = 2, screeningMode = 3 };
 
 enum class ResultScreenOptions : int32_t { simplified = 0, original = 1 };
 
@@ -65,6 +66,15 @@ class GameflowState : public platform::Component {
   float successfulCaptureTime = 2.5f;
   int32_t numRounds = 5;
   int32_t numFliesPerTone = 5;
+
+  // --- the screening mode's own settings, and how the results speak ----------
+  /// The level (dB HL) each frequency is screened at.
+  int32_t screeningLevelDb = 20;
+  /// A threshold search follows at the frequencies not passed.
+  bool thresholdSearch = true;
+  /// The plain-words line of the results follows the method's own rule
+  /// instead of the screening guideline's verdict.
+  bool plainWordsByMethodRule = false;
 
   // --- results and audio settings --------------------------------------------
   std::string resultsHistory;
@@ -111,6 +121,7 @@ class GameflowState : public platform::Component {
   virtual void setClassicMode() = 0;
   virtual void setQuickMode() = 0;
   virtual void setFunctionalMode() = 0;
+  virtual void setScreeningMode() = 0;
   virtual void resetGame() = 0;
   virtual void resetAndLevelSelect() = 0;
   virtual void updateResults() = 0;

@@ -18,6 +18,9 @@ class MenuOperations : public platform::Component {
   virtual void showHeadphonesMenu() = 0;
   /// Writes the calibration tags of the settings file.
   virtual void saveHeadphones() = 0;
+  /// The results of the test just finished: the simplified screen, with the
+  /// detailed report a tap away and the way on to the next child.
+  virtual void showTestResults() = 0;
 
   platform::GameObject* roundSelectGO = nullptr;
   platform::GameObject* optionsMenuGO = nullptr;

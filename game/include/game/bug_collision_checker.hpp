@@ -1,10 +1,12 @@
 // BugCollisionChecker: the catching part of the net. A bug ("Bug" tag) that
 // enters its trigger volume is caught: a capture sound, a burst (in the bug's
 // colour for a coloured bug), a bug in the jar, the bug gone, and one catch
-// event per bug.
+// event per bug. The net also catches a bug that a touch lands on (Catch,
+// called by NetTriggerCatch), wherever it flies.
 #pragma once
 
 #include "platform/core/event.hpp"
+#include "platform/core/math.hpp"
 #include "platform/scene/component.hpp"
 
 namespace platform {
@@ -35,6 +37,9 @@ class BugCollisionChecker : public platform::Component {
   [[nodiscard]] static BugCaughtEvent& bugCaught(platform::App& app);
 
   void OnTriggerEnter(platform::Collider& other) override;
+  /// Catches `bug` (a "Bug"), its burst at `burstAt`; a bug already caught
+  /// in this frame (it loses its tag) is not caught again.
+  void Catch(platform::GameObject& bug, platform::Vector3 burstAt);
 };
 
 }  // namespace game

@@ -26,12 +26,7 @@
 // period each fall on the first frame past their time, and a touch is logged
 // with that frame's wall clock, so response times are whole frames (about
 // 17 ms at 60 frames a second): enough for the 1500 ms window, not for finer
-// reaction times. A bug caught while the next
-// tone is still awaited (by a swipe begun in the very frame a praise ended;
-// rare) starts a reaction like any catch, after which new bugs go out and
-// the tone fetched for that wait is never played: a static list leaves it
-// out of its scores, and an adaptive band steps on from its level as if it
-// had sounded, so one answer moves the band twice. A round that follows a
+// reaction times. A round that follows a
 // missed last tone begins in tooSlow, so a touch before its first tone
 // answers the missed one late instead of drawing an early-touch line.
 // Without a scene object it finds by name at start-up ("VO", "TestTones",
@@ -77,16 +72,29 @@ enum class ToneLoopState : int32_t {
   /// wait for the same tone.
   waiting,
   /// The tone plays and its response period runs; a touch answers it
-  /// (clicked) and swipes the net.
+  /// (clicked) and swipes the net. An answer leads on to reacting, with a
+  /// catch or without one.
   sounding,
   /// The response period ran out untouched: the next tone's bugs go out and
   /// its wait runs, and a touch still answers the missed tone, late.
   tooSlow,
-  /// A bug was caught: the praise plays out, then the next bugs go out.
+  /// The tone was answered (a bug caught, or the swing missed): the praise
+  /// plays out, then the next bugs go out.
   reacting,
+  /// A release that carries no tone (the screening mode): its response period
+  /// runs silently with the net put away; a touch is a false touch, and the
+  /// next bugs go out when the period is over.
+  catchRelease,
 };
 /// The member's name; the decimal number for a value without one.
 [[nodiscard]] std::string to_string(ToneLoopState state);
+
+/// The clip that plays a test tone and the gain (dB, 0 or less) it plays at;
+/// no clip for a tone that has none calibrated.
+struct TestToneChoice {
+  std::shared_ptr<const platform::AudioClip> clip;
+  float gainDb = 0;
+};
 
 class Gameflow : public GameflowState {
  public:
@@ -205,6 +213,7 @@ class Gameflow : public GameflowState {
   void setClassicMode() override;
   void setQuickMode() override;
   void setFunctionalMode() override;
+  void setScreeningMode() override;
   void setToneList();
   [[nodiscard]] std::vector<int> makeFreqList() const;
   [[nodiscard]] std::vector<int> makeVolLevelList() const;
@@ -224,10 +233,21 @@ class Gameflow : public GameflowState {
   /// per frame, then stops it and gives it back its volume.
   void FadeOut(platform::AudioSourceComponent* source, float FadeTime);
   void fadeMusic();
+  /// Silences the music and the ambient sounds while tones may play (the
+  /// tutorial and the rounds) and gives the ambient sounds back after.
+  void KeepTonesAlone();
+  /// The tutorial (with its sample tone) or a round.
+  [[nodiscard]] bool TonesMayPlay() const;
 
   // --- queries and utilities -------------------------------------------------
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> getTestToneClip(int32_t freq,
                                                                            int32_t vol) const;
+  /// The clip of a tone and its gain: its own calibrated clip at full gain;
+  /// a screening list's tone at the level it screens that frequency at, when
+  /// the table lacks it (500 Hz at 25 dB HL, a screening level of 15 dB HL),
+  /// the next louder clip of that frequency turned down by exactly the
+  /// difference; no clip for any other tone (it is refused, never guessed).
+  [[nodiscard]] TestToneChoice TestToneFor(const ORVHearingHelpers::ORVAudioTone& t) const;
   void DebugLog(const std::string& text) override;
 
   [[nodiscard]] std::shared_ptr<const platform::AudioClip> voClip(
@@ -241,7 +261,7 @@ class Gameflow : public GameflowState {
   void IntroPart3Step(double now);
   void ToneLoopStep(double now);
   void ScoreCountStep();
-  void ScoringStep();
+  void ScoringStep(double now);
 
   // The tone loop: one step per state, after the jar scoring and the score
   // display that every state has. `touched`: a touch in this frame.
@@ -258,6 +278,25 @@ class Gameflow : public GameflowState {
   void StartToneWhenDue(double now);
   /// A touch that answers the current or the just missed tone.
   void AnswerTone(double now);
+  /// The reward of an answered tone: `line` spoken (while the round's
+  /// praise lasts), then the next tone.
+  void StartReaction(double now, assets::VoiceLine line);
+  /// Remembers when a sound other than the test tone last played.
+  void NoteOtherSounds(double now);
+  // The screening mode (gameflow_screening.cpp).
+  void StartCatchRelease(double now);
+  void CatchReleaseStep(double now, bool touched);
+  /// The short re-instruction before a frequency is screened again.
+  void SayRescreenLine();
+  /// A tone's clip and gain on the test-tone channel.
+  void SetTestToneClip(const TestToneChoice& choice);
+  // The short tutorial (gameflow_short_intro.cpp).
+  /// A child who began a test of this mode before, in this run (by the
+  /// session ID the screener typed), or whose test plays round 1 again.
+  [[nodiscard]] bool PlayedBefore() const;
+  void ShortIntroStep(double now);
+  /// The tutorial is over: its child has played this mode.
+  void NoteTutorialPlayed();
   /// Refuses the awaited tone, which has no calibrated clip: logged, and the
   /// round ends with the session problem said.
   void RefuseTone();
@@ -270,6 +309,8 @@ class Gameflow : public GameflowState {
   void LogRoundAudio();
 
   void ConfigureSession();
+  /// A screening list takes the screening mode's level and search setting.
+  void ConfigureScreening();
   /// The next tone of the round; none (and sessionProblem set) when the tone
   /// list cannot give one.
   std::shared_ptr<ORVHearingHelpers::ORVAudioTone> FetchTone();
@@ -293,6 +334,7 @@ class Gameflow : public GameflowState {
   void SetNetDepth(float z);
   void SetCanoeSpin(bool enabled);
   void DestroyTagged(const char* tag);
+  void LetOldBugsGo();
   void SetActive(platform::GameObject* object, bool active);
   platform::GameObject* Spawn(platform::GameObject* templateObject);
   void SetCanCatch(bool canCatch);
@@ -303,6 +345,15 @@ class Gameflow : public GameflowState {
   /// handlers that listen now.
   void OnBugCaught();
   bool gameBugListening_ = false;
+  /// Game time a voice, effect or music last sounded in the round.
+  double lastOtherSoundAt_ = 0;
+  /// When the test ended (scoring), and whether its results were shown.
+  double scoringSince_ = 0;
+  bool testResultsShown_ = false;
+  /// The ambient sounds were started (after the title); tones could play in
+  /// the last frame.
+  bool ambientWanted_ = false;
+  bool tonesMayPlayBefore_ = false;
   /// The test begun by the last resetAndLevelSelect (counted by this flow):
   /// a round played again belongs to it, even on a new tone list.
   int testNumber_ = 1;
@@ -311,6 +362,15 @@ class Gameflow : public GameflowState {
   // The state last published outside the game (the browser page shows it).
   std::optional<gamestate> publishedState_;
   bool secondBugListening_ = false;
+  /// The tutorial's bugs over the pond are out; its sample tones played.
+  bool pondBugs_ = false;
+  int sampleTonesPlayed_ = 0;
+  /// The intro running is the short one.
+  bool shortIntro_ = false;
+  /// Session IDs that have played the screening mode in this run.
+  std::vector<std::string> playedScreening_;
+  /// The test whose tutorial ran last.
+  int tutorialTest_ = 0;
   bool thirdBugListening_ = false;
 
   // The tone played last, as the mixer and the device follow it.

@@ -27,8 +27,10 @@ class MinimalMenus : public MenuOperations {
   void showHamburger() override;
   void showHeadphonesMenu() override;
   void saveHeadphones() override;
+  void showTestResults() override;
 
   int modeSelectShown = 0;
+  int testResultsShown = 0;
   int hamburgerShown = 0;
   int headphonesMenuShown = 0;
   int headphonesSaved = 0;

@@ -6,7 +6,9 @@
 // (the collider beside the BugCollisionChecker among the net's children) is
 // switched on while a swipe animation runs and off at rest, so a bug that
 // flies through a resting net is not caught, and one already inside when a
-// swipe starts is.
+// swipe starts is. A touch that lands on a bug (within kReach of where it
+// flies, in the world's plane) catches that bug too: a child aims at the bug,
+// not at the net.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,9 @@ class NetTriggerCatch : public platform::Component {
   EffortClips* effort = nullptr;
   /// Whether a touch swipes the net; only the game sets it.
   bool canCatch = false;
+  /// How near (world units) a touch must land to a bug to catch it: about a
+  /// fingertip on a tablet, with the bug's flight during a child's reaction.
+  static constexpr float kReach = 1.5f;
 
   /// 0 and 1 choose the animation, 2 one of them at random.
   void netSwipe(int32_t anima);
@@ -51,6 +56,9 @@ class NetTriggerCatch : public platform::Component {
  private:
   void FindParts();
   void ArmCatchVolume();
+  /// Catches the bug nearest to where the touch of this frame landed, if it
+  /// is within reach.
+  void CatchAtTouch();
 
   platform::Collider* catchVolume_ = nullptr;
 };

@@ -1,6 +1,6 @@
 // startup: the opening screen. The back button ("escape") quits; a touch
 // fades the opening music out by 0.005 a frame and then switches to the game
-// scene (build index 1) at once.
+// scene (build index 1) at once, whose title takes the same touch as its own.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,12 @@ class AudioSourceComponent;
 }
 
 namespace game {
+
+/// Set by the opening screen's touch: the game's own title takes it for its
+/// touch, so that one tap goes on to the mode selection.
+struct OpeningTouched {
+  bool touched = false;
+};
 
 class startup : public platform::Component {
  public:

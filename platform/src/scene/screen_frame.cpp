@@ -79,6 +79,13 @@ class Projection {
     return Rotated(inverse_, world - view_.position);
   }
   [[nodiscard]] Vector3 DirectionToView(Vector3 world) const { return Rotated(inverse_, world); }
+  /// An orthographic view's screen point back in the world, at the camera's
+  /// own depth `viewDepth`.
+  [[nodiscard]] Vector3 FromScreen(Vector2 screen, float viewDepth) const {
+    const Vector3 local{(screen.x - viewport_.x - viewport_.width / 2) / unitPixels_,
+                        -(screen.y - viewport_.y - viewport_.height / 2) / unitPixels_, viewDepth};
+    return view_.position + Rotated(view_.rotation, local);
+  }
 
   /// A point in the camera's axes on the screen; false behind a perspective
   /// camera. `pixelsPerUnit` is the scale at that point's depth.
@@ -355,6 +362,36 @@ void BuildScreenFrame(const DrawList& list, ScreenFrame& frame) {
   for (const DrawView& view : list.views) builder.View(list, view, order);
   builder.Clip({});
   for (const OverlayItem& item : list.overlay) builder.Overlay(item);
+}
+
+namespace {
+
+Rect ViewportPixels(const DrawList& list, const DrawView& view) {
+  return {view.viewport.x * list.screenWidth, view.viewport.y * list.screenHeight,
+          view.viewport.width * list.screenWidth, view.viewport.height * list.screenHeight};
+}
+
+DrawView LastView(const DrawList& list) {
+  return list.views.empty() ? DrawView{} : list.views.back();
+}
+
+}  // namespace
+
+bool WorldToScreen(const DrawList& list, Vector3 world, Vector2& screen) {
+  const DrawView view = LastView(list);
+  const Projection projection(view, ViewportPixels(list, view));
+  float unit = 1;
+  return projection.ProjectView(projection.ToView(world), screen, unit);
+}
+
+bool ScreenToWorld(const DrawList& list, Vector2 screen, Vector3& world, float depth) {
+  const DrawView view = LastView(list);
+  if (!view.orthographic) return false;
+  const Projection projection(view, ViewportPixels(list, view));
+  // The plane z = depth, in the camera's axes (a 2D camera looks along z).
+  const float viewDepth = projection.ToView({0, 0, depth}).z;
+  world = projection.FromScreen(screen, viewDepth);
+  return true;
 }
 
 }  // namespace platform

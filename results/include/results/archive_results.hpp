@@ -59,6 +59,9 @@ struct ArchiveEntrySummary {
   bool unfinished = false;
   /// The overall category's name; empty when there are no results.
   std::string category;
+  /// False when its false touches mark the test not reliable (summaries
+  /// written before the mark have none: reliable).
+  bool reliable = true;
 };
 
 class ArchiveResults : public platform::Component {

@@ -53,7 +53,9 @@ struct AudiogramBand {
 struct AudiogramMark {
   ORVHearingHelpers::EarSide ear = ORVHearingHelpers::EarSide::Right;
   int frequency = 0;
-  /// The threshold (dB HL); at a no-response mark the highest tested level.
+  /// The threshold (dB HL); at a no-response mark the highest tested level,
+  /// for one heard at the softest level played (the engine's "<20", 15) that
+  /// level.
   int level = 0;
   UnitPoint at;
   /// No answer up to the highest tested level: an arrow points down and out.

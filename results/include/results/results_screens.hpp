@@ -3,7 +3,8 @@
 // screen (a pass or fail image per ear, one paragraph of advice, the detailed
 // report button). Both copy what they show to the clipboard, and both open
 // with the plain line a parent understands ("Both ears passed the
-// screening.") in a text of its own, above the texts they keep as they are.
+// screening.") in a text of its own, above the texts they keep as they are:
+// by default the screening guideline's verdict (verdict_words.hpp).
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/text/localization.hpp"
 #include "platform/ui/ui.hpp"
 #include "results/audiogram_view.hpp"
+#include "results/verdict_words.hpp"
 
 namespace results {
 
@@ -35,6 +37,9 @@ class ShowResultsHistory : public platform::Component {
   platform::Text* archiveWarning = nullptr;
   /// The drawn audiogram of the results (optional).
   AudiogramView* audiogram = nullptr;
+  /// A test of the archive to show instead of the last one (the archive
+  /// screen opens it); nullptr for the last test.
+  std::shared_ptr<ORVHearingHelpers::ORVAudioToneList> shown;
   void OnEnable() override;
 };
 
@@ -111,6 +116,10 @@ class ShowResultsSimplified : public platform::Component {
   platform::Text* reportDestination = nullptr;
   /// The plain outcome line and what the averages cover (optional).
   platform::Text* plainWords = nullptr;
+  /// The report page's address, from the settings file's
+  /// "detailedReportBaseURL" (Menus::LoadDetailedReportBaseURL) as the game
+  /// scene is made: the address hearing-archive's show --url gives too.
+  std::string reportBase;
 
   void OnEnable() override;
   void Awake() override;
@@ -121,10 +130,14 @@ class ShowResultsSimplified : public platform::Component {
   void OnClickDetailedReport();
 };
 
-/// The plain outcome line followed by what the averages cover.
+/// The first line (the guideline's verdict, or by `rule` the method's own
+/// outcome), the note on an unreliable test, what the averages cover, and
+/// the room's noise where it may have affected the result.
 [[nodiscard]] std::string PlainWordsText(
     const std::shared_ptr<ORVHearingHelpers::ORVResults>& results,
-    const platform::Localization* words = nullptr);
+    const platform::Localization* words = nullptr, VerdictRule rule = VerdictRule::guideline);
+/// The rule the flow's setting chooses for the first line.
+[[nodiscard]] VerdictRule RuleOf(const game::GameflowState* gameflow);
 
 /// The results of the tone list of `gameflow`, or nullptr when there is no
 /// flow or no results, when its test stopped before its last round, or when

@@ -17,6 +17,10 @@ class UpdateAboutBox : public platform::Component {
   game::GameflowState* gameflow = nullptr;
   platform::Text* AboutBoxText = nullptr;
   bool bNeedsUpdate = true;
+  /// The localization term of the text above the block, read again at each
+  /// opening so that it is in the language chosen since (none: the text as
+  /// it is).
+  std::string textTerm;
   inline static const std::string MagicText = "\r\n*** SystemInfo ***";
 
   void OnEnable() override;

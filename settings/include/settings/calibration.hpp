@@ -1,6 +1,8 @@
 // The calibration screen: a listening check. The user picks an ear and a tone
 // button and hears that test tone looping in that ear; switching ears while a
-// tone plays restarts the same tone in the other ear one frame later.
+// tone plays restarts the same tone in the other ear one frame later. While
+// the screen shows, the ambient sounds are hidden and the music group is
+// silent ("musicVol" at its lowest, given back when the screen closes).
 #pragma once
 
 #include <memory>
@@ -49,6 +51,10 @@ class Calibration : public platform::Component {
   void SetEar(bool left);
   void Highlight(platform::GameObject* ear, bool on);
   void DebugLog(const std::string& text);
+
+  static constexpr const char* kMusicParameter = "musicVol";
+  bool musicHeld_ = false;
+  float musicDb_ = 0;
 };
 
 class CalibrationSelector : public platform::Component {

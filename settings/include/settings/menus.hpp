@@ -19,8 +19,12 @@
 //
 // The panel and control fields are set by the scene; a field left empty is
 // skipped. The operations are the controls' actions, bound by name.
-// Escape (the phone's back button) closes the open panel: back to the mode
-// selection while a mode is being chosen, otherwise to the round selection.
+// Every panel goes back to the screen it came from: a settings screen (audio,
+// advanced, calibration, headphones, about) to the options menu, by its Back,
+// Save or Confirm; the options menu to the mode selection or the round
+// selection, whichever it was opened from; the headphones asked for on the
+// first run to the mode selection. Escape (the phone's back button) does the
+// same for the panel on top.
 #pragma once
 
 #include <array>
@@ -125,11 +129,22 @@ class Menus : public game::MenuOperations, public SettingsView {
   void showHeadphonesMenu() override;
   /// The results button: the screen that curResultsScreen chooses.
   void showHearingResultsHistoryMenu();
+  /// At the end of a test: the simplified results screen, whatever
+  /// curResultsScreen says (the results button keeps its choice).
+  void showTestResults() override;
   /// Closes either results screen: back to the round selection, after a
   /// finished test with the game prepared for the next one.
   void exitAudioResultsMenu();
-  /// Closes the open panel (Escape); false when none was open.
+  /// Closes the open panel (Escape) as its Back button does; false when none
+  /// was open.
   bool closeOpenPanel();
+  /// A settings screen's Back: the options menu again.
+  void backToOptions();
+  /// The options menu's Back: the screen it was opened from.
+  void closeOptionsMenu();
+  /// The headphones panel's Back: the options menu, or the mode selection
+  /// when the first run asked for the headphones there.
+  void closeHeadphonesMenu();
 
   // --- advanced settings actions --------------------------------------------------
   void valChangedToneComboNumTimesSlider(float value);
@@ -184,14 +199,18 @@ class Menus : public game::MenuOperations, public SettingsView {
   /// in double quotation marks.
   [[nodiscard]] static std::string AddParam(const std::string& paramName,
                                             const std::string& paramValue, bool QnotAmp);
-  /// The query of the report parameters in their order, "?" before the first.
+  /// The query of the report parameters in their order, "?" before the first;
+  /// with `byMethodRule`, VerdictRule="method" last: the page's first line
+  /// follows the method's own rule, as the results screens' then do.
   [[nodiscard]] static std::string MakeDetailedReportURLFragment(
-      const ORVHearingHelpers::ORVResults& orvResults);
+      const ORVHearingHelpers::ORVResults& orvResults, bool byMethodRule = false);
   /// The shipped report page's address followed by the query.
-  [[nodiscard]] static std::string MkURL(const ORVHearingHelpers::ORVResults& orvResults);
+  [[nodiscard]] static std::string MkURL(const ORVHearingHelpers::ORVResults& orvResults,
+                                         bool byMethodRule = false);
   /// `base` followed by the query.
   [[nodiscard]] static std::string MkURL(const std::string& base,
-                                         const ORVHearingHelpers::ORVResults& orvResults);
+                                         const ORVHearingHelpers::ORVResults& orvResults,
+                                         bool byMethodRule = false);
 
   /// Escapes a name or a quoted value for the query.
   [[nodiscard]] static std::string EscapeQueryText(const std::string& text);
@@ -231,7 +250,7 @@ class Menus : public game::MenuOperations, public SettingsView {
   /// False when nothing was opened.
   static bool OpenDetailedReport(platform::Browser& browser,
                                  const ORVHearingHelpers::ORVResults& orvResults,
-                                 const std::string& base = {});
+                                 const std::string& base = {}, bool byMethodRule = false);
 
  private:
   [[nodiscard]] SettingsFile File();
@@ -239,6 +258,11 @@ class Menus : public game::MenuOperations, public SettingsView {
   void SetIntervalLow(float value);
   void SetIntervalHigh(float value);
   void CopyToggle(platform::Toggle* toggle, std::vector<bool>& into, std::size_t index);
+  void HideSettingsScreens();
+  /// Where the options menu was opened from.
+  bool optionsFromModeSelect_ = false;
+  /// Whether the headphones panel was opened from the options menu.
+  bool headphonesFromOptions_ = false;
 };
 
 /// The options menu: shows the archive entry each time it opens.

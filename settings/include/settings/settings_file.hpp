@@ -13,6 +13,10 @@
 #include "flow_state/gameflow_state.hpp"
 #include "platform/store/store.hpp"
 
+namespace platform {
+class Mixer;
+}
+
 namespace settings {
 
 /// Puts the in-memory values back on the menu controls; the menus implement it.
@@ -68,8 +72,13 @@ class SettingsFile {
   /// The four group levels. (The audio screen's confirm then shows the menu button.)
   void saveAudioSettings();
   void saveMasterLevelSetting();
-  /// calib_version, calibrationSetting and headphoneType, in this order.
+  /// calib_version, calibrationSetting and headphoneType, in this order,
+  /// then the master level in force: the headphones' calibration value
+  /// gives it (the headphones menu sets it), so the stored master level is
+  /// always the one chosen last.
   void saveHeadphones();
+  /// Whether the results' plain words follow the method's own rule.
+  void savePlainWordsRule();
   /// The group levels -2, -5, -6, -3 dB in memory; not saved.
   void resetAudioDefaults();
   /// Master level 0 dB in memory; not saved.
@@ -78,10 +87,16 @@ class SettingsFile {
   /// calibration value x 80 / 100 - 80: 100 gives 0 dB, 0 gives -80 dB.
   [[nodiscard]] static float MasterLevelFromCalibration(int32_t calibrationSetting);
 
+  /// Puts the flow's five levels on the mixer's parameters: what a start-up
+  /// load must do before the first sound, as no control has been touched.
+  static void ApplyAudioLevels(const game::GameflowState& flow, platform::Mixer& mixer);
+
  private:
   void LoadAudioLevels(const platform::StoreSnapshot& snapshot);
   void LoadMasterLevel(const platform::StoreSnapshot& snapshot);
   void LoadCalibration(const platform::StoreSnapshot& snapshot);
+  /// The screening mode's level and threshold search (their defaults when absent).
+  void LoadScreeningSettings(const platform::StoreSnapshot& snapshot);
 
   game::GameflowState& flow_;
   platform::SaveStore& store_;

@@ -10,8 +10,12 @@
 //   toneIntervalHighLimit,
 //   successfulCaptureTime, -QM, -FM           float seconds   per mode
 //   numRounds, numFliesPerTone, -QM, -FM      int32           per mode
+//   (the screening mode's nine: the same tags with "SM", no marker)
 //   tagUpdatedToNov2018DefaultsQM, -FM        int32, always 1 (marker: quick and functional
 //                                                             settings count only with it)
+//   screeningLevelSM                          int32 dB HL     20
+//   thresholdSearchSM                         bool            true
+//   plainWordsByMethodRule                    bool            false (the guideline's verdict)
 //   voLevel, sfxLevel, ambientSfxLevel,
 //   musicLevel                                float dB        -2, -5, -6, -3
 //   masterLevel                               float dB        0
@@ -52,6 +56,9 @@ struct StoredTags {
   inline static const std::string headphoneType = "headphoneType";
   inline static const std::string resultsHistory = "resultsHistory";
   inline static const std::string sessionLog = "sessionLog";
+  inline static const std::string screeningLevel = "screeningLevelSM";
+  inline static const std::string thresholdSearch = "thresholdSearchSM";
+  inline static const std::string plainWordsByMethodRule = "plainWordsByMethodRule";
 };
 
 /// The nine test settings of one game mode.
@@ -74,7 +81,7 @@ struct TestSettingTags {
   std::string marker;
 };
 
-/// "", "QM", "FM"; nothing for a mode value without settings.
+/// "", "QM", "FM", "SM"; nothing for a mode value without settings.
 [[nodiscard]] std::optional<std::string> ModeSuffix(game::gamemode mode);
 [[nodiscard]] std::optional<TestSettingTags> TestSettingTagsFor(game::gamemode mode);
 /// The mode's defaults, new arrays each call; nothing for an unknown mode value.
@@ -95,6 +102,9 @@ struct SettingBounds {
   /// The mixer's group levels and the master level, in dB.
   static constexpr float minLevelDb = -80, maxGroupLevelDb = 20, maxMasterLevelDb = 0;
   static constexpr int32_t minCalibration = 0, maxCalibration = 100;
+  /// The screening level (dB HL): the tones are made from 20 dB HL up, and
+  /// softer ones from the 20 dB HL tone turned down.
+  static constexpr int32_t minScreeningLevelDb = 10, maxScreeningLevelDb = 40;
 };
 
 }  // namespace settings

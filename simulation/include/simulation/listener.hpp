@@ -36,6 +36,11 @@ class Listener {
 
   [[nodiscard]] const ListenerProfile& Profile() const { return profile_; }
   [[nodiscard]] bool IsAway() const { return awayTonesLeft_ > 0; }
+  /// How long the test has run (minutes): the attention the child loses over
+  /// it (ResponseBehaviour::lapseGrowthPerMinute) is taken from this.
+  void SetMinutesIntoTest(double minutes) { minutes_ = minutes; }
+  /// This child's stray touches a minute at the test's start.
+  [[nodiscard]] double StrayTouchesPerMinute() const { return strayPerMinute_; }
 
  private:
   double Uniform() { return random_.NextDouble(); }
@@ -43,6 +48,8 @@ class Listener {
   ListenerProfile profile_;
   ORVUtilities::Random random_;
   int awayTonesLeft_ = 0;
+  double minutes_ = 0.0;
+  double strayPerMinute_ = 0.0;
 };
 
 }  // namespace simulation

@@ -20,6 +20,10 @@ struct ListenerProfile {
   std::map<int, double> left;
   std::map<int, double> right;
   ResponseBehaviour behaviour = ChildLikeBehaviour();
+  /// Whether a study or a test with an age gives this child the behaviour of
+  /// its age (ChildBehaviourAtAge); false for the profiles whose behaviour is
+  /// the point (noisy, gives-up, ideal, random-toucher).
+  bool behaviourByAge = true;
 
   /// The true threshold of an ear at a frequency; between listed frequencies it is
   /// interpolated linearly, outside them the nearest one holds.
@@ -28,7 +32,13 @@ struct ListenerProfile {
 
 /// The named profiles: "normal", "mild", "moderate", "severe", "one-sided",
 /// "high-frequency", "low-frequency", "noisy", "gives-up" (all with the
-/// child-like behaviour), and "ideal" (normal hearing with the ideal behaviour).
+/// child-like behaviour), "ideal" (normal hearing with the ideal behaviour);
+/// the losses a school screen exists for: "slight-one-sided" and
+/// "slight-two-sided" (16 to 25 dB HL), "middle-ear-fluid" and
+/// "middle-ear-fluid-one-sided" (a conductive loss of 15 to 40 dB HL, least at
+/// 2000 Hz), "one-sided-sensorineural" (one ear 40 to 60 dB HL, sloping) and
+/// "high-frequency-one-sided"; and "random-toucher" (normal hearing, taps at
+/// random).
 [[nodiscard]] std::vector<std::string> ProfileNames();
 [[nodiscard]] std::optional<ListenerProfile> ProfileByName(const std::string& name);
 

@@ -1,5 +1,5 @@
-// The three kinds of screening test the game offers, with the settings and
-// timing the game uses for each by default.
+// The kinds of test the game offers (the three threshold methods and the
+// screening), with the settings and timing the game uses for each by default.
 #pragma once
 
 #include <optional>
@@ -10,9 +10,9 @@
 
 namespace simulation {
 
-enum class Method { Classic, Quick, Functional };
+enum class Method { Classic, Quick, Functional, Screening };
 
-/// "classic", "quick", "functional".
+/// "classic", "quick", "functional", "screening".
 [[nodiscard]] std::string to_string(Method method);
 [[nodiscard]] std::optional<Method> ParseMethod(const std::string& name);
 
@@ -48,6 +48,12 @@ struct MethodSettings {
   /// the child's first catch, then 8.3 s to the second and 11 s to the test,
   /// about 2 s of catching taken for the child.
   double tutorialSeconds = 68.0;
+  /// The screening: its level, and the threshold search where not passed;
+  /// the re-instruction before a frequency is screened again (4.8 s in
+  /// English), which the tone waits for.
+  int screeningLevelDb = 20;
+  bool thresholdSearch = true;
+  double rescreenLineSeconds = 4.8;
 };
 
 /// The game's default settings of each mode.

@@ -49,6 +49,8 @@ struct SessionOutcome {
   /// Nothing when the session ended without enough data.
   std::shared_ptr<ORVHearingHelpers::ORVResults> results;
   int tonesPlayed = 0;
+  /// Releases that carried no tone (the screening's).
+  int catchReleases = 0;
   int roundsPlayed = 0;
   int roundsFailed = 0;
   /// The child's playing time, the tutorial and the voice lines included.

@@ -6,6 +6,7 @@
 // method, with the losses the method's rules let pass.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "simulation/clinical_criterion.hpp"
 #include "simulation/listener_profile.hpp"
+#include "simulation/population_file.hpp"
 #include "simulation/room.hpp"
 #include "simulation/screening_method.hpp"
 #include "simulation/simulated_session.hpp"
@@ -27,6 +29,11 @@ using Population = std::vector<std::pair<ListenerProfile, double>>;
 /// "normal=0.8,mild=0.15,one-sided=0.05" (weights need not add up to 1); a bare
 /// profile name is the whole population. Throws std::invalid_argument.
 [[nodiscard]] Population ParsePopulation(const std::string& text);
+/// A population file's text (population_file.hpp): `count` children of each
+/// of `ages` drawn from `population` with IndividualChild, thresholds rounded
+/// to 0.1 dB; with `header`, the header row first.
+[[nodiscard]] std::string PopulationCsv(const Population& population, const std::vector<int>& ages,
+                                        int count, uint64_t seed, double spreadDb, bool header);
 /// The population with every listener given `behaviour`.
 [[nodiscard]] Population WithBehaviour(Population population, const ResponseBehaviour& behaviour);
 
@@ -54,6 +61,29 @@ struct StudyOptions {
   /// child plays twice: with the game holding tones while it is too loud (the
   /// report's figures), and without (the noise meter off), for comparison.
   std::optional<Room> room;
+  /// Children of a population file: those of `age` are the study's sessions,
+  /// with their own thresholds (no spread), instead of draws from
+  /// `population`.
+  std::vector<PopulationChild> populationFile;
+  /// How every child answers (BehaviourNames) at the study's age; empty: the
+  /// behaviour of its age where its profile has none of its own.
+  std::string behaviour;
+  /// The verdict shown first (per child) follows the method's own category
+  /// rule instead of the screening guideline's.
+  bool verdictByMethodRule = false;
+};
+
+/// One child of a population file as the study tested it.
+struct ChildRow {
+  int row = 0;
+  int age = 0;
+  /// The verdict shown first: "pass" or "refer" (a test without results refers).
+  bool refer = true;
+  bool reliable = true;
+  double minutes = 0;
+  /// Measured thresholds by "L500" ... "R8000" (3000 Hz too where tested);
+  /// NoThreshold where tested without one; absent where not tested.
+  std::vector<std::pair<std::string, int>> thresholds;
 };
 
 /// Signed errors (estimated minus true threshold, dB) of one frequency or all.
@@ -118,11 +148,24 @@ struct StudyReport {
   long missingThresholds = 0;
   double meanTones = 0.0;
   double meanMinutes = 0.0;
+  /// The test time's median and 90th percentile (minutes).
+  double medianMinutes = 0.0;
+  double p90Minutes = 0.0;
+  /// Releases without a tone per test (the screening's).
+  double meanCatchReleases = 0.0;
   double shareWithResults = 0.0;
   /// Against the method's own category of the true thresholds.
   ScreeningCounts ownRule;
-  /// Against the clinical criterion.
+  /// Against the clinical criterion: the method's own category rule, and the
+  /// screening guideline's verdict (GuidelineVerdictOf), the one shown first
+  /// unless the screener chose otherwise.
   ScreeningCounts clinical;
+  ScreeningCounts guideline;
+  /// Tests the reliability mark calls not reliable, and the false touches
+  /// per release (the mark's measure) at the 50th, 90th, 97th and 99th
+  /// percentiles of the tests judged.
+  int unreliable = 0;
+  std::array<double, 4> falseTouchRateQuantiles{};
   PassedLosses passedLosses;
   /// Children with every true threshold at 500 to 8000 Hz within 20 dB HL,
   /// and how many of them the test labelled `severe`.
@@ -140,9 +183,16 @@ struct StudyReport {
   /// Sessions whose results say the room may have affected a frequency.
   int noiseFlagged = 0;
 
+  /// The children of a population file, in the order they were tested.
+  std::vector<ChildRow> children;
+
   [[nodiscard]] std::string ToTable() const;
   [[nodiscard]] std::string ToJson() const;
 };
+
+/// The per-child CSV of `rows` (sorted by row): header "row,age,verdict,
+/// reliable,minutes,L500,...,R8000" (L3000 and R3000 where any row has them).
+[[nodiscard]] std::string PerChildCsv(std::vector<ChildRow> rows);
 
 [[nodiscard]] StudyReport RunStudy(const StudyOptions& options);
 

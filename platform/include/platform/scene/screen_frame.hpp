@@ -107,4 +107,14 @@ inline constexpr int kScreenCircleSegments = 48;
 /// default one. The overlay follows, unclipped.
 void BuildScreenFrame(const DrawList& list, ScreenFrame& frame);
 
+/// Where a world point shows on the screen of `list`, through its last view
+/// (the one drawn on top; a default one without views): what a finger must
+/// touch to point at it. False behind a perspective camera.
+[[nodiscard]] bool WorldToScreen(const DrawList& list, Vector3 world, Vector2& screen);
+/// The world point under a screen point, on the plane z = `depth` of the
+/// last orthographic view: where a touch lands in the world. False when the
+/// last view is a perspective one.
+[[nodiscard]] bool ScreenToWorld(const DrawList& list, Vector2 screen, Vector3& world,
+                                 float depth = 0);
+
 }  // namespace platform
