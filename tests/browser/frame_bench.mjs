@@ -188,9 +188,7 @@ const started = Date.now();
 await tab.waitForFunction(() => /Tap to start/.test(document.getElementById('screen-text').textContent),
   { timeout: 60000 });
 progress('opening');
-await tap();
-await untilState('titleScreen');
-await sleep(500);
+// One tap: the opening's tap is the title's too.
 await tap();
 await untilState('modeSelect');
 await sleep(500);

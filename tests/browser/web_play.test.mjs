@@ -66,9 +66,7 @@ async function press(tab, name) {
 async function toRoundSelection(tab, at) {
   await tab.waitForFunction(() => /Tap to start/.test(document.getElementById('screen-text').textContent),
     { timeout: 20000 });
-  await tab.touchscreen.tap(at.x, at.y);
-  await untilState(tab, 'titleScreen');
-  await sleep(300);
+  // One tap: the opening's tap is the title's too.
   await tab.touchscreen.tap(at.x, at.y);
   await untilState(tab, 'modeSelect');
   await sleep(300);
