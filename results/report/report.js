@@ -446,7 +446,8 @@
   // carry its verdict (or says the method's own rule comes first).
   function verdictLine(r, t) {
     if (r.methodRuleFirst || r.verdict === null || r.verdictLevel === null) return null;
-    if (r.verdict === 'unfinished') return t.outcomes.unfinished;
+    // A test stopped before its last round has no verdict, whatever the link says.
+    if (r.verdict === 'unfinished' || r.overall === 'not_set') return t.outcomes.unfinished;
     const hz = (list) => t.listJoin(list.map(String)) + t.hz;
     const low = r.verdictByScreening && r.verdictLowLevel !== null && r.verdictFreqs &&
       r.verdictFreqs[0] <= 500 ? ' ' + t.verdictLowLevel(r.verdictLowLevel) : '';

@@ -219,7 +219,8 @@ try {
       // Past "Tap to start" into the game scene, where the device enrols.
       await game.waitForFunction(() => /Tap to start/.test(document.getElementById('screen-text').textContent), { timeout: 30000 });
       await game.touchscreen.tap(500, 400);
-      await game.waitForFunction(() => document.body.dataset.gamestate === 'titleScreen', { timeout: 30000 });
+      // One tap takes a child past both titles, so the title may be gone already.
+      await game.waitForFunction(() => ['titleScreen', 'modeSelect'].includes(document.body.dataset.gamestate), { timeout: 30000 });
       let devices = [];
       for (const deadline = Date.now() + 20000; Date.now() < deadline && devices.length < 2;) {
         devices = (await call('/api/v1/dashboard/devices', { headers: { Cookie: cookie } })).body.devices;
