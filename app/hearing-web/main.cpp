@@ -71,6 +71,8 @@ void Frame() {
   NoteReady();
   hearing_web::WatchTheTest();
   hearing_web::WatchTestTones(game->backend.audio.framesRendered(), game->backend.clock);
+  hearing_web::WatchLoggedTouches();
+  hearing_web::WatchPresses();
   platform::web::PublishSceneUntilTheGameDoes(game->app->scene().name());
   platform::web::FlushDataFolder();
   hearing_web::NoteFrameCost(emscripten_get_now() - start);

@@ -11,6 +11,9 @@
 #include "assets/calibrated_tones.hpp"
 #include "audiometry/log_item.hpp"
 #include "audiometry/orv_value.hpp"
+#include "audiometry/tone_list.hpp"
+#include "base/date_time.hpp"
+#include "base/json.hpp"
 #include "flow_state/find_gameflow.hpp"
 #include "game/gameflow.hpp"
 #include "game/net_trigger_catch.hpp"
@@ -35,6 +38,9 @@ platform::App* hooked = nullptr;
 constexpr const char* kProbePath = "webtest.txt?tag=probe";
 bool tonePlaying = false;
 uint64_t tonePlays = 0;
+// The tone list whose touches were last read, and how far.
+const ORVHearingHelpers::ORVAudioToneList* touchList = nullptr;
+std::size_t touchEntries = 0;
 std::size_t withdrawals = 0;
 
 game::Gameflow* Flow() {
@@ -83,6 +89,19 @@ int Withdrawn(const game::Gameflow* flow) {
              item->Value().GetORVValue().As<std::string>()->starts_with(
                  ORVHearingHelpers::ORVAudioToneList::ToneInterruptedText);
   return count;
+}
+
+// The clip the turn-sideways hint is saying, or "".
+std::string HintVoice() {
+  const platform::GameObject* hint = hooked->scene().Find("TurnHint");
+  const auto* voice =
+      hint != nullptr ? hint->GetComponent<platform::AudioSourceComponent>() : nullptr;
+  return voice != nullptr && voice->IsPlaying() && voice->Clip() ? voice->Clip()->Name() : "";
+}
+
+double UnixMs(const ORVUtilities::DateTime& at) {
+  const int64_t ticks = at.ToUniversalTime().Ticks() - ORVUtilities::DateTime::UnixEpochTicks;
+  return static_cast<double>(ticks) / 1e4;
 }
 
 }  // namespace
@@ -139,9 +158,26 @@ EMSCRIPTEN_KEEPALIVE char* hg_test_state() {
                             {"ear", flow->tone->Ear == ORVHearingHelpers::EarSide::Left ? "left"
                                                                                         : "right"}}
            : nlohmann::json()},
-      {"masterDb", masterDb}};
+      {"masterDb", masterDb},
+      // The game held (an upright screen asking to be turned) and its clock.
+      {"held", hooked->gameHeld()},
+      {"time", hooked->time().time},
+      {"hintVoice", HintVoice()}};
   text = state.dump();
   return text.data();
+}
+
+// The little a scripted child asks for often, cheaply (no JSON, no store):
+// "gamestate round catchable".
+EMSCRIPTEN_KEEPALIVE const char* hg_test_play() {
+  static std::string text;
+  const game::Gameflow* flow = Flow();
+  const bool catchable = flow != nullptr && flow->netScript != nullptr &&
+                         flow->netScript->canCatch &&
+                         !hooked->scene().FindGameObjectsWithTag("Bug").empty();
+  text = (flow != nullptr ? game::to_string(flow->gameState) : std::string("none")) + " " +
+         std::to_string(flow != nullptr ? flow->currentRound : -1) + " " + (catchable ? "1" : "0");
+  return text.c_str();
 }
 
 // Sets a mixer parameter ("musicVol", in dB), as the settings would.
@@ -209,6 +245,11 @@ EM_JS(void, hg_test_install, (), {
     },
     saved: () => Module.hgStorage ? Module.hgStorage.saved() : Promise.resolve(false),
     state: () => JSON.parse(UTF8ToString(_hg_test_state())),
+    // { gamestate, round, catchable } at a tenth of state()'s cost.
+    play: () => {
+      const [gamestate, round, catchable] = UTF8ToString(_hg_test_play()).split(' ');
+      return { gamestate, round: Number(round), catchable: catchable === '1' };
+    },
     setMixer: (name, db) => {
       const bytes = lengthBytesUTF8(name) + 1;
       const at = _malloc(bytes);
@@ -277,6 +318,8 @@ EM_JS(void, hg_test_install, (), {
       return files;
     },
   });
+  window.hgTest.touchesLogged = [];
+  window.hgTest.presses = [];
 });
 
 // A tone started: `frame` the mixer frame its first sample is in, `frameMs`
@@ -298,6 +341,19 @@ EM_JS(void, hg_test_frame_cost, (double ms), {
   c.total += ms;
   c.frames += 1;
   c.worst = Math.max(c.worst, ms);
+  // Frame by frame for a benchmark that asked (tests/browser/frame_bench.mjs).
+  if (window.hgBench) window.hgBench.costs.push(performance.now(), ms);
+});
+
+// A press the game saw: when it happened and when the frame that took it
+// began, milliseconds since 1970 (UTC).
+EM_JS(void, hg_test_press, (double wallMs, double frameWallMs), {
+  window.hgTest.presses.push({ wall: wallMs, frame: frameWallMs });
+});
+
+// A touch as the session log holds it: milliseconds since 1970 (UTC).
+EM_JS(void, hg_test_touch_logged, (double unixMs), {
+  window.hgTest.touchesLogged.push(unixMs);
 });
 // clang-format on
 
@@ -343,6 +399,31 @@ void WatchTestTones(uint64_t mixerFrame, const platform::web::WebClock& clock) {
     }
   }
   tonePlaying = playing;
+}
+
+void WatchLoggedTouches() {
+  const game::Gameflow* flow = Flow();
+  const ORVHearingHelpers::ORVAudioToneList* list =
+      flow != nullptr ? flow->toneList.get() : nullptr;
+  if (list != touchList) {
+    touchList = list;
+    touchEntries = 0;
+  }
+  if (list == nullptr) return;
+  const auto& items = list->ListLog.Items();
+  for (; touchEntries < items.size(); ++touchEntries) {
+    const ORVHearingHelpers::ORVLogItem& item = *items[touchEntries];
+    if (item.Name() != ORVHearingHelpers::LogItemName::LogTouch) continue;
+    if (const auto* at = item.Value().GetORVValue().As<ORVUtilities::DateTime>()) {
+      hg_test_touch_logged(UnixMs(*at));
+    }
+  }
+}
+
+void WatchPresses() {
+  if (hooked == nullptr || !hooked->input().GetPointerDown()) return;
+  hg_test_press(UnixMs(hooked->input().pointerDownAt().wallClock),
+                UnixMs(hooked->time().wallClock));
 }
 
 void NoteFrameCost(double milliseconds) {

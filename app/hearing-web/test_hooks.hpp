@@ -19,6 +19,12 @@ void InstallTestHooks(platform::App& app);
 /// After every frame: notes a test tone that started in it, with the mixer
 /// frame its first sample is rendered at.
 void WatchTestTones(uint64_t mixerFrame, const platform::web::WebClock& clock);
+/// After every frame: the touches the tone list logged in it, into
+/// hgTest.touchesLogged (milliseconds since 1970, UTC).
+void WatchLoggedTouches();
+/// After every frame: a press the game saw in it, into hgTest.presses
+/// (when it happened and when its frame began, ms since 1970, UTC).
+void WatchPresses();
 /// What one frame cost the main thread, for hgTest.frameCost().
 void NoteFrameCost(double milliseconds);
 

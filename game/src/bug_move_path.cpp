@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "flow_state/find_gameflow.hpp"
 #include "game/game_colors.hpp"
@@ -15,7 +18,9 @@ namespace game {
 
 namespace {
 constexpr const char* kSpecialName = "SpecialBug";
-}
+/// Seconds a bug takes to leave the pond.
+constexpr float kFlyAwaySeconds = 2.5f;
+}  // namespace
 
 BugMovePath::BugMovePath()
     : bugColor{platform::Color{0, 0, 1, 1},
@@ -25,6 +30,7 @@ BugMovePath::BugMovePath()
                kYellow,
                platform::Color{1, 0, 1, 1}} {
   Expose("randomPath", &BugMovePath::randomPath);
+  Expose("flownAway", &BugMovePath::flownAway);
 }
 
 void BugMovePath::Awake() {
@@ -34,10 +40,49 @@ void BugMovePath::Awake() {
   if (gameflow == nullptr) return;
   MaybeBecomeSpecial();
   MaybeTakeColour();
+  MakeRoom();
+}
+
+std::size_t BugMovePath::MostFlying(int32_t fliesPerTone) {
+  return 2 * static_cast<std::size_t>(std::max<int32_t>(fliesPerTone, 1));
+}
+
+void BugMovePath::MakeRoom() {
+  static uint64_t releases = 0;
+  released_ = ++releases;
+  std::vector<BugMovePath*> flying;
+  for (platform::GameObject* object : scene().FindGameObjectsWithTag("Bug")) {
+    auto* bug = object->GetComponent<BugMovePath>();
+    if (bug != nullptr && !bug->leaving_ && !object->isDestroyPending()) flying.push_back(bug);
+  }
+  const std::size_t most = MostFlying(gameflow->numFliesPerTone);
+  if (flying.size() <= most) return;
+  std::sort(flying.begin(), flying.end(),
+            [](const BugMovePath* a, const BugMovePath* b) { return a->released_ < b->released_; });
+  std::size_t over = flying.size() - most;
+  for (BugMovePath* bug : flying) {
+    if (over == 0) break;
+    if (bug == this || bug->gameObject().name == kSpecialName) continue;
+    bug->FlyAway();
+    --over;
+  }
+}
+
+void BugMovePath::FlyAway() {
+  if (leaving_ || waysOut.empty()) return;
+  leaving_ = true;
+  const std::string& way = waysOut[gameObject().position().x < 0 || waysOut.size() == 1 ? 0 : 1];
+  platform::PathMove move(way, kFlyAwaySeconds, "flownAway");
+  move.orientToPath = false;
+  if (!scene().motion.MoveAlongPath(gameObject(), scene().paths, move)) flownAway();
+}
+
+void BugMovePath::flownAway() {
+  scene().Destroy(&gameObject());
 }
 
 void BugMovePath::randomPath() {
-  if (paths.empty()) return;
+  if (paths.empty() || leaving_) return;
   const auto index = static_cast<std::size_t>(random().Range(0, static_cast<int>(paths.size())));
   pathTime = random().Range(8, 10);
   platform::PathMove move(paths[index], static_cast<float>(pathTime), "randomPath");

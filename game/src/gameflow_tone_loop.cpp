@@ -58,6 +58,8 @@ using assets::VoiceLine;
 /// The jar is scored this long after the last counted touch.
 constexpr double kJarScoringDelay = 0.5;
 constexpr float kSpeedBonusWithin = 0.5f;
+/// A response at the tone's very start: 0 means no response yet.
+constexpr float kSoonestResponse = 1e-3f;
 /// Catches closer together than this make one reaction.
 constexpr double kCatchReactionGap = 0.5;
 /// Too-slow prompts are said in the first round only, this many times a session.
@@ -103,10 +105,12 @@ void Gameflow::ToneLoopStep(double now) {
   WatchPresentedTone();
   ScoreTheJar(now);
   ShowTheScore();
-  // Every touch in play is logged, whatever the state makes of it.
+  // Every touch in play is logged, whatever the state makes of it, at the
+  // touch's own time (a browser event's), not its frame's, which can be
+  // much later.
   const bool touched = input().GetPointerDown();
   if (touched) {
-    if (toneList) toneList->LogTouch(time().wallClock);
+    if (toneList) toneList->LogTouch(input().pointerDownAt().wallClock);
     platform::Console::Log("Log Touch");
   }
   switch (toneLoopState) {
@@ -209,8 +213,11 @@ void Gameflow::ReactingStep(double now, bool /*touched*/) {
 
 void Gameflow::AnswerTone(double now) {
   if (responseTime == 0) {
-    // Negative before the tone reached the ear: a guess earns no bonus.
-    responseTime = static_cast<float>(now - timer);
+    // From the tone's first sample at the output to the touch's own time (a
+    // browser event's, not its frame's), on the game clock. Negative before
+    // the tone reached the ear: a guess earns no bonus. 0 stays "no answer".
+    const auto response = static_cast<float>(input().pointerDownAt().time - timer);
+    responseTime = response != 0 ? response : kSoonestResponse;
     if (responseTime >= 0 && responseTime < kSpeedBonusWithin &&
         toneLoopState != ToneLoopState::tooSlow) {
       Spawn(speedBonusGO);

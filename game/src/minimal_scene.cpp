@@ -110,6 +110,10 @@ MinimalScene BuildMinimalGameScene(platform::Scene& scene, const MinimalSceneCli
   scene.paths.Define("Path2", {{6, -1, 0}, {-6, 1, 0}});
   scene.paths.Define("Path3", {{-4, -4, 0}, {4, 4, 0}});
   scene.paths.Define("Path4", {{4, -4, 0}, {-4, 4, 0}});
+  // The ways out of an uncaught bug: up and off either side, beyond the
+  // widest view.
+  scene.paths.Define("Away1", {{-9, 5, 0}, {-16, 8, 0}});
+  scene.paths.Define("Away2", {{9, 5, 0}, {16, 8, 0}});
   for (int i = 1; i <= 4; ++i) scene.CreateObject("Path" + std::to_string(i));
 
   // Sound channels and clips.

@@ -20,8 +20,8 @@
 #include "platform/scene/renderers.hpp"
 #include "platform/scene/scene.hpp"
 #include "scenes/game_scene.hpp"
-
 #include "settings/store_notice_text.hpp"
+#include "turn_hint.hpp"
 #include "ui_kit.hpp"
 
 namespace scenes {
@@ -215,6 +215,9 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
     if (auto* glow = lantern->GetComponent<platform::Light>()) {
       glow->color = {1, 0.9f, 0.45f, 1};
       glow->range = 3;
+      // With the moon's glow, over the pond and under what moves: it changes
+      // only when the jar is scored, so it stays in what a backend keeps drawn.
+      glow->sortOrder = -23;
     }
   }
   if (GameObject* net = scene.Find("Net")) net->AddComponent<NetLook>();
@@ -302,6 +305,7 @@ game::MinimalScene BuildGameScene(platform::Scene& scene, const SceneClips& clip
   Hand(flow.touchHandIntroCatch, {0.45f, 0.5f, 0.55f, 0.68f});
 
   BuildMenuCanvas(scene, flow, clips);
+  BuildTurnHint(scene);  // over the menus
   return built;
 }
 

@@ -71,33 +71,46 @@ void NightPond::Draw(platform::DrawList& list) const {
   }
   list.items.push_back(
       Shape(ShapeKind::Circle, {5.2f, 3.6f, 4}, {1.3f, 1.3f}, {0.98f, 0.96f, 0.82f, 1}, -28));
-  list.items.push_back(Glow({5.2f, 3.6f, 4}, {0.9f, 0.9f, 1, 1}, 0.5f, 3.5f));
-  // Stars at fixed places, twinkling.
-  const float t = Seconds(*this);
-  for (int i = 0; i < 28; ++i) {
-    const float x = std::fmod(static_cast<float>(i) * 3.71f, 18.0f) - 9.0f;
-    const float y = 1.6f + std::fmod(static_cast<float>(i) * 1.93f, 3.4f);
-    const float twinkle = 0.55f + 0.45f * std::sin(t * 1.7f + static_cast<float>(i));
-    list.items.push_back(
-        Shape(ShapeKind::Circle, {x, y, 4}, {0.07f, 0.07f}, {1, 1, 0.9f, twinkle}, -27));
-  }
   // The far shore: dark round hills and trees.
-  for (int i = 0; i < 9; ++i) {
+  const auto hill = [](int i) {
     const float x = -9.0f + static_cast<float>(i) * 2.3f;
     const float r = 2.2f + std::fmod(static_cast<float>(i) * 0.77f, 1.3f);
-    list.items.push_back(
-        Shape(ShapeKind::Circle, {x, 0.2f, 3}, {r * 1.6f, r}, {0.03f, 0.08f, 0.08f, 1}, -26));
-  }
-  // The pond, lighter towards the middle, and the moon's reflection.
+    return Shape(ShapeKind::Circle, {x, 0.2f, 3}, {r * 1.6f, r}, {0.03f, 0.08f, 0.08f, 1}, -26);
+  };
+  for (int i = 0; i < 9; ++i) list.items.push_back(hill(i));
+  // The pond, lighter towards the middle, and the moon's glow.
   list.items.push_back(
       Shape(ShapeKind::Rectangle, {0, -3.3f, 3}, {40, 6.8f}, {0.03f, 0.10f, 0.20f, 1}, -25));
   list.items.push_back(
       Shape(ShapeKind::Circle, {0, -2.6f, 3}, {17, 3.4f}, {0.05f, 0.15f, 0.28f, 1}, -24));
+  DrawItem moonGlow = Glow({5.2f, 3.6f, 4}, {0.9f, 0.9f, 1, 1}, 0.5f, 3.5f);
+  moonGlow.sortOrder = -23;
+  list.items.push_back(moonGlow);
+  // All of the above stays the same from frame to frame (a backend may keep
+  // it drawn); what moves comes after it. Stars at fixed places, twinkling;
+  // those behind a hill are not drawn.
+  const float t = Seconds(*this);
+  for (int i = 0; i < 28; ++i) {
+    const float x = std::fmod(static_cast<float>(i) * 3.71f, 18.0f) - 9.0f;
+    const float y = 1.6f + std::fmod(static_cast<float>(i) * 1.93f, 3.4f);
+    bool hidden = false;
+    for (int h = 0; h < 9 && !hidden; ++h) {
+      const DrawItem behind = hill(h);
+      const float dx = (x - behind.position.x) / (behind.size.x / 2);
+      const float dy = (y - behind.position.y) / (behind.size.y / 2);
+      hidden = dx * dx + dy * dy < 1;
+    }
+    if (hidden) continue;
+    const float twinkle = 0.55f + 0.45f * std::sin(t * 1.7f + static_cast<float>(i));
+    list.items.push_back(
+        Shape(ShapeKind::Circle, {x, y, 4}, {0.07f, 0.07f}, {1, 1, 0.9f, twinkle}, -22));
+  }
+  // The moon's reflection on the water.
   for (int i = 0; i < 5; ++i) {
     const float wobble = 0.25f * std::sin(t * 1.3f + static_cast<float>(i));
     list.items.push_back(
         Shape(ShapeKind::Rectangle, {5.2f + wobble, -0.4f - 0.45f * static_cast<float>(i), 2},
-              {1.2f - 0.15f * static_cast<float>(i), 0.07f}, {0.95f, 0.93f, 0.75f, 0.55f}, -23));
+              {1.2f - 0.15f * static_cast<float>(i), 0.07f}, {0.95f, 0.93f, 0.75f, 0.55f}, -21));
   }
   // Reeds at the front corners, swaying.
   for (int i = 0; i < 14; ++i) {

@@ -1,6 +1,8 @@
 #include "ui_kit.hpp"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "platform/core/app.hpp"
 #include "platform/scene/game_object.hpp"
@@ -17,6 +19,103 @@ float ScreenScale(platform::Vector2 screen) {
   return std::min(screen.x / 1280.0f, screen.y / 720.0f);
 }
 
+namespace {
+
+// The advances of DejaVu Sans, the desktop's face and the widest of the
+// browser's (phones draw narrower ones), for the printable ASCII characters
+// from the space on, in ems.
+constexpr float kAsciiEms[95] = {
+    0.318f, 0.401f, 0.460f, 0.838f, 0.636f, 0.950f, 0.780f, 0.275f, 0.390f, 0.390f, 0.500f, 0.838f,
+    0.318f, 0.361f, 0.318f, 0.337f, 0.636f, 0.636f, 0.636f, 0.636f, 0.636f, 0.636f, 0.636f, 0.636f,
+    0.636f, 0.636f, 0.337f, 0.337f, 0.838f, 0.838f, 0.838f, 0.531f, 1.000f, 0.684f, 0.686f, 0.698f,
+    0.770f, 0.632f, 0.575f, 0.775f, 0.752f, 0.295f, 0.295f, 0.656f, 0.557f, 0.863f, 0.748f, 0.787f,
+    0.603f, 0.787f, 0.695f, 0.635f, 0.611f, 0.732f, 0.684f, 0.989f, 0.685f, 0.611f, 0.685f, 0.390f,
+    0.337f, 0.390f, 0.838f, 0.500f, 0.500f, 0.613f, 0.635f, 0.550f, 0.635f, 0.615f, 0.352f, 0.635f,
+    0.634f, 0.278f, 0.278f, 0.579f, 0.278f, 0.974f, 0.634f, 0.612f, 0.635f, 0.635f, 0.411f, 0.521f,
+    0.392f, 0.634f, 0.592f, 0.818f, 0.592f, 0.592f, 0.525f, 0.636f, 0.337f, 0.636f, 0.838f};
+constexpr float kMonospaceEms = 0.602f;
+
+// A text's width in ems: ASCII from the table, CJK characters a full em,
+// other characters 0.75; in the fixed-width face every character but CJK
+// the same.
+float Ems(std::string_view text, bool monospace) {
+  float ems = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (lead >= 0xE2) {
+      ems += 1.0f;
+    } else if (monospace) {
+      ems += kMonospaceEms;
+    } else if (lead >= 0x20 && lead < 0x7F) {
+      ems += kAsciiEms[lead - 0x20];
+    } else {
+      ems += 0.75f;
+    }
+    i += length;
+  }
+  return ems;
+}
+
+// Whether `text` at `size` pixels fits `box` as the backends wrap it: at
+// spaces, and between the characters of a CJK text without spaces; a word
+// must fit whole (a backend would break it between its letters).
+bool Fits(const std::string& text, float size, const platform::Rect& box, bool monospace) {
+  const float width = box.width * 0.92f;
+  const float space = Ems(" ", monospace) * size;
+  int lines = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    const bool spaced = line.find(' ') != std::string_view::npos;
+    const bool byCharacter = !spaced && std::any_of(line.begin(), line.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0xE2;
+    });
+    float used = 0;
+    ++lines;
+    std::size_t word = 0;
+    while (word < line.size()) {
+      std::size_t next = line.size();
+      if (spaced) {
+        next = std::min(line.find(' ', word), line.size());
+      } else if (byCharacter) {
+        next = word + 1;
+        while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80)
+          ++next;
+      }
+      const float w = Ems(line.substr(word, next - word), monospace) * size;
+      if (w > width) return false;
+      const float gap = used > 0 && spaced ? space : 0;
+      if (used > 0 && used + gap + w > width) {
+        ++lines;
+        used = w;
+      } else {
+        used += gap + w;
+      }
+      word = next + (spaced ? 1 : 0);
+    }
+  }
+  return static_cast<float>(lines) * size * 1.2f <= box.height * 0.95f;
+}
+
+}  // namespace
+
+float FittedSize(const std::string& text, float baseSize, platform::Vector2 screen,
+                 const platform::Rect& box, bool monospace) {
+  const float least = std::max(12.0f, baseSize * ScreenScale(screen));
+  // A screen narrower than the layout's 16:9 makes every box taller than
+  // wide: the text may grow with it, up to what the screen's height gives.
+  const float most = screen.y > 0 ? baseSize * screen.y / 720.0f : least;
+  if (most <= least * 1.05f || text.empty() || box.width < 1 || box.height < 1) return least;
+  for (float size = most; size > least; size /= 1.06f) {
+    if (Fits(text, size, box, monospace)) return size;
+  }
+  return least;
+}
+
 void TextStyle::Update() {
   auto* text = gameObject().GetComponent<platform::Text>();
   if (text == nullptr) return;
@@ -26,7 +125,18 @@ void TextStyle::Update() {
   }
   language_ = language;
   term_ = term;
-  text->fontSize = std::max(12.0f, baseSize * ScreenScale(app().screenSize()));
+  const platform::Vector2 screen = app().screenSize();
+  const platform::Rect box = text->ScreenRect();
+  if (screen != fittedScreen_ || !(box == fittedBox_) || text->text != fittedText_ ||
+      baseSize != fittedBase_ || text->monospace != fittedMonospace_) {
+    fittedScreen_ = screen;
+    fittedBox_ = box;
+    fittedText_ = text->text;
+    fittedBase_ = baseSize;
+    fittedMonospace_ = text->monospace;
+    fittedSize_ = FittedSize(text->text, baseSize, screen, box, text->monospace);
+  }
+  text->fontSize = fittedSize_;
 }
 
 void SeenBy::LateUpdate() {

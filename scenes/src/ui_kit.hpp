@@ -2,7 +2,8 @@
 // that scale with the screen, buttons, sliders and toggles, the way a scene
 // editor would set them up. Sizes are for a 1280 x 720 screen and scale with
 // the smaller of the screen's two ratios to it, so a layout keeps its shape
-// from a phone in landscape to a full-HD window; a button is never shorter
+// from a phone in landscape to a full-HD window; on a narrower screen a
+// label grows with its box as far as it fits; a button is never shorter
 // than a finger (48 px).
 #pragma once
 
@@ -27,8 +28,15 @@ struct Box {
 /// The factor sizes are multiplied by for the current screen.
 [[nodiscard]] float ScreenScale(platform::Vector2 screen);
 
+/// The size of a text `baseSize` pixels high on the 1280 x 720 layout, in
+/// `box` on `screen`: scaled with the screen, and on a screen narrower than
+/// 16:9 (a 4:3 tablet, a phone held upright, where the boxes are taller than
+/// the layout's) as large as fits its box, up to the screen's height scale.
+[[nodiscard]] float FittedSize(const std::string& text, float baseSize, platform::Vector2 screen,
+                               const platform::Rect& box, bool monospace = false);
+
 /// A label's text from the current language (when `term` is set) and its
-/// size from the screen, updated when either changes.
+/// size from the screen and its box (FittedSize), updated when any changes.
 class TextStyle : public platform::Component {
  public:
   std::string term;
@@ -39,6 +47,12 @@ class TextStyle : public platform::Component {
  private:
   std::string language_;
   std::string term_;
+  platform::Vector2 fittedScreen_;
+  platform::Rect fittedBox_;
+  std::string fittedText_;
+  float fittedBase_ = 0;
+  bool fittedMonospace_ = false;
+  float fittedSize_ = 12;
 };
 
 /// Shows its text only while `camera` is active: the title belongs to the

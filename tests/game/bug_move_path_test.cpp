@@ -198,6 +198,44 @@ TEST_F(BugTest, ASpecialBugEndingGivesItsBonus) {
   EXPECT_EQ(CountNamed("SpecialSound"), 0u);
 }
 
+// Bugs nobody catches do not pile up: two releases' worth fly at most; the
+// oldest beyond that leaves by the nearer way out and is gone at its end,
+// except the special bug, which stays for its bonus.
+TEST_F(BugTest, AtMostTwoReleasesFlyAndTheOldestLeaves) {
+  scene().paths.Define("Away1", {{-20, 5, 0}});
+  scene().paths.Define("Away2", {{20, 5, 0}});
+  flow->numFliesPerTone = 3;
+  ASSERT_EQ(game::BugMovePath::MostFlying(3), 6u);
+  game::BugMovePath& special = Release();
+  special.gameObject().name = "SpecialBug";
+  flow->specialBugPresent = true;
+  std::vector<game::BugMovePath*> bugs{&special};
+  for (int i = 0; i < 5; ++i) bugs.push_back(&Release());
+  Frames(1);
+  for (const game::BugMovePath* b : bugs) EXPECT_FALSE(b->leaving());
+  // A new release of three: the three oldest after the special bug leave.
+  for (int i = 0; i < 3; ++i) bugs.push_back(&Release());
+  const auto leaving = [&] {
+    std::vector<std::size_t> which;
+    for (std::size_t i = 0; i < bugs.size(); ++i) {
+      if (bugs[i]->leaving()) which.push_back(i);
+    }
+    return which;
+  };
+  EXPECT_EQ(leaving(), (std::vector<std::size_t>{1, 2, 3}));
+  // The next release counts only the bugs still flying.
+  bugs.push_back(&Release());
+  EXPECT_EQ(leaving(), (std::vector<std::size_t>{1, 2, 3, 4}));
+  const platform::Vector3 from = bugs[1]->gameObject().position();
+  h.RunFor(1.2);
+  EXPECT_GT(std::abs(bugs[1]->gameObject().position().x), std::abs(from.x)) << "on its way out";
+  EXPECT_EQ(CountTagged("Bug"), 10u);
+  h.RunFor(1.5);
+  EXPECT_EQ(CountTagged("Bug"), 6u) << "gone at the end of the way out";
+  EXPECT_FALSE(special.gameObject().isDestroyPending());
+  EXPECT_FALSE(flow->specialBonus) << "no bonus for a bug that flew away";
+}
+
 TEST_F(BugTest, AnOrdinaryBugEndsQuietly) {
   flow->currentRound = 1;
   game::BugMovePath& made = Release();

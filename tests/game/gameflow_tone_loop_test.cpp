@@ -75,6 +75,30 @@ TEST_F(ToneLoopTest, SpeedBonusOnlyForAFirstTouchUnderHalfASecond) {
   }
 }
 
+// A touch the backend timed (a browser event's time) is logged and timed at
+// that moment, not at the start of the later frame that reads it.
+TEST_F(ToneLoopTest, ATouchCountsAtItsOwnTimeNotItsFrames) {
+  StartRound(0, 0);
+  ASSERT_TRUE(RunUntilToneStarts());
+  h.RunFrames(20);
+  const double touched = now() + 0.004;
+  const ORVUtilities::DateTime wallTouched = h.app.time().wallClock.AddMilliseconds(4);
+  platform::InputEvent down = platform::InputEvent::PointerDown({400, 300});
+  down.stamp = platform::EventTime{touched, wallTouched};
+  h.app.inputQueue().Push(down);
+  h.app.inputQueue().Push(platform::InputEvent::PointerUp({400, 300}));
+  const std::size_t before = LogEntries(LogItemName::LogTouch);
+  h.RunFrames(1);
+  ASSERT_EQ(LogEntries(LogItemName::LogTouch), before + 1);
+  const auto& logged = flow().toneList->ListLog.Items().back();
+  ASSERT_EQ(logged->Name(), LogItemName::LogTouch);
+  const auto* at = logged->Value().GetORVValue().As<ORVUtilities::DateTime>();
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(*at, wallTouched);
+  EXPECT_NE(*at, h.app.time().wallClock);
+  EXPECT_NEAR(flow().responseTime, touched - flow().timer, 1e-5);
+}
+
 TEST_F(ToneLoopTest, JarScoringHalfASecondAfterTheSwipe) {
   struct Case {
     int caught;

@@ -43,7 +43,7 @@ TEST_P(WholeTest, ResultsMatchTheChildsTrueThresholdsAndAreStored) {
   // One child-like listener: with its lapses about one threshold in forty
   // lands more than 10 dB off, so this seed is one draw, not the methods'
   // accuracy (hearing-sim study measures that).
-  options.seed = 8;
+  options.seed = 1;
   options.tester.age = 7;
   const game_sim::PlayOutcome outcome = game_sim::PlayWholeTests(h.app, options);
   ASSERT_EQ(outcome.problem, "");

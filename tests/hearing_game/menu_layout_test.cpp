@@ -132,14 +132,18 @@ struct Size {
 
 // A phone in landscape, a 4:3 tablet, the desktop window, a wide phone, a
 // full-HD screen, a large tablet, and a phone's browser held sideways
-// (844 x 390 CSS px at pixel ratio 2: a finger is 48 CSS px, 96 pixels).
+// (844 x 390 CSS px at pixel ratio 2: a finger is 48 CSS px, 96 pixels); a
+// phone and a tablet held upright (where the labels grow with their taller
+// buttons).
 constexpr Size kSizes[] = {{800, 480, "small phone"},
                            {1024, 768, "tablet 4:3"},
                            {1280, 720, "window"},
                            {2340, 1080, "wide phone"},
                            {1920, 1080, "full HD"},
                            {2048, 1536, "large tablet"},
-                           {1688, 780, "sideways phone's browser", 2}};
+                           {1688, 780, "sideways phone's browser", 2},
+                           {780, 1688, "phone upright"},
+                           {768, 1024, "tablet upright"}};
 
 class MenuLayout : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/scene/renderers.hpp"
@@ -137,7 +138,8 @@ TEST(ScreenFrame, LightsGlowAdditivelyAndWhatIsBehindAPerspectiveCameraIsSkipped
   platform::BuildScreenFrame(list, frame);
   std::vector<const ScreenPrimitive*> glows;
   for (const ScreenPrimitive& p : frame.primitives) {
-    if (p.kind == Kind::Triangles) glows.push_back(&p);
+    EXPECT_NE(p.kind, Kind::Triangles);
+    if (p.kind == Kind::Glow) glows.push_back(&p);
   }
   ASSERT_EQ(glows.size(), 1u);
   EXPECT_EQ(glows[0]->blend, BlendMode::Add);
@@ -145,6 +147,17 @@ TEST(ScreenFrame, LightsGlowAdditivelyAndWhatIsBehindAPerspectiveCameraIsSkipped
   EXPECT_NEAR(centre.position.x, 200, 1e-3);
   EXPECT_NEAR(centre.position.y, 150, 1e-3);
   EXPECT_FLOAT_EQ(centre.color.a, 0.5f);
+  // What a sprite needs: the square around it and the centre's colour; the
+  // outermost ring reaches the square's edge with nothing left.
+  const platform::Rect square = glows[0]->rect;
+  EXPECT_NEAR(square.x + square.width / 2, 200, 1e-3);
+  EXPECT_NEAR(square.y + square.height / 2, 150, 1e-3);
+  EXPECT_FLOAT_EQ(square.width, square.height);
+  EXPECT_EQ(glows[0]->color, centre.color);
+  const platform::ScreenVertex& rim =
+      frame.vertices[glows[0]->firstVertex + glows[0]->vertexCount - 1];
+  EXPECT_NEAR(std::hypot(rim.position.x - 200, rim.position.y - 150), square.width / 2, 1e-2);
+  EXPECT_EQ(rim.color.a, 0);
 }
 
 TEST(ScreenFrame, ParticlesMoveWithTheGameClockOnly) {

@@ -6,6 +6,7 @@
 #include "base/date_time.hpp"
 #include "platform/core/console.hpp"
 #include "platform/core/time.hpp"
+#include "platform/input/input.hpp"
 #include "platform/scene/step_sequence.hpp"
 #include "scene_test_support.hpp"
 
@@ -142,6 +143,69 @@ TEST_F(TimeTest, CancelledUnknownAndDestroyedDelayedCallsNeverRun) {
   h.scene().Destroy(&doomed->gameObject());
   h.Frames(60);
   EXPECT_FALSE(h.scene().scheduler.IsInvoking(*r, ""));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the presses the scene sees, and when it saw the last one.
+struct PressCounter : platform::Component {
+  int presses = 0;
+  platform::EventTime at;
+  void Update() override {
+    if (!input().GetPointerDown()) return;
+    ++presses;
+    at = input().pointerDownAt();
+  }
+};
+
+TEST(EventTimes, AnEventKeepsTheTimeItHappenedAndTheOthersTakeTheirFrames) {
+  HeadlessApp h;
+  auto* seen = h.scene().CreateObject("P")->AddComponent<PressCounter>();
+  h.Frames(30);
+  // The backend knew when: 5 ms after the last frame began, read by the next.
+  const double then = h.app.time().time + 0.005;
+  const DateTime wallThen = h.app.time().wallClock.AddMilliseconds(5);
+  platform::InputEvent touch = platform::InputEvent::PointerDown({10, 10});
+  touch.stamp = platform::EventTime{then, wallThen};
+  h.app.inputQueue().Push(touch);
+  h.app.inputQueue().Push(platform::InputEvent::PointerUp({10, 10}));
+  h.Frames(1);
+  ASSERT_EQ(seen->presses, 1);
+  EXPECT_EQ(seen->at.time, then);
+  EXPECT_EQ(seen->at.wallClock, wallThen);
+  // A backend that does not know: the start of the frame that takes it.
+  h.app.inputQueue().Push(platform::InputEvent::PointerDown({10, 10}));
+  h.Frames(1);
+  ASSERT_EQ(seen->presses, 2);
+  EXPECT_EQ(seen->at.time, h.app.time().time);
+  EXPECT_EQ(seen->at.wallClock, h.app.time().wallClock);
+}
+
+TEST(HeldGame, ItsClockStandsStillAndNoPressCountsUntilItGoesOn) {
+  HeadlessApp h;
+  auto* seen = h.scene().CreateObject("P")->AddComponent<PressCounter>();
+  h.Frames(10);
+  const double before = h.app.time().time;
+  const DateTime wallBefore = h.app.time().wallClock;
+  h.app.HoldGame(true);
+  // A finger goes down while held and comes up after: neither counts, and
+  // the next touch is a press again.
+  h.app.inputQueue().Push(platform::InputEvent::PointerDown({10, 10}));
+  h.Frames(30);
+  EXPECT_TRUE(h.app.gameHeld());
+  EXPECT_EQ(h.app.time().time, before);
+  EXPECT_EQ(h.app.time().deltaTime, 0.0);
+  EXPECT_EQ(h.app.time().wallClock, wallBefore.AddSeconds(30.0 / 60)) << "real time goes on";
+  EXPECT_EQ(seen->presses, 0);
+  h.app.HoldGame(false);
+  h.app.inputQueue().Push(platform::InputEvent::PointerUp({10, 10}));
+  h.Frames(1);
+  EXPECT_NEAR(h.app.time().time, before + 1.0 / 60, 1e-9) << "no jump for the held time";
+  h.input().TapAt(h.app.time().time, {20, 20});
+  h.Frames(2);
+  EXPECT_EQ(seen->presses, 1);
 }
 
 }  // namespace

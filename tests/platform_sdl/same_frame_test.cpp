@@ -100,7 +100,10 @@ TEST(SameFrame, SdlAndHeadlessBackendsDrawTheSameSceneToTheSamePrimitives) {
   int triangles = 0;
   int texts = 0;
   for (const platform::ScreenPrimitive& p : frame.primitives) {
-    triangles += p.kind == platform::ScreenPrimitive::Kind::Triangles ? 1 : 0;
+    triangles += p.kind == platform::ScreenPrimitive::Kind::Triangles ||
+                         p.kind == platform::ScreenPrimitive::Kind::Glow
+                     ? 1
+                     : 0;
     texts += p.kind == platform::ScreenPrimitive::Kind::Text ? 1 : 0;
   }
   EXPECT_GE(triangles, 6);  // two shapes, a glow, sparks

@@ -3,12 +3,19 @@
 // round's special bug (from the third round on) or a coloured one (from the
 // second round on), more often the later the round.
 //
+// Bugs the child does not catch would pile up over a round (dozens by its
+// end, each drawn every frame), so at most two releases' worth fly at once:
+// when a new bug makes more, the oldest uncaught one flies off the pond
+// along one of the scene's ways out ("Away1", "Away2", the nearer) and is
+// gone at its end. A special bug stays until it is caught or the round ends.
+//
 // The bug faces along its path within the view's plane: its up (+y, where a
 // bug sprite has its head) turns to the direction of travel. Turning its
 // forward along the path instead would show a flat sprite edge-on.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +50,13 @@ class BugMovePath : public platform::Component {
 
   /// The start of the next path; called when a path is complete.
   void randomPath();
+  /// Leaves the pond along the nearer way out, then goes.
+  void FlyAway();
+  /// Whether it is on its way out.
+  [[nodiscard]] bool leaving() const { return leaving_; }
+  /// Bugs flying at most at once, for `fliesPerTone` released per tone.
+  [[nodiscard]] static std::size_t MostFlying(int32_t fliesPerTone);
+  std::vector<std::string> waysOut{"Away1", "Away2"};
 
   void Awake() override;
   /// Faces along this frame's move.
@@ -54,8 +68,14 @@ class BugMovePath : public platform::Component {
  private:
   void MaybeBecomeSpecial();
   void MaybeTakeColour();
+  /// Sends the oldest flying bugs away while there are too many.
+  void MakeRoom();
+  /// The end of the way out.
+  void flownAway();
 
   platform::Vector3 lastPosition_;
+  uint64_t released_ = 0;  // order of release in the run
+  bool leaving_ = false;
 };
 
 }  // namespace game

@@ -54,6 +54,7 @@ void Painter::Paint(const ScreenFrame& frame) {
         }
         break;
       case ScreenPrimitive::Kind::Triangles:
+      case ScreenPrimitive::Kind::Glow:  // vertex colours make it smooth
         PaintTriangles(frame, p);
         break;
       case ScreenPrimitive::Kind::FillRect:

@@ -11,7 +11,7 @@ namespace {
 constexpr int kBlockFrames = 256;
 }  // namespace
 
-WebBackend::WebBackend(std::filesystem::path root) : fileRoot(std::move(root)) {
+WebBackend::WebBackend(std::filesystem::path root) : input(clock), fileRoot(std::move(root)) {
   audio.SetClock(&clock);
 }
 

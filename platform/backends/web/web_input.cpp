@@ -1,10 +1,13 @@
 // InputSource: the page's pointer and key events into the core's queue.
 // Pointer events cover mouse, touch and pen alike; positions are canvas
-// pixels (CSS pixels times devicePixelRatio, as the display draws). Keys go
+// pixels (CSS pixels times devicePixelRatio, as the display draws). A
+// pointer event is timed by its own timeStamp, mapped to the game clock and
+// the wall clock: a touch during a long frame is not stamped late by it. Keys go
 // by lower-case name; the first tap or key also resumes the audio context,
 // which browsers start only after a user gesture.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/web/web_backend.hpp"
@@ -16,15 +19,17 @@ platform::web::WebInput* listening = nullptr;
 
 extern "C" {
 
-// kind: 0 down, 1 up, 2 move; touch: 1 for touch and pen.
-EMSCRIPTEN_KEEPALIVE void hg_web_pointer(int kind, int id, int touch, float x, float y) {
+// kind: 0 down, 1 up, 2 move; touch: 1 for touch and pen; pageMs: the
+// event's timeStamp.
+EMSCRIPTEN_KEEPALIVE void hg_web_pointer(int kind, int id, int touch, float x, float y,
+                                         double pageMs) {
   if (listening == nullptr) return;
   const platform::Vector2 at{x, y};
   const auto source = touch != 0 ? platform::PointerSource::Touch : platform::PointerSource::Mouse;
   using platform::InputEvent;
-  if (kind == 0) listening->Push(InputEvent::PointerDown(at, source, id));
-  if (kind == 1) listening->Push(InputEvent::PointerUp(at, source, id));
-  if (kind == 2) listening->Push(InputEvent::PointerMove(at, source, id));
+  if (kind == 0) listening->Push(InputEvent::PointerDown(at, source, id), pageMs);
+  if (kind == 1) listening->Push(InputEvent::PointerUp(at, source, id), pageMs);
+  if (kind == 2) listening->Push(InputEvent::PointerMove(at, source, id), pageMs);
 }
 
 // kind: 0 down, 1 up, 2 typed text.
@@ -63,7 +68,8 @@ EM_JS(void, hg_input_listen, (), {
     // Mouse buttons count from 0 as on the desktop; touches keep their own ids.
     const id = touch ? e.pointerId & 0x7fffffff : Math.max(0, e.button);
     if (kind === 0 && canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
-    _hg_web_pointer(kind, kind === 2 && !touch ? 0 : id, touch, x, y);
+    // The event's own time, on the page's clock (as performance.now()).
+    _hg_web_pointer(kind, kind === 2 && !touch ? 0 : id, touch, x, y, e.timeStamp || 0);
     e.preventDefault();
   };
   Module.hgListeners = [
@@ -96,7 +102,7 @@ EM_JS(void, hg_input_unlisten, (), {
 
 }  // namespace
 
-WebInput::WebInput() {
+WebInput::WebInput(const WebClock& clock) : clock_(clock) {
   listening = this;
   hg_input_listen();
 }
@@ -106,9 +112,18 @@ WebInput::~WebInput() {
   if (listening == this) listening = nullptr;
 }
 
-void WebInput::Poll(InputQueue& queue, uint64_t /*frame*/, double /*seconds*/) {
-  for (InputEvent& e : pending_) queue.Push(std::move(e));
+void WebInput::Poll(InputQueue& queue, uint64_t /*frame*/, double seconds) {
+  for (Pending& p : pending_) {
+    if (p.pageMs > 0) {
+      // Events come between frames: before this one's start, after the last's.
+      const double before = std::max(0.0, clock_.frameMs() - p.pageMs);
+      const double time = std::max(lastSeconds_, seconds - before / 1000.0 * clock_.scale());
+      p.event.stamp = EventTime{std::min(time, seconds), clock_.WallAt(clock_.frameMs() - before)};
+    }
+    queue.Push(std::move(p.event));
+  }
   pending_.clear();
+  lastSeconds_ = seconds;
 }
 
 }  // namespace platform::web

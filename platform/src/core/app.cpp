@@ -163,7 +163,7 @@ bool App::Frame() {
   } else {
     start = static_cast<double>(frame_) * kFallbackStep;
   }
-  if (frame_ == 0) {
+  if (frame_ == 0 || held_) {
     time_.deltaTime = 0;
   } else {
     time_.deltaTime = std::clamp(start - lastFrameStart_, 0.0, config_.maxDeltaTime);
@@ -190,7 +190,11 @@ bool App::Frame() {
   if (recording_) {
     for (const InputEvent& e : events) recording_->events.push_back({frame_, e});
   }
+  for (InputEvent& e : events) {
+    if (!e.stamp) e.stamp = EventTime{time_.time, time_.wallClock};
+  }
   input_.BeginFrame(std::move(events));
+  if (held_) input_.IgnorePress();
 
   // 3. UI
   const bool pressBlocked =

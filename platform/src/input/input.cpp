@@ -5,22 +5,22 @@
 namespace platform {
 
 InputEvent InputEvent::PointerDown(Vector2 at, PointerSource source, int id) {
-  return {Kind::PointerDown, id, source, at, {}};
+  return {Kind::PointerDown, id, source, at, {}, {}};
 }
 InputEvent InputEvent::PointerUp(Vector2 at, PointerSource source, int id) {
-  return {Kind::PointerUp, id, source, at, {}};
+  return {Kind::PointerUp, id, source, at, {}, {}};
 }
 InputEvent InputEvent::PointerMove(Vector2 at, PointerSource source, int id) {
-  return {Kind::PointerMove, id, source, at, {}};
+  return {Kind::PointerMove, id, source, at, {}, {}};
 }
 InputEvent InputEvent::KeyDown(std::string key) {
-  return {Kind::KeyDown, 0, {}, {}, std::move(key)};
+  return {Kind::KeyDown, 0, {}, {}, std::move(key), {}};
 }
 InputEvent InputEvent::KeyUp(std::string key) {
-  return {Kind::KeyUp, 0, {}, {}, std::move(key)};
+  return {Kind::KeyUp, 0, {}, {}, std::move(key), {}};
 }
 InputEvent InputEvent::TextInput(std::string text) {
-  return {Kind::Text, 0, {}, {}, std::move(text)};
+  return {Kind::Text, 0, {}, {}, std::move(text), {}};
 }
 
 std::vector<InputEvent> InputQueue::Take() {
@@ -44,6 +44,7 @@ void Input::BeginFrame(std::vector<InputEvent> events) {
           pointerDown_ = true;
           position_ = e.position;
           downPosition_ = e.position;
+          downAt_ = e.stamp.value_or(EventTime{});
         }
         break;
       case InputEvent::Kind::PointerUp:

@@ -41,6 +41,7 @@ void Light::Draw(DrawList& list) const {
   item.color = color;
   item.intensity = intensity;
   item.range = range;
+  item.sortOrder = sortOrder;
   list.items.push_back(std::move(item));
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kSegments = kScreenCircleSegments;
 
-// Rings of a glow; a small glow (a spark) needs fewer segments to look round.
-constexpr std::array<float, 4> kGlowRings = {0.2f, 0.45f, 0.7f, 1.0f};
-constexpr std::array<float, 4> kGlowAlpha = {0.6f, 0.25f, 0.08f, 0.0f};
+// Rings of a glow around its centre (the falloff's stops after the first);
+// a small glow (a spark) needs fewer segments to look round.
+constexpr std::size_t kGlowRingCount = kGlowFalloff.size() - 1;
 constexpr std::array<int, 3> kCircleSegments = {8, 16, kSegments};
 
 // Points of the unit circle for each segment count above, made once.
@@ -248,8 +248,8 @@ class Builder {
   }
 
   // A soft round glow: a bright centre and rings of falling alpha, added onto
-  // what is below. The centre is one vertex: coincident ones would make empty
-  // triangles, which software renderers fill wrongly. Every glow of a size
+  // what is below (kGlowFalloff). The centre is one vertex: coincident ones
+  // would make empty triangles, which software renderers fill wrongly. Every glow of a size
   // class shares one index pattern (indices are relative to a primitive's
   // first vertex).
   void Glow(Vector2 centre, float radius, Color color, float strength) {
@@ -259,15 +259,17 @@ class Builder {
     const std::size_t first = frame_.vertices.size();
     frame_.vertices.push_back({centre, WithAlpha(color, alpha)});
     const std::vector<Vector2>& circle = UnitCircle(segments);
-    for (std::size_t r = 0; r < kGlowRings.size(); ++r) {
-      const Color c = WithAlpha(color, alpha * kGlowAlpha[r]);
-      const float d = radius * kGlowRings[r];
+    for (std::size_t r = 1; r <= kGlowRingCount; ++r) {
+      const Color c = WithAlpha(color, alpha * kGlowFalloff[r].alpha);
+      const float d = radius * kGlowFalloff[r].radius;
       for (const Vector2& u : circle) {
         frame_.vertices.push_back({{centre.x + u.x * d, centre.y + u.y * d}, c});
       }
     }
     const auto [firstIndex, indexCount] = GlowIndices(segments);
-    ScreenPrimitive& p = Push(ScreenPrimitive::Kind::Triangles, BlendMode::Add);
+    ScreenPrimitive& p = Push(ScreenPrimitive::Kind::Glow, BlendMode::Add);
+    p.rect = {centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
+    p.color = WithAlpha(color, alpha);  // the centre's colour
     p.firstVertex = first;
     p.vertexCount = frame_.vertices.size() - first;
     p.firstIndex = firstIndex;
@@ -284,7 +286,7 @@ class Builder {
     for (int i = 0; i < segments; ++i) {
       frame_.indices.insert(frame_.indices.end(), {0, 1 + i, 1 + (i + 1) % segments});
     }
-    constexpr int kRingCount = static_cast<int>(kGlowRings.size());
+    constexpr int kRingCount = static_cast<int>(kGlowRingCount);
     for (int r = 0; r + 1 < kRingCount; ++r) {
       for (int i = 0; i < segments; ++i) {
         const int j = (i + 1) % segments;

@@ -119,6 +119,13 @@ class App {
   bool Frame();
   void Quit() { quit_ = true; }
   [[nodiscard]] bool quitRequested() const { return quit_; }
+  /// Holds the game from the next frame on, or lets it go on: while held
+  /// the game clock stands still (every frame's deltaTime is 0) and the
+  /// scene sees no press of the pointer; the frames run and are drawn, and
+  /// the wall clock and sounds already playing go on. For a screen that
+  /// asks the player to do something first (turn the device).
+  void HoldGame(bool held) { held_ = held; }
+  [[nodiscard]] bool gameHeld() const { return held_; }
 
   // --- scenes ------------------------------------------------------------
   /// Scenes by build index (0 the opening scene, 1 the game scene).
@@ -245,6 +252,7 @@ class App {
   uint64_t frame_ = 0;
   bool inFrame_ = false;
   bool quit_ = false;
+  bool held_ = false;
   // Without a backend clock: fixed steps from the wall clock at start.
   ORVUtilities::DateTime fallbackWallStart_;
 };

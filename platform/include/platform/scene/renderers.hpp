@@ -56,6 +56,7 @@ class Light : public Drawable {
   Color color;
   float intensity = 1;
   float range = 10;
+  int sortOrder = 0;
 
   void Draw(DrawList& list) const override;
 };

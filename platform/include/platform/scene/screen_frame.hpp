@@ -5,13 +5,16 @@
 // triangles, rectangles, text and a clip rectangle.
 //
 // Coordinates are pixels of the drawable, origin top left, y down. Primitives
-// are drawn in order. Triangles index into the frame's shared vertex pool:
-// a primitive's indices are relative to its firstVertex.
+// are drawn in order. Glows (lights and particle sparks) keep what they are
+// besides their triangles, so that a backend without vertex colours can draw
+// each as a sprite made once per colour and size. Triangles index into the frame's shared vertex
+// pool: a primitive's indices are relative to its firstVertex.
 //
 // Limitations: perspective views project points without clipping at the near
 // plane (an item whose centre or outline lies behind the camera is skipped).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -46,7 +49,12 @@ struct ScreenPrimitive {
     FrameRect = 3,
     /// `text` (UTF-8) `fontSize` pixels high in `rect`: aligned horizontally,
     /// centred vertically, wrapped at the rect's width when it has one.
-    Text = 4
+    Text = 4,
+    /// A round glow added onto what is below: `rect` is the square around
+    /// it, `color` its colour with its strength as alpha. It carries its
+    /// triangles as well (a bright centre, rings of falling alpha), so a
+    /// backend can draw it as triangles or as one cached soft sprite.
+    Glow = 5
   };
   Kind kind = Kind::FillRect;
   BlendMode blend = BlendMode::Alpha;
@@ -79,6 +87,15 @@ struct ScreenFrame {
   }
   friend bool operator==(const ScreenFrame&, const ScreenFrame&) = default;
 };
+
+/// How a glow falls off from its centre: the alpha (times its strength) at
+/// each fraction of its radius, linear in between, nothing beyond.
+struct GlowStop {
+  float radius;
+  float alpha;
+};
+inline constexpr std::array<GlowStop, 5> kGlowFalloff = {
+    {{0.0f, 1.0f}, {0.2f, 0.6f}, {0.45f, 0.25f}, {0.7f, 0.08f}, {1.0f, 0.0f}}};
 
 /// Segments of a circle's outline, and of each ring of a large glow (small
 /// glows and sparks use 8 or 16).

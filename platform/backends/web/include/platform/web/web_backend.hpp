@@ -5,10 +5,13 @@
 //                         sized to the element times devicePixelRatio (sharp
 //                         on high-density screens), refitted at every frame so
 //                         that it follows resizes and turns of the device; the
-//                         frame's screen-space primitives (triangles filled by
-//                         the midrange of their corners' colours, rectangles, outlines,
-//                         text, clipping, alpha and additive blending); the
-//                         screen's texts into the page's live region
+//                         frame's screen-space primitives as one command list
+//                         (shapes as paths, glows as sprites made once per
+//                         colour and size, other triangles filled by the
+//                         midrange of their corners' colours, rectangles,
+//                         outlines, text, clipping, alpha and additive
+//                         blending), its unchanging leading part kept drawn
+//                         offscreen; the screen's texts into the live region
 //   web_input.cpp         InputSource: pointer events (mouse, touch and pen)
 //                         as the primary pointer in canvas pixels, keys by
 //                         lower-case name ("escape"), typed text
@@ -29,8 +32,8 @@
 //   web_device_info.cpp   DeviceInfoSource: user agent, platform, processor
 //                         count, memory, the model the user agent names
 //   web_page.cpp          the page's game state (PublishState)
-// Limitations: triangles have one colour each (canvas 2D has no vertex
-// colours), so glows are drawn as rings; sprites are plain shapes; a save is
+// Limitations: triangles other than glows have one colour each (canvas 2D
+// has no vertex colours); sprites are plain shapes; a save is
 // in persistent storage only once the write-back after it has completed
 // (web_storage.cpp says when that is).
 #pragma once
@@ -51,6 +54,8 @@ namespace platform::web {
 
 class WebDisplay : public Display {
  public:
+  /// Sets up the page's painter.
+  WebDisplay();
   [[nodiscard]] Vector2 FrameSize() const override;
   /// The page's devicePixelRatio (web_pixel_ratio.cpp).
   [[nodiscard]] float PixelsPerPoint() const override;
@@ -58,7 +63,22 @@ class WebDisplay : public Display {
   bool SetFullscreen(bool on) override;
 
  private:
+  /// The frame as the page's command list, with a hash of what each
+  /// command draws.
+  void Encode(const ScreenFrame& frame);
+  /// How many leading commands the backdrop holds this frame (0: none), and
+  /// whether it must be drawn again.
+  std::size_t ChooseBackdrop(bool& redraw);
+
   std::string spoken_;  // the texts last put into the live region
+  std::vector<double> commands_;
+  std::vector<std::size_t> ends_;  // where each command ends in commands_
+  std::vector<uint32_t> hashes_;
+  std::vector<uint32_t> lastHashes_;
+  std::size_t lastCommon_ = 0;  // leading commands the last frame shared with its own last
+  std::vector<uint32_t> backdropHashes_;
+  std::size_t backdrop_ = 0;
+  bool redrewLast_ = false;  // the backdrop was drawn again in the last frame
 };
 
 class WebClock : public FrameClock {
@@ -68,6 +88,10 @@ class WebClock : public FrameClock {
   [[nodiscard]] ORVUtilities::DateTime WallClock() const override { return wall_; }
   /// The game clock's speed against real time (1 unless a test asked).
   [[nodiscard]] double scale() const { return scale_; }
+  /// The page's clock (performance.now(), ms) at the last frame's start.
+  [[nodiscard]] double frameMs() const { return frameMs_; }
+  /// The wall clock at a time of the page's clock (an event's timeStamp).
+  [[nodiscard]] ORVUtilities::DateTime WallAt(double pageMs) const;
   /// Holds the game clock still (the page paused) and lets it go on from
   /// where it stood.
   void Hold(bool hold);
@@ -82,22 +106,33 @@ class WebClock : public FrameClock {
   bool held_ = false;
   double heldAt_ = 0;
   double scale_;
+  double originUnixMs_;  // the wall clock at page time 0, ms since 1970
+  double frameMs_;
   ORVUtilities::DateTime wall_;
 };
 
 class WebInput : public InputSource {
  public:
-  /// Starts listening to the canvas and the window.
-  WebInput();
+  /// Starts listening to the canvas and the window; events are timed on
+  /// `clock`.
+  explicit WebInput(const WebClock& clock);
   ~WebInput() override;
   WebInput(const WebInput&) = delete;
   WebInput& operator=(const WebInput&) = delete;
+  /// Gives each event the game and wall clock of its own time.
   void Poll(InputQueue& queue, uint64_t frame, double seconds) override;
-  /// Where the page's listeners put events (called from JavaScript).
-  void Push(InputEvent event) { pending_.push_back(std::move(event)); }
+  /// Where the page's listeners put events (called from JavaScript), with
+  /// the event's timeStamp (page clock, ms; 0 when it has none).
+  void Push(InputEvent event, double pageMs = 0) { pending_.push_back({std::move(event), pageMs}); }
 
  private:
-  std::vector<InputEvent> pending_;
+  struct Pending {
+    InputEvent event;
+    double pageMs;
+  };
+  const WebClock& clock_;
+  std::vector<Pending> pending_;
+  double lastSeconds_ = 0;  // the game clock at the last poll
 };
 
 /// The sample rate of the page's audio context (made suspended, so that it
